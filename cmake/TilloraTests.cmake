@@ -1,0 +1,17 @@
+include(GoogleTest)
+
+# tillora_add_test(<name> SOURCES ... LIBS ...)
+# One GoogleTest program per component; each test case is its own CTest test.
+# Test programs live outside bin/ so they never sit beside the deliverables.
+function(tillora_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE TILLORA_BIN_DIR="${TILLORA_BIN_DIR}"
+                                             TILLORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+               TIMEOUT 120)
+endfunction()

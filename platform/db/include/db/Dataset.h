@@ -1,0 +1,127 @@
+#pragma once
+#include "db/Connection.h"
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+namespace db {
+
+// A query or table opened into a client-side static cursor.
+//
+// Query mode: setSql() with '?' or ':name' placeholders; values through
+// setParamValues()/setParam(). An SQL text "exec NAME arg, ..." (arguments are
+// literals or placeholders) runs the stored procedure NAME of the connection.
+// Table mode: setTableName(); open() selects every row in key order, and
+// insert/edit/post/remove write back by key (the table's primary key, else rowid).
+// A query data set may be made editable with setUpdateTable() + key fields.
+//
+// Field values are read from the current row (fieldByName); an empty data set
+// or a cursor at eof has no current row and reads invalid QVariants.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    enum LocateOption { NoLocateOptions = 0, CaseInsensitive = 1, PartialKey = 2 };
+
+    explicit Dataset(Connection *conn = nullptr, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    void setConnection(Connection *conn);
+    Connection *connection() const;
+
+    // --- query mode
+    void setSql(const QString &sql);
+    QString sql() const;
+    void setParamValues(const QVariantList &values); // positional, in order of the placeholders
+    void setParam(const QString &name, const QVariant &value); // ':name' placeholders
+    void clearParams();
+    int execSql(); // runs a statement that returns no rows; returns rows affected
+
+    // --- table mode
+    void setTableName(const QString &table);
+    QString tableName() const;
+    void setUpdateTable(const QString &table); // write-back target of an editable query
+    void setKeyFields(const QStringList &fields); // default: primary key, else rowid
+    QStringList keyFields() const;
+
+    // --- cursor
+    void open();
+    void close();
+    void refresh(); // reopens, keeping the current row by key where it still exists
+    bool isOpen() const;
+    State state() const;
+
+    int recordCount() const; // rows visible through the filter
+    bool isEmpty() const;
+    int recNo() const; // 0-based index of the current row, -1 when none
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveTo(int row);
+    bool eof() const;
+    bool bof() const;
+
+    QStringList fieldNames() const; // includes calculated fields
+    bool hasField(const QString &name) const;
+    QVariant fieldByName(const QString &name) const; // throws DbError on an unknown name
+    QString asString(const QString &name) const; // NULL -> ""
+    int asInteger(const QString &name) const; // NULL -> 0
+    double asFloat(const QString &name) const; // NULL -> 0
+    bool asBoolean(const QString &name) const; // NULL -> false
+    bool isNull(const QString &name) const;
+    QVariant valueAt(int row, const QString &name) const; // visible row
+
+    // Moves to the first visible row whose fields match; returns false (cursor unchanged) when none.
+    bool locate(const QString &field, const QVariant &value, int options = NoLocateOptions);
+    bool locate(const QStringList &fields, const QVariantList &values, int options = NoLocateOptions);
+
+    // Client-side filter over the fetched rows; the predicate reads the row through valueAt-like access.
+    using RowPredicate = std::function<bool(const Dataset &ds, int rawRow)>;
+    void setFilter(RowPredicate predicate);
+    void clearFilter();
+    QVariant rawValue(int rawRow, const QString &name) const; // for filter predicates
+
+    // Client-side sort: "field [ASC|DESC], ..."; empty restores fetch order.
+    void setSort(const QString &sortSpec);
+    QString sort() const;
+
+    // --- editing (table data sets and editable queries)
+    void append(); // new row at the end, state Insert; onNewRecord runs
+    void insert(); // same as append for a static cursor
+    void edit();
+    void setFieldValue(const QString &name, const QVariant &value);
+    void post(); // writes the row by key; onBeforePost may throw to refuse
+    void cancel();
+    void remove(); // deletes the current row by key
+
+    // Calculated fields are filled by onCalcFields for each row (read-only).
+    void addCalculatedField(const QString &name);
+    void setCalculatedValue(const QString &name, const QVariant &value); // only inside onCalcFields
+
+    // Events the forms hang logic on.
+    std::function<void(Dataset &)> onAfterOpen;
+    std::function<void(Dataset &)> onAfterScroll;
+    std::function<void(Dataset &)> onNewRecord;
+    std::function<void(Dataset &)> onBeforePost;
+    std::function<void(Dataset &)> onAfterPost;
+    std::function<void(Dataset &)> onBeforeDelete;
+    std::function<void(Dataset &)> onAfterDelete;
+    std::function<void(Dataset &)> onCalcFields;
+
+signals:
+    void dataReset();          // opened, closed, refreshed, filtered or sorted
+    void rowChanged(int row);  // a visible row's values changed (post, calc)
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void currentChanged(int row);
+    void stateChanged();
+
+private:
+    struct Impl;
+    Impl *d;
+};
+
+} // namespace db

@@ -1,0 +1,35 @@
+#pragma once
+#include "db/Dataset.h"
+#include <QAbstractTableModel>
+
+namespace db {
+
+// Read-only item model over a Dataset for grids. Columns are the data set's
+// fields unless setColumns() names them (field name, header title).
+// Selecting a row in a view and the data set's current row are kept apart;
+// the form moves the cursor (ds.moveTo) from the view's selection.
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetModel(Dataset *ds, QObject *parent = nullptr);
+
+    struct Column {
+        QString field;
+        QString title;
+        QString displayFormat; // e.g. "0.00" for two decimals; empty: as stored
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    };
+    void setColumns(const QList<Column> &columns);
+    QString fieldAt(int column) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    Dataset *m_ds;
+    QList<Column> m_columns;
+};
+
+} // namespace db

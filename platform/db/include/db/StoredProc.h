@@ -1,0 +1,37 @@
+#pragma once
+#include "db/Connection.h"
+#include "db/Procedure.h"
+#include <QString>
+#include <QVariant>
+
+namespace db {
+
+// A stored procedure called by exact name, with named input/output parameters
+// and a return value (parameter "@RETURN_VALUE"). execProc() runs it in one
+// transaction on its connection; a procedure that returns rows leaves them in result().
+class StoredProc {
+public:
+    explicit StoredProc(Connection *conn = nullptr, const QString &name = {});
+
+    void setConnection(Connection *conn);
+    void setProcedureName(const QString &name);
+    QString procedureName() const;
+
+    void close(); // clears parameter values and outputs
+    void setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const; // input or output value after execProc
+    int returnValue() const;
+
+    void execProc(); // throws DbError (unknown name, procedure failure)
+    const ResultSet &result() const;
+
+private:
+    Connection *m_conn = nullptr;
+    QString m_name;
+    QHash<QString, QVariant> m_params;
+    QHash<QString, QVariant> m_out;
+    ResultSet m_result;
+    int m_return = 0;
+};
+
+} // namespace db

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, creates the demo database on first use and starts Tillora on it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+bin=build/bin
+if [ ! -f "$bin/data/Patronvault.sqlite" ]; then
+  # Demo passwords are demo data: the system operator's is read from stdin.
+  printf '%s\n' 8888 | "$bin/patronvault" demo "$bin/data/Patronvault.sqlite"
+fi
+cd "$bin"
+exec ./Tillora
