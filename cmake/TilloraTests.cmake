@@ -1,12 +1,17 @@
 include(GoogleTest)
 
-# tillora_add_test(<name> SOURCES ... LIBS ...)
+# tillora_add_test(<name> [QT_MAIN] SOURCES ... LIBS ...)
 # One GoogleTest program per component; each test case is its own CTest test.
+# QT_MAIN: the program's main() creates a QApplication (widgets, timers, modal windows).
 # Test programs live outside bin/ so they never sit beside the deliverables.
 function(tillora_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT_MAIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(T_QT_MAIN)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} platformui_testmain GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE TILLORA_BIN_DIR="${TILLORA_BIN_DIR}"
                                              TILLORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

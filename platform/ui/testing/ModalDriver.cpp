@@ -1,0 +1,40 @@
+#include "ui/testing/ModalDriver.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace ui::testing {
+
+void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
+{
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [=]() {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != before.data() && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            try {
+                action(modal);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "action on modal window failed: " << e.what();
+                modal->close();
+            }
+            return;
+        }
+        if (clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal window appeared within " << timeoutMs << " ms";
+        }
+    });
+    timer->start();
+}
+
+} // namespace ui::testing

@@ -1,0 +1,41 @@
+#include "ui/testing/RecordingDialogs.h"
+#include <stdexcept>
+
+namespace ui::testing {
+
+RecordingDialogs::RecordingDialogs()
+{
+    setDialogService(this);
+}
+
+RecordingDialogs::~RecordingDialogs()
+{
+    setDialogService(nullptr);
+}
+
+Answer RecordingDialogs::messageBox(QWidget *, const BoxRequest &box)
+{
+    m_boxes.append(box);
+    if (onBox)
+        onBox(box);
+    if (!m_answers.isEmpty())
+        return m_answers.dequeue();
+    return (box.buttons == Buttons::YesNo || box.buttons == Buttons::YesNoCancel) ? Answer::Yes
+                                                                                  : Answer::Ok;
+}
+
+QString RecordingDialogs::openFileName(QWidget *, const QString &, const QString &, const QString &)
+{
+    if (m_files.isEmpty())
+        throw std::logic_error("RecordingDialogs: no file name scripted for an open dialog");
+    return m_files.dequeue();
+}
+
+QString RecordingDialogs::saveFileName(QWidget *, const QString &, const QString &, const QString &)
+{
+    if (m_files.isEmpty())
+        throw std::logic_error("RecordingDialogs: no file name scripted for a save dialog");
+    return m_files.dequeue();
+}
+
+} // namespace ui::testing

@@ -1,0 +1,39 @@
+#pragma once
+#include "ui/Dialogs.h"
+#include <QList>
+#include <QQueue>
+#include <functional>
+
+namespace ui::testing {
+
+// Test double of the dialog service: records every box and answers from a script.
+// Installs itself for its lifetime.
+class RecordingDialogs final : public DialogService {
+public:
+    RecordingDialogs();
+    ~RecordingDialogs() override;
+
+    // Answers given to the next boxes, in order; when the script is empty a box
+    // gets its first button (Ok or Yes).
+    void answerNext(Answer answer) { m_answers.enqueue(answer); }
+    // File names returned by the next file dialogs (empty string = the user gave up).
+    void fileNext(const QString &path) { m_files.enqueue(path); }
+    // Runs while a box is "shown" (e.g. to check the state of the form behind it).
+    std::function<void(const BoxRequest &)> onBox;
+
+    const QList<BoxRequest> &boxes() const { return m_boxes; }
+    const BoxRequest &last() const { return m_boxes.last(); }
+    int count() const { return int(m_boxes.size()); }
+    void clear() { m_boxes.clear(); }
+
+    Answer messageBox(QWidget *parent, const BoxRequest &box) override;
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override;
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override;
+
+private:
+    QList<BoxRequest> m_boxes;
+    QQueue<Answer> m_answers;
+    QQueue<QString> m_files;
+};
+
+} // namespace ui::testing

@@ -1,0 +1,72 @@
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+#include "ui/testing/ModalDriver.h"
+#include "ui/testing/RecordingDialogs.h"
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace ui;
+using ui::testing::RecordingDialogs;
+
+TEST(RecordingDialogs, RecordsBoxesAndAnswersFromTheScript)
+{
+    RecordingDialogs boxes;
+    boxes.answerNext(Answer::No);
+    EXPECT_EQ(messageBox(nullptr, "Kestrun科技", "确定吗?", Icon::Question, Buttons::YesNo), Answer::No);
+    // Unscripted boxes take their first button.
+    EXPECT_EQ(messageBox(nullptr, "Kestrun科技", "再来", Icon::Question, Buttons::YesNoCancel), Answer::Yes);
+    EXPECT_EQ(messageBox(nullptr, "错误信息:", "两次新密码不一致！！！"), Answer::Ok);
+
+    ASSERT_EQ(boxes.count(), 3);
+    EXPECT_EQ(boxes.boxes()[0].caption, "Kestrun科技");
+    EXPECT_EQ(boxes.boxes()[0].icon, Icon::Question);
+    EXPECT_EQ(boxes.last().text, "两次新密码不一致！！！");
+    EXPECT_EQ(boxes.last().icon, Icon::None);
+}
+
+TEST(RecordingDialogs, UninstallsItselfAndRefusesUnscriptedFileDialogs)
+{
+    {
+        RecordingDialogs boxes;
+        EXPECT_EQ(&dialogs(), &boxes);
+        boxes.fileNext("/tmp/a.bak");
+        EXPECT_EQ(dialogs().openFileName(nullptr, "", "", ""), "/tmp/a.bak");
+        EXPECT_THROW(dialogs().openFileName(nullptr, "", "", ""), std::logic_error);
+    }
+    EXPECT_EQ(dynamic_cast<RecordingDialogs *>(&dialogs()), nullptr);
+}
+
+TEST(Application, ExceptionInAnEventHandlerShowsTheErrorBoxAndTheLoopGoesOn)
+{
+    RecordingDialogs boxes;
+    QPushButton button("x");
+    QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("磁盘已满"); });
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "磁盘已满");
+    EXPECT_EQ(boxes.last().icon, Icon::Error);
+    EXPECT_TRUE(button.isVisible());
+}
+
+TEST(ModalDriver, ActsOnTheNextModalWindowAndNested)
+{
+    QDialog outer;
+    QDialog *inner = new QDialog(&outer);
+    inner->setObjectName("inner");
+    bool sawInner = false;
+    ui::testing::onNextModal([&](QWidget *w) {
+        EXPECT_EQ(w, &outer);
+        ui::testing::onNextModal([&](QWidget *w2) {
+            sawInner = w2->objectName() == "inner";
+            static_cast<QDialog *>(w2)->accept();
+        });
+        EXPECT_EQ(inner->exec(), QDialog::Accepted);
+        static_cast<QDialog *>(w)->reject();
+    });
+    EXPECT_EQ(outer.exec(), QDialog::Rejected);
+    EXPECT_TRUE(sawInner);
+}
