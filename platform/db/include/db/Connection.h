@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <type_traits>
 
 namespace db {
 
@@ -82,7 +83,11 @@ auto inTransaction(Connection &conn, Fn &&fn) -> decltype(fn())
             return result;
         }
     } catch (...) {
-        conn.rollback();
+        // The first failure is the one reported; a failing rollback must not hide it.
+        try {
+            conn.rollback();
+        } catch (...) {
+        }
         throw;
     }
 }

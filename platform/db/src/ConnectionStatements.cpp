@@ -1,0 +1,72 @@
+#include "ConnectionImpl.h"
+#include "SqlStatement.h"
+
+namespace db {
+
+namespace {
+
+QString savepointName(int level)
+{
+    return QStringLiteral("platformdb_sp%1").arg(level);
+}
+
+} // namespace
+
+int Connection::execute(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query = runStatement(database(), sql, params);
+    return query.numRowsAffected();
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query = runStatement(database(), sql, params);
+    QVariant result;
+    if (query.next())
+        result = query.value(0);
+    // Ends the statement so that it holds no read snapshot.
+    query.finish();
+    return result;
+}
+
+void Connection::begin()
+{
+    if (d->depth == 0)
+        runStatement(database(), QStringLiteral("BEGIN IMMEDIATE"), {});
+    else
+        runStatement(database(), QStringLiteral("SAVEPOINT ") + savepointName(d->depth), {});
+    ++d->depth;
+}
+
+void Connection::commit()
+{
+    if (d->depth == 0)
+        throw DbError(QStringLiteral("No transaction is open."));
+    if (d->depth == 1)
+        runStatement(database(), QStringLiteral("COMMIT"), {});
+    else
+        runStatement(database(), QStringLiteral("RELEASE SAVEPOINT ") + savepointName(d->depth - 1), {});
+    --d->depth;
+}
+
+void Connection::rollback()
+{
+    if (d->depth == 0)
+        throw DbError(QStringLiteral("No transaction is open."));
+    // The level is gone whatever the engine answers.
+    const int level = --d->depth;
+    if (level == 0) {
+        runStatement(database(), QStringLiteral("ROLLBACK"), {});
+    } else {
+        const QString sp = savepointName(level);
+        runStatement(database(), QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, {});
+        runStatement(database(), QStringLiteral("RELEASE SAVEPOINT ") + sp, {});
+    }
+}
+
+bool Connection::inTransaction() const
+{
+    return d->depth > 0;
+}
+
+} // namespace db

@@ -1,0 +1,23 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+namespace db {
+
+// The engine's message of a failed statement.
+QString engineMessage(const QSqlError &error);
+
+// A value as it is handed to the engine: dates and times become the text
+// forms the database compares ('yyyy-MM-dd', 'yyyy-MM-dd HH:mm:ss').
+QVariant boundValue(const QVariant &value);
+
+// Prepares sql on db, binds positional values (in order of the placeholders,
+// '?' or ':name') and named values, and runs it forward-only. Throws DbError.
+QSqlQuery runStatement(const QSqlDatabase &db, const QString &sql,
+                       const QVariantList &positional,
+                       const QList<QPair<QString, QVariant>> &named = {});
+
+} // namespace db

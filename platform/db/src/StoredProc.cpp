@@ -1,0 +1,96 @@
+#include "db/StoredProc.h"
+#include <exception>
+
+namespace db {
+
+namespace {
+
+const QString kReturnValue = QStringLiteral("@RETURN_VALUE");
+
+} // namespace
+
+StoredProc::StoredProc(Connection *conn, const QString &name) : m_conn(conn), m_name(name) {}
+
+void StoredProc::setConnection(Connection *conn)
+{
+    m_conn = conn;
+}
+
+void StoredProc::setProcedureName(const QString &name)
+{
+    m_name = name;
+}
+
+QString StoredProc::procedureName() const
+{
+    return m_name;
+}
+
+void StoredProc::close()
+{
+    m_params.clear();
+    m_out.clear();
+    m_result = ResultSet();
+    m_return = 0;
+}
+
+void StoredProc::setParam(const QString &name, const QVariant &value)
+{
+    m_params[name] = value;
+}
+
+QVariant StoredProc::param(const QString &name) const
+{
+    if (name == kReturnValue)
+        return m_return;
+    if (m_out.contains(name))
+        return m_out.value(name);
+    return m_params.value(name);
+}
+
+int StoredProc::returnValue() const
+{
+    return m_return;
+}
+
+void StoredProc::execProc()
+{
+    if (!m_conn || !m_conn->isOpen())
+        throw DbError(QStringLiteral("The database connection is not open."));
+    const ProcedureTable *table = m_conn->procedures();
+    const auto it = table ? table->constFind(m_name) : ProcedureTable::const_iterator();
+    if (!table || it == table->constEnd() || !it->fn)
+        throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(m_name));
+
+    const ProcedureDef &def = *it;
+    if (!def.parameters.isEmpty()) {
+        for (auto p = m_params.cbegin(); p != m_params.cend(); ++p) {
+            if (p.key() != kReturnValue && !def.parameters.contains(p.key()))
+                throw DbError(QStringLiteral("Procedure '%1' has no parameter '%2'.")
+                                  .arg(m_name, p.key()));
+        }
+    }
+
+    QHash<QString, QVariant> inputs = m_params;
+    inputs.remove(kReturnValue);
+    ProcCall call(*m_conn, inputs);
+    int rv = 0;
+    try {
+        rv = inTransaction(*m_conn, [&] { return def.fn(call); });
+    } catch (const DbError &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw DbError(QStringLiteral("Procedure '%1' failed: %2")
+                          .arg(m_name, QString::fromLocal8Bit(e.what())));
+    }
+    m_out = call.outputs();
+    m_return = rv;
+    m_result = call.hasResult() ? call.result() : ResultSet();
+}
+
+const ResultSet &StoredProc::result() const
+{
+    return m_result;
+}
+
+} // namespace db
