@@ -15,7 +15,10 @@ QString savepointName(int level)
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
     QSqlQuery query = runStatement(database(), sql, params);
-    return query.numRowsAffected();
+    // The engine reports the last change count for statements that change nothing.
+    const int affected = query.isSelect() ? 0 : query.numRowsAffected();
+    query.finish();
+    return affected < 0 ? 0 : affected;
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)

@@ -1,4 +1,5 @@
 #include "db/StoredProc.h"
+#include "ProcedureLookup.h"
 #include <exception>
 
 namespace db {
@@ -8,6 +9,15 @@ namespace {
 const QString kReturnValue = QStringLiteral("@RETURN_VALUE");
 
 } // namespace
+
+const ProcedureDef &findProcedure(const Connection &conn, const QString &name)
+{
+    const ProcedureTable *table = conn.procedures();
+    const auto it = table ? table->constFind(name) : ProcedureTable::const_iterator();
+    if (!table || it == table->constEnd() || !it->fn)
+        throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
+    return *it;
+}
 
 StoredProc::StoredProc(Connection *conn, const QString &name) : m_conn(conn), m_name(name) {}
 
@@ -31,6 +41,7 @@ void StoredProc::close()
     m_params.clear();
     m_out.clear();
     m_result = ResultSet();
+    m_hasResult = false;
     m_return = 0;
 }
 
@@ -57,12 +68,7 @@ void StoredProc::execProc()
 {
     if (!m_conn || !m_conn->isOpen())
         throw DbError(QStringLiteral("The database connection is not open."));
-    const ProcedureTable *table = m_conn->procedures();
-    const auto it = table ? table->constFind(m_name) : ProcedureTable::const_iterator();
-    if (!table || it == table->constEnd() || !it->fn)
-        throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(m_name));
-
-    const ProcedureDef &def = *it;
+    const ProcedureDef &def = findProcedure(*m_conn, m_name);
     if (!def.parameters.isEmpty()) {
         for (auto p = m_params.cbegin(); p != m_params.cend(); ++p) {
             if (p.key() != kReturnValue && !def.parameters.contains(p.key()))
@@ -70,6 +76,11 @@ void StoredProc::execProc()
                                   .arg(m_name, p.key()));
         }
     }
+
+    m_out.clear();
+    m_result = ResultSet();
+    m_hasResult = false;
+    m_return = 0;
 
     QHash<QString, QVariant> inputs = m_params;
     inputs.remove(kReturnValue);
@@ -85,12 +96,18 @@ void StoredProc::execProc()
     }
     m_out = call.outputs();
     m_return = rv;
-    m_result = call.hasResult() ? call.result() : ResultSet();
+    m_hasResult = call.hasResult();
+    m_result = m_hasResult ? call.result() : ResultSet();
 }
 
 const ResultSet &StoredProc::result() const
 {
     return m_result;
+}
+
+bool StoredProc::hasResult() const
+{
+    return m_hasResult;
 }
 
 } // namespace db

@@ -24,6 +24,7 @@ public:
 
     void execProc(); // throws DbError (unknown name, procedure failure)
     const ResultSet &result() const;
+    bool hasResult() const; // the last execProc handed back a row set
 
 private:
     Connection *m_conn = nullptr;
@@ -31,6 +32,7 @@ private:
     QHash<QString, QVariant> m_params;
     QHash<QString, QVariant> m_out;
     ResultSet m_result;
+    bool m_hasResult = false;
     int m_return = 0;
 };
 

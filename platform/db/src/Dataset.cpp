@@ -1,0 +1,301 @@
+#include "DatasetImpl.h"
+#include "ExecStatement.h"
+#include "SqlStatement.h"
+#include "db/DbError.h"
+#include <QSqlRecord>
+
+namespace db {
+
+void fetchRows(const QSqlDatabase &db, const QString &sql, const QVariantList &positional,
+               const QList<QPair<QString, QVariant>> &named, bool hiddenRowid,
+               QStringList &columns, std::vector<DatasetRow> &rows)
+{
+    QSqlQuery query = runStatement(db, sql, positional, named);
+    const QSqlRecord record = query.record();
+    const int first = hiddenRowid ? 1 : 0;
+    columns.clear();
+    for (int i = first; i < record.count(); ++i)
+        columns << record.fieldName(i);
+    rows.clear();
+    while (query.next()) {
+        DatasetRow row;
+        row.values.reserve(columns.size());
+        for (int i = first; i < record.count(); ++i)
+            row.values << query.value(i);
+        if (hiddenRowid)
+            row.rowid = query.value(0);
+        rows.push_back(std::move(row));
+    }
+    if (query.lastError().isValid())
+        throw DbError(engineMessage(query.lastError()));
+    query.finish();
+}
+
+namespace {
+
+QString normalizedPlaceholder(const QString &name)
+{
+    return name.startsWith(u':') ? name.mid(1) : name;
+}
+
+} // namespace
+
+Dataset::Dataset(Connection *conn, QObject *parent) : QObject(parent), d(new Impl)
+{
+    d->q = this;
+    d->conn = conn;
+}
+
+Dataset::~Dataset()
+{
+    delete d;
+}
+
+void Dataset::setConnection(Connection *conn)
+{
+    close();
+    d->conn = conn;
+}
+
+Connection *Dataset::connection() const
+{
+    return d->conn;
+}
+
+void Dataset::setSql(const QString &sql)
+{
+    close();
+    d->sql = sql;
+    d->table.clear();
+}
+
+QString Dataset::sql() const
+{
+    return d->sql;
+}
+
+void Dataset::setParamValues(const QVariantList &values)
+{
+    d->positional = values;
+}
+
+void Dataset::setParam(const QString &name, const QVariant &value)
+{
+    const QString key = normalizedPlaceholder(name);
+    for (auto &entry : d->named) {
+        if (entry.first == key) {
+            entry.second = value;
+            return;
+        }
+    }
+    d->named.append({key, value});
+}
+
+void Dataset::clearParams()
+{
+    d->positional.clear();
+    d->named.clear();
+}
+
+int Dataset::execSql()
+{
+    if (!d->conn || !d->conn->isOpen())
+        throw DbError(QStringLiteral("The database connection is not open."));
+    if (d->sql.trimmed().isEmpty())
+        throw DbError(QStringLiteral("No SQL statement to execute."));
+    if (const auto exec = parseExecStatement(d->sql)) {
+        runExecStatement(*d->conn, *exec, d->positional, d->named);
+        return 0;
+    }
+    QSqlQuery query = runStatement(d->conn->database(), d->sql, d->positional, d->named);
+    const int affected = query.isSelect() ? 0 : query.numRowsAffected();
+    query.finish();
+    return affected < 0 ? 0 : affected;
+}
+
+void Dataset::setTableName(const QString &table)
+{
+    close();
+    d->table = table;
+    d->sql.clear();
+}
+
+QString Dataset::tableName() const
+{
+    return d->table;
+}
+
+void Dataset::setUpdateTable(const QString &table)
+{
+    close();
+    d->updateTable = table;
+}
+
+void Dataset::setKeyFields(const QStringList &fields)
+{
+    close();
+    d->explicitKeys = fields;
+}
+
+QStringList Dataset::keyFields() const
+{
+    return d->open ? d->keys : d->explicitKeys;
+}
+
+void Dataset::Impl::fetchAll(QStringList &columns, std::vector<DatasetRow> &fetched)
+{
+    if (!conn || !conn->isOpen())
+        throw DbError(QStringLiteral("The database connection is not open."));
+    const QSqlDatabase db = conn->database();
+    schema.reset();
+    keys.clear();
+    keyIsRowid = false;
+
+    if (!table.isEmpty()) {
+        TableSchema s = readTableSchema(db, table);
+        keys = !explicitKeys.isEmpty() ? explicitKeys : s.primaryKey;
+        if (keys.isEmpty() && s.hasRowid)
+            keys = {QStringLiteral("rowid")};
+        keyIsRowid = keys.size() == 1 && keys.first().compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0
+                  && s.hasRowid && !s.columns.contains(keys.first(), Qt::CaseInsensitive);
+        QStringList order;
+        for (const QString &key : keys)
+            order << (keyIsRowid ? QStringLiteral("rowid") : quoteIdentifier(key));
+        const QString select = QStringLiteral("SELECT %1* FROM %2%3")
+                                   .arg(keyIsRowid ? QStringLiteral("rowid AS %1, ").arg(kHiddenRowid) : QString(),
+                                        quoteIdentifier(table),
+                                        order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(u", "));
+        fetchRows(db, select, {}, {}, keyIsRowid, columns, fetched);
+        schema = std::move(s);
+        return;
+    }
+
+    if (sql.trimmed().isEmpty())
+        throw DbError(QStringLiteral("No SQL statement to open."));
+    if (const auto exec = parseExecStatement(sql)) {
+        ExecOutcome outcome = runExecStatement(*conn, *exec, positional, named);
+        if (!outcome.hasResult)
+            throw DbError(QStringLiteral("The procedure '%1' returns no rows.").arg(exec->procedure));
+        columns = outcome.result.fields;
+        fetched.clear();
+        for (QVariantList &values : outcome.result.rows) {
+            values.resize(columns.size());
+            fetched.push_back(DatasetRow{std::move(values), {}, {}});
+        }
+        return;
+    }
+
+    fetchRows(db, sql, positional, named, false, columns, fetched);
+    if (!updateTable.isEmpty()) {
+        TableSchema s = readTableSchema(db, updateTable);
+        keys = !explicitKeys.isEmpty() ? explicitKeys : s.primaryKey;
+        if (keys.isEmpty() && s.hasRowid && columns.contains(QStringLiteral("rowid"), Qt::CaseInsensitive))
+            keys = {QStringLiteral("rowid")};
+        schema = std::move(s);
+    }
+}
+
+void Dataset::Impl::loadRows(const QStringList &columns, std::vector<DatasetRow> &&fetched)
+{
+    fields = columns;
+    rebuildIndex();
+    rows = std::move(fetched);
+    for (DatasetRow &row : rows)
+        runCalcFields(row);
+    rebuildView();
+}
+
+void Dataset::open()
+{
+    if (d->open)
+        return;
+    QStringList columns;
+    std::vector<DatasetRow> fetched;
+    d->fetchAll(columns, fetched);
+    d->open = true;
+    try {
+        d->loadRows(columns, std::move(fetched));
+    } catch (...) {
+        d->open = false;
+        d->rows.clear();
+        d->view.clear();
+        d->fields.clear();
+        throw;
+    }
+    d->pos = 0;
+    d->bofFlag = true;
+    d->setState(State::Browse);
+    emit dataReset();
+    if (onAfterOpen)
+        onAfterOpen(*this);
+    if (!d->view.empty())
+        d->fireScroll();
+}
+
+void Dataset::close()
+{
+    if (!d->open)
+        return;
+    d->open = false;
+    d->rows.clear();
+    d->view.clear();
+    d->fields.clear();
+    d->fieldIndex.clear();
+    d->buffer = DatasetRow();
+    d->assigned.clear();
+    d->schema.reset();
+    d->keys.clear();
+    d->pos = 0;
+    d->bofFlag = true;
+    d->setState(State::Inactive);
+    emit dataReset();
+}
+
+void Dataset::refresh()
+{
+    d->requireOpen();
+    d->checkBrowseMode();
+    QVariantList keyValues;
+    const DatasetRow *current = d->currentRow();
+    if (current && !d->keys.isEmpty()) {
+        for (const QString &key : d->keys)
+            keyValues << d->keyValue(*current, key);
+    }
+    const int oldPos = d->pos;
+
+    QStringList columns;
+    std::vector<DatasetRow> fetched;
+    d->fetchAll(columns, fetched);
+    d->loadRows(columns, std::move(fetched));
+
+    const int count = int(d->view.size());
+    int newPos = std::min(oldPos, std::max(count - 1, 0));
+    if (!keyValues.isEmpty()) {
+        for (int i = 0; i < count; ++i) {
+            QVariantList candidate;
+            for (const QString &key : d->keys)
+                candidate << d->keyValue(d->rows[d->view[i]], key);
+            if (candidate == keyValues) {
+                newPos = i;
+                break;
+            }
+        }
+    }
+    d->pos = newPos;
+    d->bofFlag = newPos == 0;
+    emit dataReset();
+    if (count > 0)
+        d->fireScroll();
+}
+
+bool Dataset::isOpen() const
+{
+    return d->open;
+}
+
+Dataset::State Dataset::state() const
+{
+    return d->state;
+}
+
+} // namespace db

@@ -1,0 +1,294 @@
+#include "DatasetImpl.h"
+#include "ValueCompare.h"
+#include "db/DbError.h"
+
+namespace db {
+
+void Dataset::Impl::requireOpen() const
+{
+    if (!open)
+        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset."));
+}
+
+int Dataset::Impl::indexOf(const QString &name) const
+{
+    const auto it = fieldIndex.constFind(name.toLower());
+    if (it == fieldIndex.constEnd())
+        throw DbError(QStringLiteral("Field '%1' not found.").arg(name));
+    return it.value();
+}
+
+void Dataset::Impl::rebuildIndex()
+{
+    fieldIndex.clear();
+    // A name selected twice reads its first column.
+    for (int i = int(fields.size()) - 1; i >= 0; --i)
+        fieldIndex.insert(fields.at(i).toLower(), i);
+    for (int i = 0; i < calcNames.size(); ++i) {
+        const QString key = calcNames.at(i).toLower();
+        if (fieldIndex.contains(key))
+            throw DbError(QStringLiteral("Field name '%1' is not unique.").arg(calcNames.at(i)));
+        fieldIndex.insert(key, int(fields.size()) + i);
+    }
+}
+
+const DatasetRow *Dataset::Impl::currentRow() const
+{
+    if (calcRow)
+        return calcRow;
+    if (state == State::Edit || state == State::Insert)
+        return &buffer;
+    if (pos >= 0 && pos < int(view.size()))
+        return &rows[view[pos]];
+    return nullptr;
+}
+
+QVariant Dataset::Impl::valueOf(const DatasetRow &row, int index) const
+{
+    if (index < fields.size())
+        return index < row.values.size() ? row.values.at(index) : QVariant();
+    const int calc = index - int(fields.size());
+    return calc < row.calc.size() ? row.calc.at(calc) : QVariant();
+}
+
+QVariant Dataset::Impl::keyValue(const DatasetRow &row, const QString &key) const
+{
+    if (keyIsRowid)
+        return row.rowid;
+    return valueOf(row, indexOf(key));
+}
+
+void Dataset::Impl::setState(State s)
+{
+    if (state == s)
+        return;
+    state = s;
+    emit q->stateChanged();
+}
+
+void Dataset::Impl::fireScroll()
+{
+    emit q->currentChanged(q->recNo());
+    if (q->onAfterScroll)
+        q->onAfterScroll(*q);
+}
+
+void Dataset::Impl::moveCursor(int newPos)
+{
+    if (newPos == pos)
+        return;
+    pos = newPos;
+    if (pos < int(view.size()))
+        fireScroll();
+    else
+        emit q->currentChanged(-1);
+}
+
+void Dataset::Impl::checkBrowseMode()
+{
+    if (state == State::Edit || state == State::Insert)
+        q->post();
+}
+
+int Dataset::recordCount() const
+{
+    return d->open ? int(d->view.size()) : 0;
+}
+
+bool Dataset::isEmpty() const
+{
+    return recordCount() == 0;
+}
+
+int Dataset::recNo() const
+{
+    if (!d->open)
+        return -1;
+    if (d->state == State::Insert)
+        return int(d->view.size());
+    return d->pos < int(d->view.size()) ? d->pos : -1;
+}
+
+void Dataset::first()
+{
+    d->requireOpen();
+    d->checkBrowseMode();
+    d->bofFlag = true;
+    d->moveCursor(0);
+}
+
+void Dataset::last()
+{
+    d->requireOpen();
+    d->checkBrowseMode();
+    const int count = int(d->view.size());
+    d->bofFlag = count <= 1;
+    d->moveCursor(std::max(count - 1, 0));
+}
+
+void Dataset::next()
+{
+    d->requireOpen();
+    d->checkBrowseMode();
+    if (d->pos < int(d->view.size())) {
+        d->bofFlag = false;
+        d->moveCursor(d->pos + 1);
+    }
+}
+
+void Dataset::prior()
+{
+    d->requireOpen();
+    d->checkBrowseMode();
+    if (d->pos > 0) {
+        d->bofFlag = false;
+        d->moveCursor(std::min(d->pos, int(d->view.size())) - 1);
+    } else {
+        d->bofFlag = true;
+    }
+}
+
+void Dataset::moveTo(int row)
+{
+    d->requireOpen();
+    const int count = int(d->view.size());
+    if (row < 0 || row > count)
+        throw DbError(QStringLiteral("Row %1 is out of range (0..%2).").arg(row).arg(count));
+    d->checkBrowseMode();
+    d->bofFlag = row == 0;
+    d->moveCursor(row);
+}
+
+bool Dataset::eof() const
+{
+    if (!d->open)
+        return true;
+    if (d->state == State::Insert)
+        return false;
+    return d->pos >= int(d->view.size());
+}
+
+bool Dataset::bof() const
+{
+    if (!d->open)
+        return true;
+    if (d->state == State::Insert)
+        return false;
+    return d->bofFlag || d->view.empty();
+}
+
+QStringList Dataset::fieldNames() const
+{
+    return d->fields + d->calcNames;
+}
+
+bool Dataset::hasField(const QString &name) const
+{
+    if (d->open)
+        return d->fieldIndex.contains(name.toLower());
+    return d->calcNames.contains(name, Qt::CaseInsensitive);
+}
+
+QVariant Dataset::fieldByName(const QString &name) const
+{
+    d->requireOpen();
+    const int index = d->indexOf(name);
+    const DatasetRow *row = d->currentRow();
+    return row ? d->valueOf(*row, index) : QVariant();
+}
+
+QString Dataset::asString(const QString &name) const
+{
+    const QVariant v = fieldByName(name);
+    return v.isNull() ? QString() : v.toString();
+}
+
+int Dataset::asInteger(const QString &name) const
+{
+    const QVariant v = fieldByName(name);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const int value = v.toInt(&ok);
+    if (ok)
+        return value;
+    // Whole numbers stored as REAL or text such as "12.0".
+    const double real = v.toDouble(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid integer value for field '%2'.")
+                          .arg(v.toString(), name));
+    return int(real);
+}
+
+double Dataset::asFloat(const QString &name) const
+{
+    const QVariant v = fieldByName(name);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const double value = v.toDouble(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid floating point value for field '%2'.")
+                          .arg(v.toString(), name));
+    return value;
+}
+
+bool Dataset::asBoolean(const QString &name) const
+{
+    const QVariant v = fieldByName(name);
+    return v.isNull() ? false : v.toBool();
+}
+
+bool Dataset::isNull(const QString &name) const
+{
+    return fieldByName(name).isNull();
+}
+
+QVariant Dataset::valueAt(int row, const QString &name) const
+{
+    d->requireOpen();
+    const int index = d->indexOf(name);
+    if (row < 0 || row >= int(d->view.size()))
+        return {};
+    return d->valueOf(d->rows[d->view[row]], index);
+}
+
+QVariant Dataset::rawValue(int rawRow, const QString &name) const
+{
+    d->requireOpen();
+    const int index = d->indexOf(name);
+    if (rawRow < 0 || rawRow >= int(d->rows.size()))
+        return {};
+    return d->valueOf(d->rows[rawRow], index);
+}
+
+bool Dataset::locate(const QString &field, const QVariant &value, int options)
+{
+    return locate(QStringList{field}, QVariantList{value}, options);
+}
+
+bool Dataset::locate(const QStringList &fields, const QVariantList &values, int options)
+{
+    d->requireOpen();
+    if (fields.size() != values.size())
+        throw DbError(QStringLiteral("locate() needs one value per field."));
+    QList<int> indexes;
+    for (const QString &field : fields)
+        indexes << d->indexOf(field);
+    d->checkBrowseMode();
+    for (int i = 0; i < int(d->view.size()); ++i) {
+        const DatasetRow &row = d->rows[d->view[i]];
+        bool all = true;
+        for (int f = 0; f < indexes.size() && all; ++f)
+            all = valueMatches(d->valueOf(row, indexes.at(f)), values.at(f),
+                               options & CaseInsensitive, options & PartialKey);
+        if (all) {
+            d->bofFlag = i == 0;
+            d->moveCursor(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace db

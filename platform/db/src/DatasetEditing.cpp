@@ -1,0 +1,195 @@
+#include "DatasetImpl.h"
+#include "db/DbError.h"
+
+namespace db {
+
+namespace {
+
+DatasetRow blankRow(qsizetype fields, qsizetype calc)
+{
+    DatasetRow row;
+    row.values.resize(fields);
+    row.calc.resize(calc);
+    return row;
+}
+
+} // namespace
+
+bool Dataset::Impl::isWritable() const
+{
+    return open && schema.has_value();
+}
+
+void Dataset::Impl::runCalcFields(DatasetRow &row)
+{
+    row.calc = QVariantList(calcNames.size());
+    if (calcNames.isEmpty() || !q->onCalcFields)
+        return;
+    DatasetRow *previous = calcRow;
+    calcRow = &row;
+    try {
+        q->onCalcFields(*q);
+    } catch (...) {
+        calcRow = previous;
+        throw;
+    }
+    calcRow = previous;
+}
+
+void Dataset::append()
+{
+    d->requireOpen();
+    if (!d->isWritable())
+        throw DbError(QStringLiteral("Cannot modify a read-only dataset."));
+    d->checkBrowseMode();
+    d->posBeforeInsert = d->pos;
+    d->buffer = blankRow(d->fields.size(), d->calcNames.size());
+    d->assigned.clear();
+    d->editRaw = -1;
+    d->setState(State::Insert);
+    if (onNewRecord)
+        onNewRecord(*this);
+    d->fireScroll();
+}
+
+void Dataset::insert()
+{
+    append();
+}
+
+void Dataset::edit()
+{
+    d->requireOpen();
+    if (d->state == State::Edit || d->state == State::Insert)
+        return;
+    if (!d->isWritable())
+        throw DbError(QStringLiteral("Cannot modify a read-only dataset."));
+    if (d->view.empty()) {
+        // Editing an empty data set starts a new row.
+        append();
+        return;
+    }
+    if (d->pos >= int(d->view.size()))
+        throw DbError(QStringLiteral("No current record."));
+    d->editRaw = d->view[d->pos];
+    d->buffer = d->rows[d->editRaw];
+    d->assigned.clear();
+    d->setState(State::Edit);
+}
+
+void Dataset::setFieldValue(const QString &name, const QVariant &value)
+{
+    d->requireOpen();
+    const int index = d->indexOf(name);
+    if (index >= d->fields.size())
+        throw DbError(QStringLiteral("Field '%1' cannot be modified.").arg(name));
+    if (d->state != State::Edit && d->state != State::Insert)
+        throw DbError(QStringLiteral("Dataset not in edit or insert mode."));
+    d->buffer.values[index] = value;
+    d->assigned.insert(index);
+}
+
+void Dataset::post()
+{
+    d->requireOpen();
+    if (d->state != State::Edit && d->state != State::Insert)
+        throw DbError(QStringLiteral("Dataset not in edit or insert mode."));
+    if (onBeforePost)
+        onBeforePost(*this);
+
+    if (d->state == State::Insert) {
+        DatasetRow row = d->writeInsert();
+        d->runCalcFields(row);
+        d->rows.push_back(std::move(row));
+        d->view.push_back(int(d->rows.size()) - 1);
+        d->pos = int(d->view.size()) - 1;
+        d->bofFlag = false;
+        d->buffer = DatasetRow();
+        d->assigned.clear();
+        d->setState(State::Browse);
+        emit rowInserted(d->pos);
+        emit currentChanged(d->pos);
+    } else {
+        DatasetRow row = d->writeUpdate();
+        d->runCalcFields(row);
+        d->rows[d->editRaw] = std::move(row);
+        d->buffer = DatasetRow();
+        d->assigned.clear();
+        d->setState(State::Browse);
+        emit rowChanged(d->pos);
+    }
+    if (onAfterPost)
+        onAfterPost(*this);
+}
+
+void Dataset::cancel()
+{
+    if (d->state == State::Edit) {
+        d->buffer = DatasetRow();
+        d->assigned.clear();
+        d->setState(State::Browse);
+        emit rowChanged(d->pos);
+    } else if (d->state == State::Insert) {
+        d->buffer = DatasetRow();
+        d->assigned.clear();
+        d->pos = std::min(d->posBeforeInsert, int(d->view.size()));
+        d->setState(State::Browse);
+        if (d->pos < int(d->view.size()))
+            d->fireScroll();
+        else
+            emit currentChanged(-1);
+    }
+}
+
+void Dataset::remove()
+{
+    d->requireOpen();
+    if (d->state == State::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    if (!d->isWritable())
+        throw DbError(QStringLiteral("Cannot modify a read-only dataset."));
+    if (d->pos >= int(d->view.size()))
+        throw DbError(d->view.empty() ? QStringLiteral("Cannot perform this operation on an empty dataset.")
+                                      : QStringLiteral("No current record."));
+    if (onBeforeDelete)
+        onBeforeDelete(*this);
+
+    const int raw = d->view[d->pos];
+    d->writeDelete(d->rows[raw]);
+    d->rows.erase(d->rows.begin() + raw);
+    d->view.erase(d->view.begin() + d->pos);
+    for (int &index : d->view) {
+        if (index > raw)
+            --index;
+    }
+    const int removed = d->pos;
+    if (d->pos >= int(d->view.size()) && d->pos > 0)
+        d->pos = int(d->view.size()) - 1;
+    emit rowRemoved(removed);
+    if (onAfterDelete)
+        onAfterDelete(*this);
+    d->fireScroll();
+}
+
+void Dataset::addCalculatedField(const QString &name)
+{
+    if (d->open)
+        throw DbError(QStringLiteral("Cannot add field '%1' to an open dataset.").arg(name));
+    if (!d->calcNames.contains(name, Qt::CaseInsensitive))
+        d->calcNames << name;
+}
+
+void Dataset::setCalculatedValue(const QString &name, const QVariant &value)
+{
+    if (!d->calcRow)
+        throw DbError(QStringLiteral("Calculated field '%1' can only be set in onCalcFields.").arg(name));
+    const int index = d->indexOf(name);
+    if (index < d->fields.size())
+        throw DbError(QStringLiteral("Field '%1' is not a calculated field.").arg(name));
+    d->calcRow->calc[index - int(d->fields.size())] = value;
+}
+
+} // namespace db

@@ -1,0 +1,138 @@
+#include "DatasetImpl.h"
+#include "SqlStatement.h"
+#include "db/DbError.h"
+
+namespace db {
+
+namespace {
+
+KeyCondition keyCondition(const QStringList &keys, const QVariantList &values, bool rowid)
+{
+    KeyCondition c;
+    QStringList parts;
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString column = rowid ? QStringLiteral("rowid") : quoteIdentifier(keys.at(i));
+        if (values.at(i).isNull()) {
+            parts << column + QStringLiteral(" IS NULL");
+        } else {
+            parts << column + QStringLiteral(" = ?");
+            c.values << values.at(i);
+        }
+    }
+    c.sql = parts.join(QStringLiteral(" AND "));
+    return c;
+}
+
+} // namespace
+
+// Columns of the written table that the edit assigned, in field order.
+QList<int> Dataset::Impl::assignedColumns() const
+{
+    QList<int> result;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (assigned.contains(i) && schema->columns.contains(fields.at(i), Qt::CaseInsensitive))
+            result << i;
+    }
+    return result;
+}
+
+KeyCondition Dataset::Impl::conditionFor(const DatasetRow &row) const
+{
+    if (keys.isEmpty())
+        throw DbError(QStringLiteral("Table '%1' has no key to locate the row by.").arg(schema->table));
+    QVariantList values;
+    for (const QString &key : keys)
+        values << keyValue(row, key);
+    return keyCondition(keys, values, keyIsRowid);
+}
+
+// Re-reads a written row so that defaults and values computed by the
+// database show; fields not in the table keep the values of base.
+DatasetRow Dataset::Impl::reread(const DatasetRow &base, const KeyCondition &where) const
+{
+    const TableSchema &s = *schema;
+    const QString select = QStringLiteral("SELECT %1* FROM %2 WHERE %3")
+                               .arg(s.hasRowid ? QStringLiteral("rowid AS %1, ").arg(kHiddenRowid) : QString(),
+                                    quoteIdentifier(s.table), where.sql);
+    QStringList columns;
+    std::vector<DatasetRow> found;
+    fetchRows(conn->database(), select, where.values, {}, s.hasRowid, columns, found);
+    DatasetRow row = base;
+    if (found.empty())
+        return row;
+    for (int c = 0; c < columns.size(); ++c) {
+        const int index = fieldIndex.value(columns.at(c).toLower(), -1);
+        if (index >= 0 && index < fields.size())
+            row.values[index] = found.front().values.at(c);
+    }
+    if (keyIsRowid)
+        row.rowid = found.front().rowid;
+    return row;
+}
+
+DatasetRow Dataset::Impl::writeInsert()
+{
+    const TableSchema &s = *schema;
+    QStringList columns, marks;
+    QVariantList values;
+    for (int index : assignedColumns()) {
+        columns << quoteIdentifier(fields.at(index));
+        marks << QStringLiteral("?");
+        values << buffer.values.at(index);
+    }
+    const QString sql = columns.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(s.table))
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(quoteIdentifier(s.table), columns.join(u", "), marks.join(u", "));
+    QSqlQuery query = runStatement(conn->database(), sql, values);
+    const QVariant rowid = query.lastInsertId();
+    query.finish();
+
+    if (s.hasRowid && rowid.isValid())
+        return reread(buffer, keyCondition({QStringLiteral("rowid")}, {rowid}, true));
+    return reread(buffer, conditionFor(buffer));
+}
+
+DatasetRow Dataset::Impl::writeUpdate()
+{
+    const TableSchema &s = *schema;
+    const DatasetRow &original = rows[editRaw];
+    const KeyCondition where = conditionFor(original);
+    const QList<int> changed = assignedColumns();
+    if (!changed.isEmpty()) {
+        QStringList sets;
+        QVariantList values;
+        for (int index : changed) {
+            sets << quoteIdentifier(fields.at(index)) + QStringLiteral(" = ?");
+            values << buffer.values.at(index);
+        }
+        values << where.values;
+        QSqlQuery query = runStatement(conn->database(),
+                                       QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                           .arg(quoteIdentifier(s.table), sets.join(u", "), where.sql),
+                                       values);
+        const int affected = query.numRowsAffected();
+        query.finish();
+        if (affected == 0)
+            throw DbError(QStringLiteral("Row cannot be located for updating. "
+                                         "Some values may have been changed since it was last read."));
+    }
+    // A changed key locates the row by its new values.
+    return reread(buffer, keyIsRowid ? where : conditionFor(buffer));
+}
+
+void Dataset::Impl::writeDelete(const DatasetRow &row)
+{
+    const TableSchema &s = *schema;
+    const KeyCondition where = conditionFor(row);
+    QSqlQuery query = runStatement(conn->database(),
+                                   QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdentifier(s.table), where.sql),
+                                   where.values);
+    const int affected = query.numRowsAffected();
+    query.finish();
+    if (affected == 0)
+        throw DbError(QStringLiteral("Row cannot be located for deleting. "
+                                     "Some values may have been changed since it was last read."));
+}
+
+} // namespace db
