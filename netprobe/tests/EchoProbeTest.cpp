@@ -16,13 +16,6 @@ in_addr loopback()
     return a;
 }
 
-#define RUN_IN_NAMESPACE(setup, body)                                          \
-    do {                                                                       \
-        const std::string why = runInFreshNetworkNamespace(setup, body);      \
-        if (!why.empty())                                                      \
-            GTEST_SKIP() << "no private network namespace: " << why;           \
-    } while (0)
-
 } // namespace
 
 TEST(IcmpSocket, UsesADatagramSocketWhenPingGroupsAllowIt)

@@ -1,7 +1,7 @@
 #include "HostResolver.h"
+#include "ResolverEntries.h"
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netdb.h>
 
 using netprobe::isReservedInvalidName;
 using netprobe::resolveHost;
@@ -13,17 +13,6 @@ std::string dotted(in_addr a)
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &a, text, sizeof text);
     return text;
-}
-
-bool hasReverseEntry(const char *address)
-{
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    inet_aton(address, &sa.sin_addr);
-    char name[NI_MAXHOST];
-    return getnameinfo(reinterpret_cast<sockaddr *>(&sa), sizeof sa, name, sizeof name, nullptr, 0,
-                       NI_NAMEREQD)
-        == 0;
 }
 
 } // namespace
@@ -57,7 +46,7 @@ TEST(ResolveHost, KeepsADottedAddressThatHasAReverseEntry)
 
 TEST(ResolveHost, RefusesADottedAddressWithoutReverseEntry)
 {
-    if (hasReverseEntry("127.0.0.253"))
+    if (resolverNamesAddress("127.0.0.253"))
         GTEST_SKIP() << "the resolver of this machine names 127.0.0.253";
     EXPECT_FALSE(resolveHost("127.0.0.253").has_value());
 }

@@ -17,6 +17,14 @@ struct NamespaceSetup {
 std::string runInFreshNetworkNamespace(const NamespaceSetup &setup,
                                        const std::function<void()> &body);
 
+// Runs body in a fresh namespace from a test, skipping the test when none can be made.
+#define RUN_IN_NAMESPACE(setup, body)                                          \
+    do {                                                                       \
+        const std::string why = runInFreshNetworkNamespace(setup, body);      \
+        if (!why.empty())                                                      \
+            GTEST_SKIP() << "no private network namespace: " << why;           \
+    } while (0)
+
 // A raw ICMP socket that sees every ICMP message arriving in the current
 // namespace; used to check what was put on the wire.
 class IcmpListener {

@@ -1,8 +1,8 @@
+#include "IcmpSocket.h"
 #include "NetworkNamespace.h"
+#include "ResolverEntries.h"
 #include <dlfcn.h>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netdb.h>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -29,33 +29,20 @@ protected:
 
     bool ping(const char *host) const { return m_pingEx(host); }
 
+    // Answers need an ICMP socket, which this account may not be allowed.
+    static bool mayPing() { return netprobe::IcmpSocket::openPreferred().has_value(); }
+
 private:
     void *m_library = nullptr;
     PingExFn m_pingEx = nullptr;
 };
 
-bool hasReverseEntry(const char *address)
-{
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    inet_aton(address, &sa.sin_addr);
-    char name[NI_MAXHOST];
-    return getnameinfo(reinterpret_cast<sockaddr *>(&sa), sizeof sa, name, sizeof name, nullptr, 0,
-                       NI_NAMEREQD)
-        == 0;
-}
-
-#define RUN_IN_NAMESPACE(setup, body)                                          \
-    do {                                                                       \
-        const std::string why = runInFreshNetworkNamespace(setup, body);      \
-        if (!why.empty())                                                      \
-            GTEST_SKIP() << "no private network namespace: " << why;           \
-    } while (0)
-
 } // namespace
 
 TEST_F(PingExTest, LoopbackAnswers)
 {
+    if (!mayPing())
+        GTEST_SKIP() << "no ICMP socket allowed (net.ipv4.ping_group_range, CAP_NET_RAW)";
     for (const char *host : {"127.0.0.1", "localhost"})
         EXPECT_TRUE(ping(host)) << host;
 }
@@ -82,7 +69,7 @@ TEST_F(PingExTest, SendsOneEchoWithTtl255AndNoPayload)
 
 TEST_F(PingExTest, SendsNothingWhenTheResolverHasNoEntry)
 {
-    if (hasReverseEntry("127.0.0.253"))
+    if (resolverNamesAddress("127.0.0.253"))
         GTEST_SKIP() << "the resolver of this machine names 127.0.0.253";
     RUN_IN_NAMESPACE(NamespaceSetup{}, [&] {
         IcmpListener listener;
@@ -113,6 +100,8 @@ TEST_F(PingExTest, AnswersBothThroughDatagramAndRawSockets)
 
 TEST_F(PingExTest, ConcurrentCallsEachGetTheirOwnAnswer)
 {
+    if (!mayPing())
+        GTEST_SKIP() << "no ICMP socket allowed (net.ipv4.ping_group_range, CAP_NET_RAW)";
     constexpr int kCallers = 8;
     std::atomic<int> answered{0};
     std::vector<std::thread> callers;

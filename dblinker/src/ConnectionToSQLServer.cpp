@@ -1,0 +1,42 @@
+#include "dblinker/dblinker.h"
+#include "LinkerSettings.h"
+#include "SqlServerConnectionString.h"
+#include "db/Connection.h"
+
+namespace {
+
+void closeQuietly(db::Connection &connection)
+{
+    try {
+        connection.close();
+    } catch (...) {
+        // The result already says the connection failed.
+    }
+}
+
+bool connect(db::Connection &connection)
+{
+    const auto settings = dblinker::loadLinkerSettings(dblinker::hostExecutableDir());
+    connection.close();
+    if (!settings)
+        return false;
+    connection.setConnectionString(dblinker::sqlServerConnectionString(*settings));
+    connection.open();
+    return connection.isOpen();
+}
+
+} // namespace
+
+extern "C" bool ConnectionToSQLServer(db::Connection *connection, std::uint32_t /*unused*/)
+{
+    if (connection == nullptr)
+        return false;
+    try {
+        if (connect(*connection))
+            return true;
+    } catch (...) {
+        // Only the result reports a failure; nothing may cross the C boundary.
+    }
+    closeQuietly(*connection);
+    return false;
+}
