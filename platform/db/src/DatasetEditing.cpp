@@ -17,7 +17,8 @@ DatasetRow blankRow(qsizetype fields, qsizetype calc)
 
 bool Dataset::Impl::isWritable() const
 {
-    return open && schema.has_value();
+    // Without a key no row could be found again to write it.
+    return open && schema.has_value() && !keys.isEmpty();
 }
 
 void Dataset::Impl::runCalcFields(DatasetRow &row)

@@ -1,7 +1,6 @@
 #include "TableSchema.h"
 #include "SqlStatement.h"
 #include "db/DbError.h"
-#include <QSqlQuery>
 #include <map>
 
 namespace db {
@@ -31,10 +30,11 @@ TableSchema readTableSchema(const QSqlDatabase &db, const QString &table)
     for (const auto &[position, column] : keyByPosition)
         schema.primaryKey << column;
 
-    // Views and WITHOUT ROWID tables refuse the rowid column.
-    QSqlQuery probe(db);
-    schema.hasRowid = probe.exec(QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(quoteIdentifier(table)));
-    probe.finish();
+    // Only ordinary tables have a rowid (views read it as NULL).
+    QSqlQuery kind = runStatement(db, QStringLiteral("SELECT type, wr FROM pragma_table_list(?)"), {table});
+    schema.hasRowid = kind.next() && kind.value(0).toString() == QLatin1String("table")
+                   && kind.value(1).toInt() == 0;
+    kind.finish();
     return schema;
 }
 

@@ -1,0 +1,126 @@
+#include "TempDatabase.h"
+#include "db/DbError.h"
+#include "db/StoredProc.h"
+
+using db::DbError;
+using db::ProcCall;
+using db::StoredProc;
+
+class StoredProcTest : public TempDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        TempDatabaseTest::SetUp();
+        conn.execute("CREATE TABLE log (v INTEGER NOT NULL)");
+        procs["usp_Add"] = {[](ProcCall &c) {
+                                c.connection().execute("INSERT INTO log (v) VALUES (?)", {c.in("@Value")});
+                                c.setOut("@Total", c.connection().scalar("SELECT sum(v) FROM log"));
+                                return c.has("@Note") ? -1 : 7;
+                            },
+                            {"@Value", "@Note", "@Total"}};
+        procs["usp_Refuse"] = {[](ProcCall &c) -> int {
+                                   c.connection().execute("INSERT INTO log (v) VALUES (99)");
+                                   throw DbError("refused by the procedure");
+                               },
+                               {}};
+        procs["usp_Crash"] = {[](ProcCall &c) -> int {
+                                  c.connection().execute("INSERT INTO log (v) VALUES (98)");
+                                  throw std::runtime_error("out of range");
+                              },
+                              {}};
+        procs["usp_Rows"] = {[](ProcCall &c) {
+                                 c.setResult({{"a", "b"}, {{1, "x"}, {2, "y"}}});
+                                 return 0;
+                             },
+                             {}};
+        procs["usp_Nested"] = {[](ProcCall &c) {
+                                   EXPECT_TRUE(c.connection().inTransaction());
+                                   StoredProc inner(&c.connection(), "usp_Add");
+                                   inner.setParam("@Value", 5);
+                                   inner.execProc();
+                                   return inner.returnValue();
+                               },
+                               {}};
+        conn.setProcedures(&procs);
+    }
+
+    db::ProcedureTable procs;
+};
+
+TEST_F(StoredProcTest, PassesParametersAndReturnsOutputsAndReturnValue)
+{
+    StoredProc proc(&conn, "usp_Add");
+    proc.setParam("@Value", 3);
+    proc.execProc();
+    EXPECT_EQ(proc.returnValue(), 7);
+    EXPECT_EQ(proc.param("@RETURN_VALUE").toInt(), 7);
+    EXPECT_EQ(proc.param("@Total").toInt(), 3);
+    EXPECT_EQ(proc.param("@Value").toInt(), 3);
+    EXPECT_FALSE(proc.hasResult());
+    EXPECT_FALSE(conn.inTransaction());
+
+    proc.close();
+    EXPECT_FALSE(proc.param("@Value").isValid());
+    proc.setParam("@Value", 4);
+    proc.setParam("@Note", "x");
+    proc.execProc();
+    EXPECT_EQ(proc.returnValue(), -1);
+    EXPECT_EQ(proc.param("@Total").toInt(), 7);
+}
+
+TEST_F(StoredProcTest, RowSetsAreHandedBack)
+{
+    StoredProc proc(&conn, "usp_Rows");
+    proc.execProc();
+    ASSERT_TRUE(proc.hasResult());
+    EXPECT_EQ(proc.result().fields, QStringList({"a", "b"}));
+    ASSERT_EQ(proc.result().rows.size(), 2);
+    EXPECT_EQ(proc.result().rows.at(1).at(1).toString(), "y");
+}
+
+TEST_F(StoredProcTest, FailuresRollBackAndSurfaceAsDbError)
+{
+    struct Case { const char *name; const char *message; };
+    const Case cases[] = {
+        {"usp_Refuse", "refused by the procedure"},
+        {"usp_Crash", "out of range"},
+        {"usp_Missing", "usp_Missing"},
+    };
+    for (const Case &c : cases) {
+        StoredProc proc(&conn, c.name);
+        try {
+            proc.execProc();
+            ADD_FAILURE() << c.name << " succeeded";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(c.message)) << e.what();
+        }
+        EXPECT_FALSE(conn.inTransaction());
+        EXPECT_EQ(conn.scalar("SELECT count(*) FROM log").toInt(), 0) << c.name;
+    }
+}
+
+TEST_F(StoredProcTest, UnknownParameterOfADeclaredProcedureIsRefused)
+{
+    StoredProc proc(&conn, "usp_Add");
+    proc.setParam("@Valeu", 3);
+    EXPECT_THROW(proc.execProc(), DbError);
+    EXPECT_EQ(conn.scalar("SELECT count(*) FROM log").toInt(), 0);
+}
+
+TEST_F(StoredProcTest, ProceduresCallingProceduresNestInOneTransaction)
+{
+    StoredProc proc(&conn, "usp_Nested");
+    proc.execProc();
+    EXPECT_EQ(proc.returnValue(), 7);
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(conn.scalar("SELECT sum(v) FROM log").toInt(), 5);
+}
+
+TEST(StoredProcClosed, NeedsAnOpenConnection)
+{
+    db::Connection conn;
+    StoredProc proc(&conn, "usp_Add");
+    EXPECT_THROW(proc.execProc(), DbError);
+    StoredProc none;
+    EXPECT_THROW(none.execProc(), DbError);
+}
