@@ -1,0 +1,25 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace patronvault {
+
+// The business date of a moment: its own date when the time of day is after
+// 12:00:00, the day before from midnight up to 12:00:00 inclusive (whole
+// seconds count).
+QDate businessDateOf(const QDateTime &moment);
+
+// The business date of the open business day ('yyyy-MM-dd') kept in table
+// business_day; empty when the row does not exist yet.
+QString workDate(db::Connection &conn);
+
+// Creates the business_day row with the business date of now when it is
+// missing; an existing row stays as it is.
+void ensureWorkDate(db::Connection &conn, const QDateTime &now);
+
+} // namespace patronvault

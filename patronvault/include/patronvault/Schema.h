@@ -1,0 +1,36 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace patronvault {
+
+// One versioned schema file, e.g. "0002_member_cards.sql" holds version 2.
+struct SchemaFile {
+    int version = 0;
+    QString name;
+    QString sql;
+};
+
+// The schema files built into the library, in version order. Versions run
+// 1, 2, 3, ... without gaps; a broken set throws db::DbError.
+QList<SchemaFile> schemaFiles();
+int latestSchemaVersion();
+
+// Highest version applied to the database (table schema_version); 0 for a
+// database without schema.
+int schemaVersion(db::Connection &conn);
+
+// Applies the files above the database's version up to targetVersion, each
+// file with its version record in one transaction. Refuses a database whose
+// version is newer than the files know. Throws db::DbError naming the file
+// and the engine's message; a failed file leaves the database at the
+// version before it.
+void migrate(db::Connection &conn);
+void migrate(db::Connection &conn, int targetVersion);
+void applySchemaFiles(db::Connection &conn, const QList<SchemaFile> &files, int targetVersion);
+
+} // namespace patronvault

@@ -1,0 +1,4 @@
+// The stored procedures, one line each: PATRONVAULT_PROCEDURE(name) where
+// procedures/<name>.cpp defines db::ProcedureDef patronvault::proc::<name>().
+// Included twice by Registry.cpp (declarations, then the table).
+PATRONVAULT_PROCEDURE(usp_CreateSysOperateLog)

@@ -1,0 +1,207 @@
+#include "patronvault/Operators.h"
+#include "patronvault/Password.h"
+#include "patronvault/Schema.h"
+#include "db/Connection.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace patronvault;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+// Runs the admin program as an administrator would, feeding standard input.
+class AdminTool : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    ToolRun run(const QStringList &args, const QByteArray &input = {})
+    {
+        QProcess p;
+        p.setProgram(QStringLiteral(TILLORA_BIN_DIR "/patronvault"));
+        p.setArguments(args);
+        p.start();
+        EXPECT_TRUE(p.waitForStarted());
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QString storedPassword(const QString &file, const QString &code)
+    {
+        db::Connection conn;
+        conn.setConnectionString("Data Source=" + file);
+        conn.open();
+        return conn.scalar("SELECT 密码 FROM T_收银员 WHERE 员工代码 = ?", {code}).toString();
+    }
+
+    int count(const QString &file, const QString &table)
+    {
+        db::Connection conn;
+        conn.setConnectionString("Data Source=" + file);
+        conn.open();
+        return conn.scalar("SELECT COUNT(*) FROM " + table).toInt();
+    }
+
+    // Files in the test folder other than the databases named.
+    QStringList strayFiles(const QStringList &expected) const
+    {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        for (const QString &e : expected)
+            names.removeAll(e);
+        return names;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(AdminTool, CreateMakesAnEmptyDatabaseWithTheSystemOperator)
+{
+    const QString db = path("venue.sqlite");
+    const ToolRun r = run({"create", db}, "s3cret\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(verifyPassword("s3cret", storedPassword(db, kSystemOperatorCode)));
+    EXPECT_EQ(count(db, "T_收银员"), 1);
+    EXPECT_EQ(count(db, "T_菜品库"), 0);
+    EXPECT_EQ(count(db, "schema_version"), latestSchemaVersion());
+    EXPECT_TRUE(strayFiles({"venue.sqlite"}).isEmpty()) << strayFiles({"venue.sqlite"}).join(' ').toStdString();
+}
+
+TEST_F(AdminTool, DemoReadsBothPasswordsFromStandardInput)
+{
+    const QString db = path("sub/demo.sqlite");
+    const ToolRun r = run({"demo", db}, "8888\r\n1234\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(verifyPassword("8888", storedPassword(db, kSystemOperatorCode)));
+    EXPECT_TRUE(verifyPassword("1234", storedPassword(db, "000001")));
+    EXPECT_GT(count(db, "T_菜品库"), 0);
+    EXPECT_GT(count(db, "T_会员卡信息"), 0);
+}
+
+TEST_F(AdminTool, PasswordsComeFromAFileWhenOneIsNamed)
+{
+    QFile f(path("passwords.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("sys pw\n\n");
+    f.close();
+    const QString db = path("demo.sqlite");
+    const ToolRun r = run({"demo", db, "--password-file", f.fileName()}, "ignored\nignored\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(verifyPassword("sys pw", storedPassword(db, kSystemOperatorCode)));
+    EXPECT_TRUE(verifyPassword("", storedPassword(db, "000001")));
+}
+
+TEST_F(AdminTool, MissingPasswordsCreateNothing)
+{
+    struct Case {
+        QStringList args;
+        QByteArray input;
+    };
+    const Case cases[] = {
+        {{"create", path("a.sqlite")}, ""},
+        {{"demo", path("a.sqlite")}, "only-one\n"},
+        {{"demo", path("a.sqlite"), "--password-file", path("no-such-file")}, "x\ny\n"},
+    };
+    for (const Case &c : cases) {
+        const ToolRun r = run(c.args, c.input);
+        EXPECT_NE(r.exitCode, 0) << c.args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+        EXPECT_TRUE(strayFiles({}).isEmpty()) << strayFiles({}).join(' ').toStdString();
+    }
+}
+
+TEST_F(AdminTool, CreateAndDemoNeverOverwriteAFile)
+{
+    const QString db = path("venue.sqlite");
+    ASSERT_EQ(run({"create", db}, "first\n").exitCode, 0);
+    const QString before = storedPassword(db, kSystemOperatorCode);
+    for (const char *command : {"create", "demo"}) {
+        const ToolRun r = run({command, db}, "second\nthird\n");
+        EXPECT_NE(r.exitCode, 0) << command;
+        EXPECT_TRUE(r.err.contains("already exists")) << r.err.toStdString();
+    }
+    EXPECT_EQ(storedPassword(db, kSystemOperatorCode), before);
+
+    QFile other(path("notes.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("keep me");
+    other.close();
+    EXPECT_NE(run({"create", other.fileName()}, "x\n").exitCode, 0);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "keep me");
+}
+
+TEST_F(AdminTool, SetPasswordReadsTheNewPasswordFromStandardInput)
+{
+    const QString db = path("venue.sqlite");
+    ASSERT_EQ(run({"demo", db}, "8888\n1234\n").exitCode, 0);
+    const ToolRun r = run({"set-password", db, "000001"}, "new pw\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(verifyPassword("new pw", storedPassword(db, "000001")));
+    EXPECT_TRUE(verifyPassword("8888", storedPassword(db, kSystemOperatorCode)));
+}
+
+TEST_F(AdminTool, PasswordsAreNeverAcceptedOnTheCommandLine)
+{
+    const QString db = path("venue.sqlite");
+    ASSERT_EQ(run({"create", db}, "8888\n").exitCode, 0);
+    const QString before = storedPassword(db, kSystemOperatorCode);
+    const QStringList attempts[] = {
+        {"set-password", db, "000000", "newpass"},
+        {"set-password", db, "000000", "--password=newpass"},
+        {"set-password", db, "000000", "-p", "newpass"},
+        {"create", path("b.sqlite"), "newpass"},
+    };
+    for (const QStringList &args : attempts) {
+        const ToolRun r = run(args, "");
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("usage:")) << r.err.toStdString();
+    }
+    EXPECT_EQ(storedPassword(db, kSystemOperatorCode), before);
+    EXPECT_FALSE(QFile::exists(path("b.sqlite")));
+}
+
+TEST_F(AdminTool, SetPasswordFailsClearlyForUnknownOperatorsAndFiles)
+{
+    const QString db = path("venue.sqlite");
+    ASSERT_EQ(run({"create", db}, "8888\n").exitCode, 0);
+    ToolRun r = run({"set-password", db, "123456"}, "x\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("123456")) << r.err.toStdString();
+
+    r = run({"set-password", path("missing.sqlite"), "000000"}, "x\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(path("missing.sqlite")));
+
+    r = run({"set-password", db, "000000"}, "");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(verifyPassword("8888", storedPassword(db, kSystemOperatorCode)));
+}
+
+TEST_F(AdminTool, UsageErrors)
+{
+    const QStringList cases[] = {{}, {"drop", "x"}, {"create"}, {"set-password", "x"}, {"demo", "x", "--bogus"}};
+    for (const QStringList &args : cases) {
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("usage:")) << args.join(' ').toStdString();
+    }
+    const ToolRun help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("set-password"));
+}
