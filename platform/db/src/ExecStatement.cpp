@@ -1,4 +1,5 @@
 #include "ExecStatement.h"
+#include "PlaceholderValues.h"
 #include "ProcedureLookup.h"
 #include "db/DbError.h"
 #include "db/StoredProc.h"
@@ -198,13 +199,7 @@ ExecOutcome runExecStatement(Connection &conn, const ExecStatement &stmt,
     const ProcedureDef &def = findProcedure(conn, stmt.procedure);
 
     StoredProc proc(&conn, stmt.procedure);
-    int nextValue = 0;
-    auto takePositional = [&](const QString &what) {
-        if (nextValue >= positional.size())
-            throw DbError(QStringLiteral("No value given for the parameter %1 of '%2'.")
-                              .arg(what, stmt.procedure));
-        return positional.at(nextValue++);
-    };
+    PlaceholderValues values(positional, named);
 
     bool sawNamedArgument = false;
     for (qsizetype i = 0; i < stmt.arguments.size(); ++i) {
@@ -228,24 +223,15 @@ ExecOutcome runExecStatement(Connection &conn, const ExecStatement &stmt,
             value = arg.value;
             break;
         case ExecArgument::Kind::Positional:
-            value = takePositional(QStringLiteral("?"));
+            value = values.next();
             break;
-        case ExecArgument::Kind::Named: {
-            bool found = false;
-            for (const auto &[name, v] : named) {
-                if (name == arg.placeholder) {
-                    value = v;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found)
-                value = takePositional(u':' + arg.placeholder);
+        case ExecArgument::Kind::Named:
+            value = values.named(arg.placeholder);
             break;
-        }
         }
         proc.setParam(parameter, value);
     }
+    values.requireAllUsed();
 
     proc.execProc();
     ExecOutcome outcome;

@@ -32,8 +32,8 @@ struct ExecOutcome {
 };
 
 // Runs the statement's procedure through StoredProc. Positional arguments take
-// the procedure's declared parameters in order; '?' takes the next positional
-// value, ':name' the named value (else the next positional value).
+// the procedure's declared parameters in order; placeholders take their values
+// as PlaceholderValues hands them out.
 ExecOutcome runExecStatement(Connection &conn, const ExecStatement &stmt,
                              const QVariantList &positional,
                              const QList<QPair<QString, QVariant>> &named);

@@ -1,4 +1,5 @@
 #include "SqlStatement.h"
+#include "PlaceholderValues.h"
 #include "db/DbError.h"
 #include <QDate>
 #include <QDateTime>
@@ -34,20 +35,93 @@ QVariant boundValue(const QVariant &value)
     }
 }
 
+namespace {
+
+bool startsName(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+
+// Replaces every placeholder outside literals, quoted names and comments by
+// '?' and collects its value in order. The engine's own parser knows only
+// ASCII names; the tables here have Chinese column names.
+QString positionalForm(const QString &sql, PlaceholderValues &values, QVariantList &ordered)
+{
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto copyUntil = [&](QChar close) {
+        out += sql.at(i++);
+        while (i < n) {
+            const QChar c = sql.at(i++);
+            out += c;
+            if (c == close) {
+                if (close != u']' && i < n && sql.at(i) == close) { // doubled quote
+                    out += sql.at(i++);
+                    continue;
+                }
+                return;
+            }
+        }
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            copyUntil(c);
+        } else if (c == u'[') {
+            copyUntil(u']');
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            const qsizetype stop = end < 0 ? n : end;
+            out += sql.mid(i, stop - i);
+            i = stop;
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            out += sql.mid(i, stop - i);
+            i = stop;
+        } else if (c == u'?') {
+            ordered << values.next();
+            out += u'?';
+            ++i;
+        } else if (c == u':' && i + 1 < n && sql.at(i + 1) == u':') {
+            out += QStringLiteral("::");
+            i += 2;
+        } else if (c == u':' && i + 1 < n && startsName(sql.at(i + 1))) {
+            qsizetype end = i + 1;
+            while (end < n && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_'))
+                ++end;
+            ordered << values.named(sql.mid(i + 1, end - i - 1));
+            out += u'?';
+            i = end;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 QSqlQuery runStatement(const QSqlDatabase &db, const QString &sql,
                        const QVariantList &positional,
                        const QList<QPair<QString, QVariant>> &named)
 {
     if (!db.isOpen())
         throw DbError(QStringLiteral("The database connection is not open."));
+    PlaceholderValues values(positional, named);
+    QVariantList ordered;
+    const QString text = positionalForm(sql, values, ordered);
+    values.requireAllUsed();
+
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
+    if (!query.prepare(text))
         throw DbError(engineMessage(query.lastError()));
-    for (const QVariant &value : positional)
+    for (const QVariant &value : ordered)
         query.addBindValue(boundValue(value));
-    for (const auto &[name, value] : named)
-        query.bindValue(name.startsWith(u':') ? name : u':' + name, boundValue(value));
     if (!query.exec())
         throw DbError(engineMessage(query.lastError()));
     return query;

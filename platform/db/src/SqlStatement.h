@@ -14,8 +14,9 @@ QString engineMessage(const QSqlError &error);
 // forms the database compares ('yyyy-MM-dd', 'yyyy-MM-dd HH:mm:ss').
 QVariant boundValue(const QVariant &value);
 
-// Prepares sql on db, binds positional values (in order of the placeholders,
-// '?' or ':name') and named values, and runs it forward-only. Throws DbError.
+// Prepares sql on db, binds its placeholders ('?' and ':name', see
+// PlaceholderValues) and runs it forward-only. Named values are keyed by the
+// name without its ':'. Throws DbError.
 QSqlQuery runStatement(const QSqlDatabase &db, const QString &sql,
                        const QVariantList &positional,
                        const QList<QPair<QString, QVariant>> &named = {});

@@ -140,3 +140,19 @@ TEST_F(ConnectionTest, NestedTransactionsUseSavepoints)
     EXPECT_FALSE(conn.inTransaction());
     EXPECT_EQ(conn.scalar("SELECT count(*) FROM t").toInt(), 2);
 }
+
+TEST_F(ConnectionTest, PlaceholdersInsideLiteralsAndCommentsAreText)
+{
+    struct Case { QString sql; QVariantList params; QString expected; };
+    const Case cases[] = {
+        {"SELECT '?' || ':no' || ? /* ? :c */", {"v"}, "?:nov"},
+        {"SELECT 'it''s ?' || ? -- ? :x", {1}, "it's ?1"},
+        {"SELECT '12:30' || :名称 || :名称 || ?", {"A", "B"}, "12:30AAB"},
+        {"SELECT [?] FROM (SELECT ? AS [?])", {"w"}, "w"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(conn.scalar(c.sql, c.params).toString(), c.expected) << c.sql.toStdString();
+
+    EXPECT_THROW(conn.scalar("SELECT ?, ?", {1}), DbError);
+    EXPECT_THROW(conn.scalar("SELECT ?", {1, 2}), DbError);
+}

@@ -120,6 +120,19 @@ TEST_F(DatasetCursorTest, HostileTextInAParameterStaysData)
     EXPECT_EQ(conn.scalar("SELECT count(*) FROM 菜品库").toInt(), 5);
 }
 
+TEST_F(DatasetCursorTest, NamedPlaceholdersMayRepeatAndUseChineseNames)
+{
+    ds.setSql("SELECT 菜品代码 FROM 菜品库 WHERE 单价 = :价 OR 数量 = :价 OR 拼音 = :拼音 ORDER BY 1");
+    ds.setParam(":价", 8);
+    ds.setParam(":拼音", "pizza");
+    ds.open();
+    EXPECT_EQ(codes(), QStringList({"0002", "0003", "0004"}));
+    ds.close();
+    ds.setParam(":价", 3); // replaces the earlier value
+    ds.open();
+    EXPECT_EQ(codes(), QStringList({"0001", "0003"}));
+}
+
 TEST_F(DatasetCursorTest, ExecSqlReportsRowsAffected)
 {
     ds.setSql("UPDATE 菜品库 SET 单价 = 单价 + 1 WHERE 单价 = ?");
