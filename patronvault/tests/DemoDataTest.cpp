@@ -1,7 +1,4 @@
-#include "TempDatabase.h"
-#include "patronvault/Database.h"
-#include "patronvault/DemoData.h"
-#include "patronvault/Operators.h"
+#include "DemoDatabase.h"
 #include "patronvault/Password.h"
 #include "patronvault/StockQuantity.h"
 #include <QRegularExpression>
@@ -9,16 +6,7 @@
 
 using namespace patronvault;
 
-class DemoData : public TempDatabaseTest {
-protected:
-    void SetUp() override
-    {
-        TempDatabaseTest::SetUp();
-        prepareDatabase(conn);
-        addSystemOperator(conn, "sys");
-        insertDemoData(conn, "1234", QDate(2024, 5, 1));
-    }
-};
+using DemoData = DemoDatabaseTest;
 
 TEST_F(DemoData, CashierLogsOnWithTheGivenPasswordAndHasRights)
 {
@@ -108,8 +96,8 @@ TEST_F(DemoData, CardsBelongToTheirClassAndHaveMembers)
         const QString number = c.at(0).toString();
         EXPECT_EQ(number.size(), 6);
         EXPECT_EQ(c.at(1), c.at(2)) << number.toStdString();
-        EXPECT_EQ(c.at(3).toString(), "2024-05-01");
-        EXPECT_EQ(c.at(4).toString(), QDate(2024, 5, 1).addDays(c.at(5).toInt()).toString("yyyy-MM-dd"));
+        EXPECT_EQ(c.at(3).toString(), kIssued.toString("yyyy-MM-dd"));
+        EXPECT_EQ(c.at(4).toString(), kIssued.addDays(c.at(5).toInt()).toString("yyyy-MM-dd"));
         EXPECT_EQ(c.at(6).toInt(), 0);
         EXPECT_FALSE(c.at(7).toString().isEmpty()) << number.toStdString();
     }

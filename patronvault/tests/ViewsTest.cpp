@@ -1,8 +1,4 @@
-#include "TempDatabase.h"
-#include "patronvault/BusinessDay.h"
-#include "patronvault/Database.h"
-#include "patronvault/DemoData.h"
-#include "patronvault/Operators.h"
+#include "DemoDatabase.h"
 
 using namespace patronvault;
 
@@ -15,14 +11,11 @@ const QString kClosedDay = "2024-05-01";
 
 // The demo venue with one settled bill of the open day (paid partly by card
 // 100001) and one of a closed day, and a recharge on each day.
-class Views : public TempDatabaseTest {
+class Views : public DemoDatabaseTest {
 protected:
     void SetUp() override
     {
-        TempDatabaseTest::SetUp();
-        prepareDatabase(conn);
-        addSystemOperator(conn, "sys");
-        insertDemoData(conn, "1234", QDate(2024, 5, 1));
+        DemoDatabaseTest::SetUp();
         conn.execute("UPDATE business_day SET work_date = ?", {kOpenDay});
 
         conn.execute("INSERT INTO T_帐单库 (帐单号, 查询日期, 收银员代码, 收银员姓名, 结算时间, 应收金额, 实收金额, "
