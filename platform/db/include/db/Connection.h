@@ -17,7 +17,8 @@ namespace db {
 //    embedded SQLite database <baseDir>/data/<Initial Catalog>.sqlite; the
 //    data folder and the file are created when missing.
 //  - Data Source naming a file (absolute path, or ending in ".sqlite"/".db") is
-//    that SQLite file.
+//    that SQLite file; a relative path is taken from baseDir(). An empty Data
+//    Source means the default server name.
 //  - Any other server name is a database server; until that engine exists,
 //    open() fails with a clear DbError.
 // SQLite connections run in WAL mode with foreign keys on and a busy timeout,
@@ -33,7 +34,9 @@ public:
 
     void setConnectionString(const QString &text);
     QString connectionString() const;
-    // Keys are matched case-insensitively; values are trimmed.
+    // Keys are matched case-insensitively; values are trimmed. A value in double
+    // or single quotes may hold ';' (a doubled quote stands for itself). The
+    // usual keys come back in their usual spelling ("Data Source", "User ID", ...).
     static QMap<QString, QString> parseConnectionString(const QString &text);
     QString value(const QString &key) const;
 
@@ -48,7 +51,8 @@ public:
     QString databaseFile() const; // SQLite file of an open connection, else empty
     QSqlDatabase database() const;
 
-    // Plain statements with bound parameters; throw DbError.
+    // Plain statements with bound parameters ('?' or ':name' placeholders take
+    // the values in order); throw DbError.
     int execute(const QString &sql, const QVariantList &params = {}); // rows affected
     QVariant scalar(const QString &sql, const QVariantList &params = {}); // first column of first row, or invalid
 

@@ -11,8 +11,11 @@ namespace db {
 // A query or table opened into a client-side static cursor.
 //
 // Query mode: setSql() with '?' or ':name' placeholders; values through
-// setParamValues()/setParam(). An SQL text "exec NAME arg, ..." (arguments are
-// literals or placeholders) runs the stored procedure NAME of the connection.
+// setParamValues()/setParam() (kept until clearParams(), also across setSql()).
+// A ':name' without a named value takes the next positional value.
+// An SQL text "exec NAME arg, ..." (arguments are literals or placeholders)
+// runs the stored procedure NAME of the connection; open() shows the row set
+// the procedure hands back and fails when it hands back none.
 // Table mode: setTableName(); open() selects every row in key order, and
 // insert/edit/post/remove write back by key (the table's primary key, else rowid).
 // A query data set may be made editable with setUpdateTable() + key fields.
