@@ -6,8 +6,8 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 bin=build/bin
 if [ ! -f "$bin/data/Patronvault.sqlite" ]; then
-  # Demo passwords are demo data: the system operator's is read from stdin.
-  printf '%s\n' 8888 | "$bin/patronvault" demo "$bin/data/Patronvault.sqlite"
+  # Demo passwords are demo data: the system operator's, then the cashier's, on stdin.
+  printf '%s\n' 8888 1234 | "$bin/patronvault" demo "$bin/data/Patronvault.sqlite"
 fi
 cd "$bin"
 exec ./Tillora

@@ -1,6 +1,6 @@
 #include "dblinker/dblinker.h"
 #include "LinkerSettings.h"
-#include "SqlServerConnectionString.h"
+#include "settings/ServerConnectionString.h"
 #include "db/Connection.h"
 
 namespace {
@@ -16,11 +16,11 @@ void closeQuietly(db::Connection &connection)
 
 bool connect(db::Connection &connection)
 {
-    const auto settings = dblinker::loadLinkerSettings(dblinker::hostExecutableDir());
+    const auto linker = dblinker::loadLinkerSettings(dblinker::hostExecutableDir());
     connection.close();
-    if (!settings)
+    if (!linker)
         return false;
-    connection.setConnectionString(dblinker::sqlServerConnectionString(*settings));
+    connection.setConnectionString(settings::sqlServerConnectionString(*linker));
     connection.open();
     return connection.isOpen();
 }

@@ -1,5 +1,5 @@
 #include "LinkerSettings.h"
-#include "IniFile.h"
+#include "settings/IniFile.h"
 #include "db/Connection.h"
 #include <QDir>
 #include <QFileInfo>
@@ -22,23 +22,23 @@ std::optional<LinkerSettings> loadLinkerSettings(const QString &hostDir)
     const QString serverFile = etc.filePath(QStringLiteral("DBConnSrv.ini"));
     const QString credentialsFile = etc.filePath(QStringLiteral("Credentials.ini"));
 
-    LinkerSettings settings;
-    settings.serverName =
-        readIniValue(serverFile, QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName"))
+    LinkerSettings result;
+    result.serverName =
+        settings::readIniValue(serverFile, QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName"))
             .value_or(QString());
-    if (settings.serverName.isEmpty())
-        settings.serverName = db::Connection::defaultServerName();
+    if (result.serverName.isEmpty())
+        result.serverName = db::Connection::defaultServerName();
 
     const QString section = QStringLiteral("Dblinker");
-    settings.catalog =
-        readIniValue(credentialsFile, section, QStringLiteral("InitialCatalog")).value_or(QString());
-    if (settings.catalog.isEmpty())
+    result.catalog =
+        settings::readIniValue(credentialsFile, section, QStringLiteral("InitialCatalog")).value_or(QString());
+    if (result.catalog.isEmpty())
         return std::nullopt;
-    settings.userId =
-        readIniValue(credentialsFile, section, QStringLiteral("UserID")).value_or(QString());
-    settings.password =
-        readIniValue(credentialsFile, section, QStringLiteral("Password")).value_or(QString());
-    return settings;
+    result.userId =
+        settings::readIniValue(credentialsFile, section, QStringLiteral("UserID")).value_or(QString());
+    result.password =
+        settings::readIniValue(credentialsFile, section, QStringLiteral("Password")).value_or(QString());
+    return result;
 }
 
 } // namespace dblinker

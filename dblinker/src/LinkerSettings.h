@@ -1,16 +1,14 @@
 #pragma once
+#include "settings/ServerConnectionString.h"
 #include <QString>
 #include <optional>
 
 namespace dblinker {
 
-// Everything one call needs to build its connection string.
-struct LinkerSettings {
-    QString serverName; // etc/DBConnSrv.ini [SQLServerCfg] SQLServerName
-    QString catalog;    // etc/Credentials.ini [Dblinker] InitialCatalog
-    QString userId;     // etc/Credentials.ini [Dblinker] UserID
-    QString password;   // etc/Credentials.ini [Dblinker] Password
-};
+// Everything one call needs to build its connection string: the server from
+// etc/DBConnSrv.ini [SQLServerCfg] SQLServerName, the catalog and login from
+// etc/Credentials.ini [Dblinker] InitialCatalog, UserID, Password.
+using LinkerSettings = settings::ServerLogin;
 
 // Folder of the process's main executable (the host program, not this library).
 QString hostExecutableDir();

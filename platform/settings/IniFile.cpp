@@ -1,8 +1,10 @@
-#include "IniFile.h"
+#include "settings/IniFile.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QStringList>
 
-namespace dblinker {
+namespace settings {
 
 namespace {
 
@@ -48,4 +50,25 @@ std::optional<QString> readIniValue(const QString &path, const QString &section,
     return std::nullopt;
 }
 
-} // namespace dblinker
+bool createIniFile(const QString &path, const QList<IniEntry> &entries, QFileDevice::Permissions permissions)
+{
+    if (QFile::exists(path))
+        return true;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    file.setPermissions(permissions);
+    QString text;
+    QString section;
+    for (const IniEntry &e : entries) {
+        if (e.section != section) {
+            text += (section.isEmpty() ? "" : "\n") + QStringLiteral("[%1]\n").arg(e.section);
+            section = e.section;
+        }
+        text += e.key + u'=' + e.value + u'\n';
+    }
+    return file.write(text.toUtf8()) >= 0;
+}
+
+} // namespace settings

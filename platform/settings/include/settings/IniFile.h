@@ -1,8 +1,10 @@
 #pragma once
+#include <QFileDevice>
+#include <QList>
 #include <QString>
 #include <optional>
 
-namespace dblinker {
+namespace settings {
 
 // One value of a Windows-style settings file: sections and keys match without
 // regard to case, blanks around keys and values are dropped, a value wrapped
@@ -12,4 +14,14 @@ namespace dblinker {
 std::optional<QString> readIniValue(const QString &path, const QString &section,
                                     const QString &key);
 
-} // namespace dblinker
+// Writes a new settings file holding the given values (section, key, value)
+// with the given permissions set before anything is written. Does nothing when
+// the file exists; false when it cannot be created.
+struct IniEntry {
+    QString section;
+    QString key;
+    QString value;
+};
+bool createIniFile(const QString &path, const QList<IniEntry> &entries, QFileDevice::Permissions permissions);
+
+} // namespace settings

@@ -1,10 +1,10 @@
-#include "IniFile.h"
+#include "settings/IniFile.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using dblinker::readIniValue;
+using settings::readIniValue;
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "SqlServerConnectionString.h"
+#include "settings/ServerConnectionString.h"
 #include "db/Connection.h"
 #include <gtest/gtest.h>
 
-using dblinker::LinkerSettings;
-using dblinker::sqlServerConnectionString;
+using settings::ServerLogin;
+using settings::sqlServerConnectionString;
 
 TEST(SqlServerConnectionString, ListsTheKeysInTheirFixedOrder)
 {
-    const LinkerSettings settings{QStringLiteral("SRV01\\SQLEXPRESS"), QStringLiteral("Patronvault"),
+    const ServerLogin settings{QStringLiteral("SRV01\\SQLEXPRESS"), QStringLiteral("Patronvault"),
                                   QStringLiteral("linker"), QStringLiteral("s3cret")};
     EXPECT_EQ(sqlServerConnectionString(settings),
               QStringLiteral("Provider=SQLOLEDB.1;Password=s3cret;Persist Security Info=True;"
@@ -29,7 +29,7 @@ TEST(SqlServerConnectionString, NoSettingCanAddOrChangeOtherKeys)
         QString(),
     };
     for (const QString &value : values) {
-        const LinkerSettings settings{QStringLiteral("(local)"), QStringLiteral("Venue"),
+        const ServerLogin settings{QStringLiteral("(local)"), QStringLiteral("Venue"),
                                       value, value};
         const auto parsed = db::Connection::parseConnectionString(sqlServerConnectionString(settings));
         EXPECT_EQ(parsed.value(QStringLiteral("Password")), value) << value.toStdString();

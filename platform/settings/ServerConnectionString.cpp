@@ -1,7 +1,7 @@
-#include "SqlServerConnectionString.h"
+#include "settings/ServerConnectionString.h"
 #include <QStringList>
 
-namespace dblinker {
+namespace settings {
 
 namespace {
 
@@ -18,7 +18,7 @@ QString connectionValue(const QString &value)
 
 } // namespace
 
-QString sqlServerConnectionString(const LinkerSettings &settings)
+QString sqlServerConnectionString(const ServerLogin &settings)
 {
     const QStringList pairs{
         QStringLiteral("Provider=SQLOLEDB.1"),
@@ -34,4 +34,4 @@ QString sqlServerConnectionString(const LinkerSettings &settings)
                          "Tag with column collation when possible=False");
 }
 
-} // namespace dblinker
+} // namespace settings

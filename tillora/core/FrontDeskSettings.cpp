@@ -1,0 +1,39 @@
+#include "FrontDeskSettings.h"
+#include "db/Connection.h"
+#include "settings/IniFile.h"
+#include <QDir>
+
+QString FrontDeskSettings::serverSettingsFile(const QString &baseDir)
+{
+    return QDir(baseDir).filePath("etc/DBConnSrv.ini");
+}
+
+QString FrontDeskSettings::credentialsFile(const QString &baseDir)
+{
+    return QDir(baseDir).filePath("etc/Credentials.ini");
+}
+
+FrontDeskSettings FrontDeskSettings::load(const QString &baseDir)
+{
+    const QString serverFile = serverSettingsFile(baseDir);
+    const QString credFile = credentialsFile(baseDir);
+    const QString defaultServer = db::Connection::defaultServerName();
+    // A read-only folder leaves the files missing: the defaults then apply in memory.
+    settings::createIniFile(serverFile, {{"SQLServerCfg", "SQLServerName", defaultServer}},
+                            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    settings::createIniFile(credFile,
+                            {{"Database", "UserID", ""}, {"Database", "Password", ""},
+                             {"CardReader", "SectorKey", ""}, {"CardReader", "AccessPassword", ""}},
+                            QFile::ReadOwner | QFile::WriteOwner);
+
+    auto read = [](const QString &file, const char *section, const char *key) {
+        return settings::readIniValue(file, section, key).value_or(QString());
+    };
+    FrontDeskSettings s;
+    s.serverName = settings::readIniValue(serverFile, "SQLServerCfg", "SQLServerName").value_or(defaultServer);
+    s.dbUser = read(credFile, "Database", "UserID");
+    s.dbPassword = read(credFile, "Database", "Password");
+    s.sectorKey = read(credFile, "CardReader", "SectorKey");
+    s.readerAccessPassword = read(credFile, "CardReader", "AccessPassword");
+    return s;
+}

@@ -1,0 +1,236 @@
+#include "TDMod.h"
+#include "TfrmLogon.h"
+#include "patronvault/Database.h"
+#include "settings/ServerConnectionString.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringList>
+#include <QTime>
+#include <stdexcept>
+
+TDMod *DMod = nullptr;
+
+const TDMod::RightColumn TDMod::Rights[15] = {
+    {"启用允许点单", &TDMod::CanOrderDish},
+    {"启用允许会员业务", &TDMod::CanMemberBusiness},
+    {"启用允许会员卡充值", &TDMod::CanMCPlusMoney},
+    {"启用允许汇总", &TDMod::CanBusinessSum},
+    {"启用允许入库", &TDMod::CanStockIn},
+    {"启用允许退货出库", &TDMod::CanReturnOut},
+    {"启用允许报损出库", &TDMod::CanLossOut},
+    {"启用允许期初盘点", &TDMod::CanOpeningCount},
+    {"启用允许期间盘点", &TDMod::CanPeriodCount},
+    {"启用允许期末盘点", &TDMod::CanClosingCount},
+    {"启用允许输入卡号", &TDMod::CanInputCardNo},
+    {"启用允许制卡", &TDMod::CanMakeCard},
+    {"启用允许修改会员信息", &TDMod::CanEditMemberInfo},
+    {"启用允许快捷扣款", &TDMod::CanQuickDeduct},
+    {"启用允许发送短信", &TDMod::CanSendSms},
+};
+
+namespace {
+
+QString executableDir()
+{
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
+}
+
+} // namespace
+
+TDMod::TDMod(const QString &baseDir, QObject *parent)
+    : QObject(parent)
+    , m_baseDir(baseDir.isEmpty() ? executableDir() : baseDir)
+{
+    db::Dataset *datasets[] = {&ADOQuery, &ADOQuery1, &ADOQueryTemp, &ADOQueryMenuType, &ADOQueryMenu,
+                               &ADOQueryConsume, &ADOQueryAccountUnit, &ADOQueryPrintConsume_LargessDetail,
+                               &ADOTableMemberCardClass, &ADOTableOperUserSet, &ADOTableMenuTypeTotalClass,
+                               &ADOTableSysPare, &ADOQueryServices, &ADOQueryServiceCharge};
+    for (db::Dataset *ds : datasets)
+        ds->setConnection(&ADOConnection);
+
+    ADOQueryMenuType.setSql("select * from T_菜类库 ORDER BY 菜类代码");
+    ADOQueryMenuType.onAfterScroll = [this](db::Dataset &ds) { ADOQueryMenuTypeAfterScroll(ds); };
+    ADOQueryMenu.setSql("select * from T_菜品库 ORDER BY 菜品代码");
+    ADOQueryServices.setSql("select * from T_菜品库 where 菜类代码 in "
+                            "(select 菜类代码 from T_菜类库 where 菜类统计代码 = '01') ORDER BY 菜品代码");
+    ADOTableMemberCardClass.setTableName("T_会员卡分类");
+    ADOTableOperUserSet.setTableName("T_收银员");
+    ADOTableMenuTypeTotalClass.setTableName("T_菜类统计分类");
+    ADOTableSysPare.setTableName("T_经营参数");
+
+    const QPair<db::StoredProc *, const char *> procs[] = {
+        {&ADOStoredProcCreateSysOperateLog, "usp_CreateSysOperateLog"},
+        {&ADOStoredProcCreateAccount, "usp_CreateAccount"},
+        {&ADOStoredProcOrderDish, "usp_OrderDish"},
+        {&ADOStoredProcCommitOrderDish, "usp_CommitOrderDish"},
+        {&ADOStoredProcMCPlusMoney, "usp_MC_PlusMoney"},
+        {&ADOStoredProcSysInitialize, "usp_SysInitialize"},
+        {&ADOStoredProcTilloraConsume, "usp_Tillora_Comsume"},
+        {&ADOStoredProcMemberSMS, "KR_MemberSMS"},
+    };
+    for (const auto &[proc, name] : procs) {
+        proc->setConnection(&ADOConnection);
+        proc->setProcedureName(QString::fromUtf8(name));
+    }
+}
+
+TDMod::~TDMod()
+{
+    if (DMod == this)
+        DMod = nullptr;
+}
+
+TDMod::StartResult TDMod::DataModuleCreate()
+{
+    if (!OpenConnection())
+        return StartResult::ConnectionFailed;
+    if (!Logon())
+        return StartResult::LogonCancelled;
+    LoadStartupOptions();
+    return StartResult::Ok;
+}
+
+QString TDMod::ConnectionStringFor(const QString &serverName) const
+{
+    return settings::sqlServerConnectionString({serverName, "Patronvault", m_settings.dbUser, m_settings.dbPassword});
+}
+
+bool TDMod::OpenConnection()
+{
+    try {
+        m_settings = FrontDeskSettings::load(m_baseDir);
+        ServerName = m_settings.serverName;
+        ADOConnection.close();
+        ADOConnection.setBaseDir(m_baseDir);
+        ADOConnection.setConnectionString(ConnectionStringFor(ServerName));
+        ADOConnection.open();
+        patronvault::prepareDatabase(ADOConnection);
+        return true;
+    } catch (...) {
+        ADOConnection.close();
+        return false;
+    }
+}
+
+bool TDMod::Logon()
+{
+    TfrmLogon logon;
+    return logon.exec() != TfrmLogon::Rejected;
+}
+
+void TDMod::LoadStartupOptions()
+{
+    try {
+        const QString now = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat) + ' '
+                            + QTime::currentTime().toString("HH:mm:ss");
+        WriteOperLog("收银登陆", "登陆时间：" + now);
+        LoadSysOptions(SysOptions);
+        ReaderType = SysOptions.SysOpt_ReaderType;
+        ReaderPortIndex = SysOptions.SysOpt_ReaderPort - 1;
+        bool ok = false;
+        const int baud = SysOptions.SysOpt_ReadBaud.toInt(&ok, 10);
+        if (!ok)
+            throw std::runtime_error(
+                QString("'%1' is not a valid integer value").arg(SysOptions.SysOpt_ReadBaud).toStdString());
+        ReaderBaud = baud;
+    } catch (...) {
+        ui::showError(nullptr, ui::currentExceptionText());
+    }
+}
+
+int TDMod::RunSQL(db::Dataset &query, const QString &sql, const QVariantList &params, bool select)
+{
+    query.close();
+    query.clearParams();
+    query.setSql(sql);
+    query.setParamValues(params);
+    if (select) {
+        query.open();
+        return query.recordCount();
+    }
+    return query.execSql();
+}
+
+void TDMod::WriteOperLog(const QString &operType, const QString &operDesc)
+{
+    ADOStoredProcCreateSysOperateLog.close();
+    ADOStoredProcCreateSysOperateLog.setParam("@UserName", UserName);
+    ADOStoredProcCreateSysOperateLog.setParam("@UserID", UserID);
+    ADOStoredProcCreateSysOperateLog.setParam("@OperType", operType);
+    ADOStoredProcCreateSysOperateLog.setParam("@OperDesc", operDesc);
+    ADOStoredProcCreateSysOperateLog.execProc();
+}
+
+QString TDMod::GetCardClassNames()
+{
+    RunSQL(ADOQuery, "select * from T_会员卡分类", {}, true);
+    QStringList names;
+    for (ADOQuery.first(); !ADOQuery.eof(); ADOQuery.next())
+        names << ADOQuery.asString("类别名称");
+    return names.join('\n');
+}
+
+bool TDMod::LoadSysOptions(TSysOptions &options)
+{
+    const int rows = RunSQL(ADOQuery,
+                            "SELECT "
+                            "COALESCE(单位名称, '') AS SysOpt_CompanyName, "
+                            "COALESCE(地址, '') AS SysOpt_CompanyAddress, "
+                            "COALESCE(电话, '') AS SysOpt_CompanyTel, "
+                            "COALESCE(启用应收与实收差额限制, 0) AS SysOpt_CanYSLimit, "
+                            "COALESCE(实收与应收差额限制金额, 0) AS SysOpt_YSMoneyLimit, "
+                            "COALESCE(启用收银打印收款小票, 0) AS SysOpt_CanPrintPayAcc, "
+                            "COALESCE(启用充值打印收款小票, 0) AS SysOpt_CanPrintMCPlusAcc, "
+                            "COALESCE(启用会员卡读写器, 0) AS SysOpt_CanUsedReader, "
+                            "COALESCE(会员卡读写器类型, 0) AS SysOpt_ReaderType, "
+                            "COALESCE(端口号, 1) AS SysOpt_ReaderPort, "
+                            "COALESCE(波特率, '9600') AS SysOpt_ReadBaud, "
+                            "COALESCE(充值多少取得一积分, 1000) AS SysOpt_MCPlusJF, "
+                            "COALESCE(本单位最低折扣率, 100) AS SysOpt_DiscountLimit, "
+                            "COALESCE(启用仓库, 0) AS SysOpt_CanUsedStore, "
+                            "COALESCE(商品执行单价, '单价1') AS SysOpt_PriceMode, "
+                            "COALESCE(启用短信平台, 0) AS SysOpt_CanUsedSms "
+                            "FROM T_经营参数 LIMIT 1",
+                            {}, true);
+    if (rows < 1)
+        return false;
+    const db::Dataset &q = ADOQuery;
+    options.SysOpt_CompanyName = q.asString("SysOpt_CompanyName");
+    options.SysOpt_CompanyAddress = q.asString("SysOpt_CompanyAddress");
+    options.SysOpt_CompanyTel = q.asString("SysOpt_CompanyTel");
+    options.SysOpt_CanYSLimit = q.asBoolean("SysOpt_CanYSLimit");
+    options.SysOpt_YSMoneyLimit = q.asInteger("SysOpt_YSMoneyLimit");
+    options.SysOpt_CanPrintPayAcc = q.asBoolean("SysOpt_CanPrintPayAcc");
+    options.SysOpt_CanPrintMCPlusAcc = q.asBoolean("SysOpt_CanPrintMCPlusAcc");
+    options.SysOpt_CanUsedReader = q.asBoolean("SysOpt_CanUsedReader");
+    options.SysOpt_ReaderType = q.asInteger("SysOpt_ReaderType");
+    options.SysOpt_ReaderPort = q.asInteger("SysOpt_ReaderPort");
+    options.SysOpt_ReadBaud = q.asString("SysOpt_ReadBaud");
+    options.SysOpt_MCPlusJF = q.asInteger("SysOpt_MCPlusJF");
+    options.SysOpt_DiscountLimit = q.asInteger("SysOpt_DiscountLimit");
+    options.SysOpt_CanUsedStore = q.asBoolean("SysOpt_CanUsedStore");
+    options.SysOpt_PriceMode = q.asString("SysOpt_PriceMode");
+    options.SysOpt_CanUsedSms = q.asBoolean("SysOpt_CanUsedSms");
+    return true;
+}
+
+void TDMod::ADOQueryMenuTypeAfterScroll(db::Dataset &dataset)
+{
+    if (!ADOQueryMenu.isOpen())
+        return;
+    ADOQueryMenu.close();
+    ADOQueryMenu.clearParams();
+    ADOQueryMenu.setSql("select * from T_菜品库 where 菜类代码 = ? ORDER BY 菜品代码");
+    ADOQueryMenu.setParamValues({dataset.fieldByName("菜类代码")});
+    ADOQueryMenu.open();
+}
+
+void TDMod::ClearRights()
+{
+    for (const RightColumn &r : Rights)
+        this->*(r.flag) = false;
+}

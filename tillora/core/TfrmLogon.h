@@ -1,0 +1,38 @@
+#pragma once
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+namespace ui { class ClickableImage; }
+
+// The log-on dialog ("系统登陆"): pick an operator, type the password; on success
+// DMod holds the operator's code, name and rights. Also changes a password.
+class TfrmLogon : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmLogon(QWidget *owner = nullptr);
+
+    QComboBox *CBoxUserName;
+    QLineEdit *EditPassword;
+    QWidget *PanelKey;
+    QList<QPushButton *> KeyButtons; // digits 1..9, 0 (property "tag" = digit)
+    QPushButton *KeyClear;
+    ui::ClickableImage *ImageOK;
+    ui::ClickableImage *ImageCancel;
+    ui::ClickableImage *Image22;
+
+    void ImageOKClick();
+    void ImageCancelClick();
+    void Image22Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void KeyClick(int digit);
+    void KeyClearClick();
+    void SetOperatorFromCombo();
+};
