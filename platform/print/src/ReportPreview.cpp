@@ -20,13 +20,7 @@ ReportPreview::ReportPreview(QWidget *parent)
     m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
     m_view->setZoomFactor(m_zoom / 100.0);
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintPages);
-    connect(m_view, &QPrintPreviewWidget::previewChanged, this, [this] {
-        const int page = currentPage();
-        if (page != m_lastPage) {
-            m_lastPage = page;
-            emit currentPageChanged(page);
-        }
-    });
+    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::syncPage);
     applyPaper();
 }
 
@@ -47,8 +41,16 @@ void ReportPreview::setReport(const PreparedReport &report)
     m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
     m_view->setZoomFactor(m_zoom / 100.0);
     m_view->setCurrentPage(1);
-    m_lastPage = currentPage();
-    emit currentPageChanged(m_lastPage);
+    syncPage();
+}
+
+void ReportPreview::syncPage()
+{
+    const int page = currentPage();
+    if (page != m_lastPage) {
+        m_lastPage = page;
+        emit currentPageChanged(page);
+    }
 }
 
 void ReportPreview::paintPages(QPrinter *printer)
@@ -76,10 +78,7 @@ void ReportPreview::setCurrentPage(int page)
     if (page < 1 || page > pageCount())
         return;
     m_view->setCurrentPage(page);
-    if (page != m_lastPage) {
-        m_lastPage = page;
-        emit currentPageChanged(page);
-    }
+    syncPage();
 }
 
 void ReportPreview::previousPage()

@@ -49,6 +49,7 @@ signals:
 private:
     void paintPages(QPrinter *printer);
     void applyPaper();
+    void syncPage(); // signals a change of the page shown
 
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget *m_view;
