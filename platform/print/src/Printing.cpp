@@ -63,6 +63,29 @@ void printToDefaultPrinter(const PreparedReport &report)
     printOn(printer, report);
 }
 
+namespace {
+
+DirectPrintHandler &directPrintHandler()
+{
+    static DirectPrintHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void setDirectPrintHandler(DirectPrintHandler handler)
+{
+    directPrintHandler() = std::move(handler);
+}
+
+void printDirect(const PreparedReport &report)
+{
+    if (directPrintHandler())
+        directPrintHandler()(report);
+    else
+        printToDefaultPrinter(report);
+}
+
 bool printWithDialog(const PreparedReport &report, QWidget *parent, QPrinter *target)
 {
     QPrinter own(QPrinter::HighResolution);

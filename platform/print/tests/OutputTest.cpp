@@ -3,6 +3,7 @@
 #include "print/Export.h"
 #include "print/PrintError.h"
 #include "print/Printing.h"
+#include "print/testing/RecordingPrinter.h"
 #include <QFile>
 #include <QPrinterInfo>
 
@@ -179,6 +180,26 @@ TEST_F(OutputTest, PrintingOnAPdfPrinterUsesTheReportPaper)
     print::printOn(printer, rep.prepare());
     EXPECT_NEAR(pdftools::pageSizeMm(path("printed.pdf")).width(), 72.2, kHalfPointMm);
     EXPECT_TRUE(pdftools::text(path("printed.pdf")).contains("item03"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OutputTest, DirectPrintsGoToTheInstalledHandlerElseTheDefaultPrinter)
+{
+    addLines(2);
+    Report rep;
+    build(rep, PageSetup::a4Portrait(10));
+    {
+        print::testing::RecordingPrinter printer;
+        print::printDirect(rep.prepare());
+        ASSERT_EQ(printer.count(), 1);
+        EXPECT_EQ(printer.last().findText("name")->text, "item01");
+    }
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        EXPECT_THROW(print::printDirect(rep.prepare()), print::PrintError);
+    }
 }
 
 } // namespace
