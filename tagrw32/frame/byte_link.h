@@ -1,0 +1,19 @@
+// One byte at a time over whatever carries the reader's frames.
+#pragma once
+
+#include <cstdint>
+
+namespace tagrw32 {
+
+class ByteLink {
+public:
+    virtual ~ByteLink() = default;
+    // Writes one byte; 0 on success, a negative value when nothing was written.
+    virtual int put_byte(uint8_t byte) = 0;
+    // Reads one byte: 0..255, or a negative value on failure or time-out.
+    virtual int get_byte() = 0;
+    // Drops whatever is queued in both directions.
+    virtual void purge() = 0;
+};
+
+}  // namespace tagrw32

@@ -1,0 +1,189 @@
+#include "serial_port.h"
+
+#include "custom_baud.h"
+#include "tagrw32.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace tagrw32 {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int remaining_ms(Clock::time_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits until the descriptor is ready for `events` or the deadline passes.
+bool wait_ready(int fd, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int ready = poll(&p, 1, remaining_ms(deadline));
+        if (ready > 0)
+            return (p.revents & events) != 0;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+speed_t standard_speed(uint32_t baud)
+{
+    switch (baud) {
+    case 1200: return B1200;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return B9600;
+    }
+}
+
+void make_raw(termios &tio, uint32_t baud)
+{
+    tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
+                     IXANY | INPCK);
+    tio.c_oflag &= ~OPOST;
+    tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CS8 | CREAD | CLOCAL;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    cfsetispeed(&tio, standard_speed(baud));
+    cfsetospeed(&tio, standard_speed(baud));
+}
+
+bool needs_custom_baud(uint32_t baud)
+{
+    return baud == 14400 || baud == 28800;
+}
+
+// A descriptor of 0 would read as "no handle": move it.
+int avoid_zero(int fd)
+{
+    if (fd != 0)
+        return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 1);
+    close(fd);
+    return moved;
+}
+
+}  // namespace
+
+std::string com_port_name(int16_t index)
+{
+    const int number = (index >= 0 && index <= 31) ? index + 1 : 1;
+    char name[8];
+    std::snprintf(name, sizeof name, "COM%d", number);
+    return name;
+}
+
+std::string com_device_path(const std::string &com_name)
+{
+    const std::string variable = "TAGRW32_" + com_name;
+    if (const char *path = std::getenv(variable.c_str()); path != nullptr && *path != '\0')
+        return path;
+    char path[32];
+    std::snprintf(path, sizeof path, "/dev/ttyS%d", std::atoi(com_name.c_str() + 3) - 1);
+    return path;
+}
+
+uint32_t supported_baud(uint32_t baud)
+{
+    switch (baud) {
+    case 1200: case 9600: case 14400: case 19200:
+    case 28800: case 38400: case 57600: case 115200:
+        return baud;
+    default:
+        return 9600;
+    }
+}
+
+int32_t open_serial_port(const std::string &device, uint32_t baud)
+{
+    int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return (errno == EACCES || errno == EBUSY || errno == EPERM) ? RF_ERR_PORT_BUSY
+                                                                     : RF_ERR_PORT_OPEN;
+    fd = avoid_zero(fd);
+    if (fd < 0)
+        return RF_ERR_PORT_OPEN;
+    // One holder at a time, within this process as well as across processes.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        close(fd);
+        return error == EWOULDBLOCK ? RF_ERR_PORT_BUSY : RF_ERR_PORT_OPEN;
+    }
+
+    termios tio;
+    if (tcgetattr(fd, &tio) != 0) {
+        close(fd);
+        return RF_ERR_PORT_GETSTATE;
+    }
+    baud = supported_baud(baud);
+    make_raw(tio, baud);
+    if (tcsetattr(fd, TCSANOW, &tio) != 0 ||
+        (needs_custom_baud(baud) && !set_custom_baud(fd, baud))) {
+        close(fd);
+        return RF_ERR_PORT_SETSTATE;
+    }
+    // DTR and RTS on; a line without modem signals (a pseudo-terminal) refuses,
+    // which does not matter.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd, TIOCMBIS, &lines);
+    return fd;
+}
+
+int32_t close_serial_port(int32_t handle)
+{
+    return close(handle) == 0 ? RF_OK : RF_ERR_PORT_CLOSE;
+}
+
+int SerialLink::put_byte(uint8_t byte)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+    for (;;) {
+        const ssize_t written = write(fd_, &byte, 1);
+        if (written == 1)
+            return RF_OK;
+        if (written < 0 && errno != EAGAIN && errno != EINTR)
+            return RF_ERR_COMM;
+        if (!wait_ready(fd_, POLLOUT, deadline))
+            return RF_ERR_COMM;
+    }
+}
+
+int SerialLink::get_byte()
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
+    for (;;) {
+        uint8_t byte = 0;
+        const ssize_t got = read(fd_, &byte, 1);
+        if (got == 1)
+            return byte;
+        if (got < 0 && errno != EAGAIN && errno != EINTR)
+            return RF_ERR_COMM;
+        if (!wait_ready(fd_, POLLIN, deadline))
+            return RF_ERR_COMM;
+    }
+}
+
+void SerialLink::purge()
+{
+    tcflush(fd_, TCIOFLUSH);
+}
+
+}  // namespace tagrw32

@@ -1,0 +1,46 @@
+// POSIX serial port: opening and configuring the reader's port, and the byte
+// link the frame protocol runs on.
+#pragma once
+
+#include "byte_link.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tagrw32 {
+
+// "COM1" to "COM32" for port indexes 0 to 31; any other index gives "COM1".
+std::string com_port_name(int16_t index);
+
+// The device behind a COM name: the environment variable TAGRW32_COM<n> when it
+// is set and not empty, else /dev/ttyS<n-1>.
+std::string com_device_path(const std::string &com_name);
+
+// 1200, 9600, 14400, 19200, 28800, 38400, 57600 and 115200 are kept; any other
+// rate gives 9600.
+uint32_t supported_baud(uint32_t baud);
+
+// Opens the device exclusively in raw mode (8N1, no flow control, no byte
+// translated, no signals). Returns the handle (never 0) or RF_ERR_PORT_OPEN,
+// RF_ERR_PORT_BUSY, RF_ERR_PORT_GETSTATE, RF_ERR_PORT_SETSTATE.
+int32_t open_serial_port(const std::string &device, uint32_t baud);
+
+// 0, or RF_ERR_PORT_CLOSE when the handle cannot be closed.
+int32_t close_serial_port(int32_t handle);
+
+// Byte link on an open port: 2 s for each byte awaited, 700 ms for each write.
+class SerialLink final : public ByteLink {
+public:
+    explicit SerialLink(int32_t handle) : fd_(handle) {}
+    int put_byte(uint8_t byte) override;
+    int get_byte() override;
+    void purge() override;
+
+    static constexpr int kReadTimeoutMs = 2000;
+    static constexpr int kWriteTimeoutMs = 700;
+
+private:
+    int fd_;
+};
+
+}  // namespace tagrw32

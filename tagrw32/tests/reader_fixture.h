@@ -1,0 +1,36 @@
+// A simulated reader on a pseudo-terminal, reached by the library as COM1.
+#pragma once
+
+#include "tagrw32.h"
+#include "tagsim/simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+class ReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Puts the next command frame's sequence number at `sequence`.
+    void advance_sequence_to(uint8_t sequence);
+    // Unlocks the reader and puts a transport-configured card on it.
+    void present_card(uint32_t serial = 0x1A2B3C4D);
+
+    // What the host wrote and the frames it sent since the last call.
+    Bytes host_bytes() { return sim.take_host_bytes(); }
+    std::vector<tagsim::CommandFrame> commands() { return sim.take_commands(); }
+    // The command bytes and data of the frames sent since the last call.
+    std::vector<std::pair<uint8_t, Bytes>> sent();
+
+    tagsim::Simulator sim;
+    int32_t handle = 0;
+};
+
+inline const tagsim::Key kTransportKey = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+inline const unsigned char kPassword[16] = "SECRET-PASSWD15";

@@ -1,0 +1,84 @@
+#include "pty_endpoint.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <system_error>
+#include <termios.h>
+#include <unistd.h>
+
+namespace tagsim {
+
+namespace {
+
+[[noreturn]] void fail(const char *what)
+{
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+}  // namespace
+
+PtyEndpoint::PtyEndpoint()
+{
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0)
+        fail("posix_openpt");
+    char name[128];
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0 || ptsname_r(master_, name, sizeof name) != 0) {
+        close(master_);
+        fail("pseudo-terminal set-up");
+    }
+    path_ = name;
+    keeper_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (keeper_ < 0) {
+        close(master_);
+        fail("open pseudo-terminal");
+    }
+    termios tio;
+    if (tcgetattr(keeper_, &tio) == 0) {
+        cfmakeraw(&tio);
+        tcsetattr(keeper_, TCSANOW, &tio);
+    }
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtyEndpoint::~PtyEndpoint()
+{
+    close(keeper_);
+    close(master_);
+}
+
+int PtyLink::put_byte(uint8_t byte)
+{
+    for (;;) {
+        const ssize_t written = write(master_, &byte, 1);
+        if (written == 1)
+            return 0;
+        if (written < 0 && errno != EAGAIN && errno != EINTR)
+            return -1;
+        pollfd p{master_, POLLOUT, 0};
+        if (poll(&p, 1, timeout_ms_) <= 0)
+            return -1;
+    }
+}
+
+int PtyLink::get_byte()
+{
+    for (;;) {
+        uint8_t byte = 0;
+        const ssize_t got = read(master_, &byte, 1);
+        if (got == 1) {
+            on_read_(byte);
+            return byte;
+        }
+        if (got < 0 && errno != EAGAIN && errno != EINTR && errno != EIO)
+            return -1;
+        pollfd p{master_, POLLIN, 0};
+        const int ready = poll(&p, 1, timeout_ms_);
+        if (ready <= 0 || !(p.revents & POLLIN))
+            return -1;
+    }
+}
+
+}  // namespace tagsim

@@ -1,0 +1,44 @@
+// The reader's end of a pseudo-terminal; the host opens the other end by path.
+#pragma once
+
+#include "byte_link.h"
+
+#include <functional>
+#include <string>
+
+namespace tagsim {
+
+class PtyEndpoint {
+public:
+    PtyEndpoint();  // throws std::system_error when no pseudo-terminal can be had
+    ~PtyEndpoint();
+    PtyEndpoint(const PtyEndpoint &) = delete;
+    PtyEndpoint &operator=(const PtyEndpoint &) = delete;
+
+    const std::string &path() const { return path_; }
+    int master() const { return master_; }
+
+private:
+    int master_ = -1;
+    int keeper_ = -1;  // our own handle on the host's end, so it never hangs up
+    std::string path_;
+};
+
+// Byte link on the master side with a settable read time-out; every byte read
+// is handed to `on_read` (the wire log).
+class PtyLink final : public tagrw32::ByteLink {
+public:
+    PtyLink(int master, std::function<void(uint8_t)> on_read)
+        : master_(master), on_read_(std::move(on_read)) {}
+    int put_byte(uint8_t byte) override;
+    int get_byte() override;
+    void purge() override {}
+    void set_timeout(int milliseconds) { timeout_ms_ = milliseconds; }
+
+private:
+    int master_;
+    std::function<void(uint8_t)> on_read_;
+    int timeout_ms_ = 1000;
+};
+
+}  // namespace tagsim
