@@ -2,3 +2,5 @@
 // procedures/<name>.cpp defines db::ProcedureDef patronvault::proc::<name>().
 // Included twice by Registry.cpp (declarations, then the table).
 PATRONVAULT_PROCEDURE(usp_CreateSysOperateLog)
+PATRONVAULT_PROCEDURE(usp_CreateAccount)
+PATRONVAULT_PROCEDURE(usp_SysInitialize)

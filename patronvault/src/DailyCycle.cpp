@@ -1,0 +1,82 @@
+#include "patronvault/DailyCycle.h"
+#include "patronvault/BusinessDay.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include <algorithm>
+
+namespace patronvault {
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+constexpr int kSequenceDigits = 7;
+constexpr qint64 kLastSequence = 9999999;
+
+// Tables whose rows carry a bill number.
+const char *const kBillNumberTables[] = {
+    "T_帐单库",           "T_历史帐单库",           "T_消费明细库",
+    "T_历史消费明细库",   "T_帐单付款方式明细",     "T_历史帐单付款方式明细",
+};
+
+bool billExists(db::Connection &conn, const QString &number)
+{
+    return conn.scalar(QStringLiteral("SELECT 1 FROM T_帐单库 WHERE 帐单号 = ? "
+                                      "UNION ALL SELECT 1 FROM T_历史帐单库 WHERE 帐单号 = ?"),
+                       {number, number})
+        .isValid();
+}
+
+} // namespace
+
+bool previousDayOpen(db::Connection &conn, const QDate &today)
+{
+    return conn.scalar(QStringLiteral("SELECT 1 FROM T_帐单库 WHERE 查询日期 < ? LIMIT 1"),
+                       {today.toString(kDateFormat)})
+        .isValid();
+}
+
+QString rollWorkDateForward(db::Connection &conn, const QDate &today)
+{
+    const QString todayText = today.toString(kDateFormat);
+    QString current = workDate(conn);
+    if (current.isEmpty()) {
+        conn.execute(QStringLiteral("INSERT INTO business_day (id, work_date) VALUES (1, ?)"), {todayText});
+        return todayText;
+    }
+    if (current < todayText && !previousDayOpen(conn, today)) {
+        conn.execute(QStringLiteral("UPDATE business_day SET work_date = ? WHERE id = 1"), {todayText});
+        current = todayText;
+    }
+    return current;
+}
+
+QDate workDateAfterClosing(const QDate &closed, const QDate &today)
+{
+    return std::max(today, std::min(closed.addDays(1), today.addDays(1)));
+}
+
+QString nextBillNumber(db::Connection &conn, const QDate &businessDate)
+{
+    const QString prefix = businessDate.toString(QStringLiteral("yyyyMMdd"));
+    const QString low = prefix + QString(kSequenceDigits, u'0');
+    const QString high = prefix + QString(kSequenceDigits, u'9');
+    qint64 last = 0;
+    for (const char *table : kBillNumberTables) {
+        const QVariant max = conn.scalar(
+            QStringLiteral("SELECT MAX(CAST(substr(帐单号, 9) AS INTEGER)) FROM %1 "
+                           "WHERE 帐单号 >= ? AND 帐单号 <= ? AND length(帐单号) = 15")
+                .arg(QString::fromUtf8(table)),
+            {low, high});
+        if (!max.isNull())
+            last = std::max(last, max.toLongLong());
+    }
+    for (qint64 sequence = last + 1; sequence <= kLastSequence; ++sequence) {
+        const QString number = prefix + QStringLiteral("%1").arg(sequence, kSequenceDigits, 10, QChar(u'0'));
+        if (!billExists(conn, number))
+            return number;
+    }
+    throw db::DbError(QStringLiteral("No bill number is left for the business date %1.")
+                          .arg(businessDate.toString(kDateFormat)));
+}
+
+} // namespace patronvault

@@ -1,0 +1,91 @@
+#pragma once
+#include "TempDatabase.h"
+#include "patronvault/BusinessDay.h"
+#include "patronvault/Database.h"
+#include "db/StoredProc.h"
+#include <QDateTime>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+// A prepared database with helpers to open bills, write settled bills with
+// their lines and payments, and run the daily closing.
+class DailyCycleTest : public TempDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        TempDatabaseTest::SetUp();
+        patronvault::prepareDatabase(conn);
+    }
+
+    static QDate today() { return patronvault::businessDateOf(QDateTime::currentDateTime()); }
+    static QString text(const QDate &date) { return date.toString("yyyy-MM-dd"); }
+
+    void setWorkDate(const QDate &date)
+    {
+        conn.execute("UPDATE business_day SET work_date = ?", {text(date)});
+    }
+    QString workDate() { return conn.scalar("SELECT work_date FROM business_day").toString(); }
+
+    struct Opened {
+        QString number;
+        int result = 0;
+    };
+    Opened createAccount(const QString &name = "王丽", const QString &id = "000001")
+    {
+        db::StoredProc proc(&conn, "usp_CreateAccount");
+        proc.setParam("@UserName", name);
+        proc.setParam("@UserID", id);
+        proc.execProc();
+        return {proc.param("@AccountNo").toString(), proc.returnValue()};
+    }
+
+    void closeDay()
+    {
+        db::StoredProc proc(&conn, "usp_SysInitialize");
+        proc.execProc();
+    }
+
+    // A bill of the open day as the settlement leaves it.
+    void addBill(const QString &number, const QDate &date, int state, double receivable = 0, double received = 0,
+                 double discount = 0)
+    {
+        conn.execute("INSERT INTO T_帐单库 (帐单号, 查询日期, 收银员代码, 收银员姓名, 结算时间, 折扣率, 实收折扣率, 折扣金额, "
+                     "实际消费金额, 应收金额, 实收金额, 付款方式, 帐单打印次数, 帐单状态代码, 会员卡编号, 币种) "
+                     "VALUES (?, ?, '000001', '王丽', ?, 90, 90, ?, ?, ?, ?, '现金', 0, ?, '100001', '人民币')",
+                     {number, text(date), state ? QVariant(text(date) + " 21:30:00") : QVariant(), discount,
+                      receivable, receivable, received, state});
+    }
+    void addLine(const QString &number, const QString &item, double price, int count, int cancelled = 0)
+    {
+        conn.execute("INSERT INTO T_消费明细库 (帐单号, 菜品代码, 菜品名称, 菜类代码, 单价, 数量, 单位, 金额, 备注, 取消单否) "
+                     "VALUES (?, ?, '商品' || ?, substr(?, 1, 2), ?, ?, '瓶', ?, '', ?)",
+                     {number, item, item, item, price, count, price * count, cancelled});
+    }
+    void addPayment(const QString &number, const QString &tender, double amount, double due)
+    {
+        conn.execute("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 付款金额, 应收金额, 备注) VALUES (?, ?, ?, ?, ?)",
+                     {number, tender, amount, due, tender == "会员卡" ? "100001" : ""});
+    }
+
+    int count(const QString &table, const QString &where = "1 = 1", const QVariantList &params = {})
+    {
+        return conn.scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where, params).toInt();
+    }
+
+    // Starts this test program again as a child that runs only `testName`,
+    // with the database file in the environment variable `variable`.
+    QProcess *startChild(const char *testName, const char *variable)
+    {
+        auto *child = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(variable, file());
+        child->setProcessEnvironment(env);
+        child->setProgram(QFileInfo("/proc/self/exe").canonicalFilePath());
+        child->setArguments({QString("--gtest_filter=") + testName});
+        child->setProcessChannelMode(QProcess::ForwardedChannels);
+        child->start();
+        EXPECT_TRUE(child->waitForStarted());
+        return child;
+    }
+};
