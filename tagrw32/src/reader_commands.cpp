@@ -86,10 +86,18 @@ int16_t write_with_header(int32_t icdev, uint8_t command, std::span<const uint8_
                     std::span<const uint8_t>(request.data(), header.size() + count));
 }
 
-void put_be32(uint8_t *out, uint32_t value)
+// FM24C16 transfers: [address high, address low, count].
+std::array<uint8_t, 3> fm_header(uint16_t address, unsigned char count)
 {
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+    return {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address), count};
+}
+
+// AT45DB161B transfers: [address, 4 bytes big-endian; count, 2 bytes big-endian].
+std::array<uint8_t, 6> flash_header(uint32_t address, uint16_t count)
+{
+    return {static_cast<uint8_t>(address >> 24), static_cast<uint8_t>(address >> 16),
+            static_cast<uint8_t>(address >> 8),  static_cast<uint8_t>(address),
+            static_cast<uint8_t>(count >> 8),    static_cast<uint8_t>(count)};
 }
 
 }  // namespace
@@ -254,9 +262,7 @@ int16_t FM24C16_Read(int32_t icdev, uint16_t address, unsigned char count, unsig
 {
     if (count > kMemoryTransferLimit)
         return RF_ERR_PARAM;
-    const uint8_t request[3] = {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address),
-                                count};
-    return read_into(icdev, kCmdFmRead, request, data, count);
+    return read_into(icdev, kCmdFmRead, fm_header(address, count), data, count);
 }
 
 int16_t FM24C16_Write(int32_t icdev, uint16_t address, unsigned char count,
@@ -264,20 +270,14 @@ int16_t FM24C16_Write(int32_t icdev, uint16_t address, unsigned char count,
 {
     if (count > kMemoryTransferLimit)
         return RF_ERR_PARAM;
-    const uint8_t header[3] = {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address),
-                               count};
-    return write_with_header(icdev, kCmdFmWrite, header, data, count);
+    return write_with_header(icdev, kCmdFmWrite, fm_header(address, count), data, count);
 }
 
 int16_t AT45DB161B_Read(int32_t icdev, uint32_t address, uint16_t count, unsigned char *data)
 {
     if (count > kMemoryTransferLimit)
         return RF_ERR_PARAM;
-    uint8_t request[6];
-    put_be32(request, address);
-    request[4] = static_cast<uint8_t>(count >> 8);
-    request[5] = static_cast<uint8_t>(count);
-    return read_into(icdev, kCmdFlashRead, request, data, count);
+    return read_into(icdev, kCmdFlashRead, flash_header(address, count), data, count);
 }
 
 int16_t AT45DB161B_Write(int32_t icdev, uint32_t address, uint16_t count,
@@ -285,11 +285,7 @@ int16_t AT45DB161B_Write(int32_t icdev, uint32_t address, uint16_t count,
 {
     if (count > kMemoryTransferLimit)
         return RF_ERR_PARAM;
-    uint8_t header[6];
-    put_be32(header, address);
-    header[4] = static_cast<uint8_t>(count >> 8);
-    header[5] = static_cast<uint8_t>(count);
-    return write_with_header(icdev, kCmdFlashWrite, header, data, count);
+    return write_with_header(icdev, kCmdFlashWrite, flash_header(address, count), data, count);
 }
 
 int16_t Get_Keyboard(int32_t icdev, uint16_t *key)

@@ -21,6 +21,32 @@ int16_t block_value_command(int32_t icdev, uint8_t command, uint8_t adr, uint32_
     return exchange(icdev, command, request);
 }
 
+// Reads the stored value, refuses what the card cannot hold, lets the reader
+// change its value register and stores the register back.
+int16_t change_value(int32_t icdev, uint8_t adr, uint32_t value, bool increment)
+{
+    uint32_t stored = 0;
+    if (rf_readval(icdev, adr, &stored) != RF_OK)
+        return RF_ERR_VALUE_READ;
+    if (increment && static_cast<uint32_t>(stored + value) == kAllOnes)
+        return RF_ERR_VALUE_MAX;
+    if (!increment && value > stored)
+        return RF_ERR_VALUE_LOW;
+    const int16_t result =
+        block_value_command(icdev, increment ? kIncrement : kDecrement, adr, value);
+    return result != RF_OK ? result : rf_transfer(icdev, adr);
+}
+
+// Reads the Mifare Light value block and finds its valid copy: 0, 1, or a
+// negative result.
+int read_light_block(int32_t icdev, uint8_t *block)
+{
+    if (rf_read(icdev, kLightValueBlock, block) != RF_OK)
+        return RF_ERR_VALUE_READ;
+    const auto copy = light_value_copy(block);
+    return copy ? *copy : RF_ERR_PARAM;
+}
+
 }  // namespace
 
 int16_t rf_initval(int32_t icdev, unsigned char adr, uint32_t value)
@@ -46,26 +72,12 @@ int16_t rf_readval(int32_t icdev, unsigned char adr, uint32_t *value)
 
 int16_t rf_increment(int32_t icdev, unsigned char adr, uint32_t value)
 {
-    uint32_t stored = 0;
-    if (rf_readval(icdev, adr, &stored) != RF_OK)
-        return RF_ERR_VALUE_READ;
-    if (static_cast<uint32_t>(stored + value) == kAllOnes)
-        return RF_ERR_VALUE_MAX;
-    if (const int16_t result = block_value_command(icdev, kIncrement, adr, value); result != RF_OK)
-        return result;
-    return rf_transfer(icdev, adr);
+    return change_value(icdev, adr, value, true);
 }
 
 int16_t rf_decrement(int32_t icdev, unsigned char adr, uint32_t value)
 {
-    uint32_t stored = 0;
-    if (rf_readval(icdev, adr, &stored) != RF_OK)
-        return RF_ERR_VALUE_READ;
-    if (value > stored)
-        return RF_ERR_VALUE_LOW;
-    if (const int16_t result = block_value_command(icdev, kDecrement, adr, value); result != RF_OK)
-        return result;
-    return rf_transfer(icdev, adr);
+    return change_value(icdev, adr, value, false);
 }
 
 int16_t rf_decrement_transfer(int32_t icdev, unsigned char adr, uint32_t value)
@@ -93,12 +105,10 @@ int16_t rf_initval_ml(int32_t icdev, uint16_t value)
 int16_t rf_readval_ml(int32_t icdev, uint16_t *value)
 {
     uint8_t block[kBlockSize];
-    if (rf_read(icdev, kLightValueBlock, block) != RF_OK)
-        return RF_ERR_VALUE_READ;
-    const auto copy = light_value_copy(block);
-    if (!copy)
-        return RF_ERR_PARAM;
-    *value = get_le16(block + 4 * *copy);
+    const int copy = read_light_block(icdev, block);
+    if (copy < 0)
+        return static_cast<int16_t>(copy);
+    *value = get_le16(block + 4 * copy);
     return RF_OK;
 }
 
@@ -108,12 +118,10 @@ int16_t rf_decrement_ml(int32_t icdev, uint16_t value)
     if (rf_getport(icdev, &port) == RF_OK)
         return rf_decrement_transfer(icdev, kLightValueBlock, value);
     uint8_t block[kBlockSize];
-    if (rf_read(icdev, kLightValueBlock, block) != RF_OK)
-        return RF_ERR_VALUE_READ;
-    const auto copy = light_value_copy(block);
-    if (!copy)
-        return RF_ERR_PARAM;
-    return block_value_command(icdev, kDecrement, static_cast<uint8_t>(kLightValueBlock + *copy),
+    const int copy = read_light_block(icdev, block);
+    if (copy < 0)
+        return static_cast<int16_t>(copy);
+    return block_value_command(icdev, kDecrement, static_cast<uint8_t>(kLightValueBlock + copy),
                                value);
 }
 

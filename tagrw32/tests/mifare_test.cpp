@@ -45,7 +45,7 @@ protected:
     void set_card_block(int index, const Bytes &data)
     {
         sim.with_reader([&](tagsim::ReaderDevice &reader) {
-            tagsim::Block block;
+            tagsim::Block block{};
             std::copy(data.begin(), data.end(), block.begin());
             reader.card->set_block(index, block);
         });
