@@ -7,7 +7,7 @@ PACKAGES=(
   libsodium-dev nettle-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk poppler-utils
-  iproute2 sqlite3
+  iproute2 sqlite3 libsqlite3-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

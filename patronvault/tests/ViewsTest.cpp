@@ -49,11 +49,14 @@ protected:
 
 TEST_F(Views, EveryViewSelects)
 {
-    for (const QString &view : conn.database().tables(QSql::Views)) {
+    // The front desk's views; the stock views are tested with the stock schema.
+    QStringList views = conn.database().tables(QSql::Views);
+    views.removeIf([](const QString &view) { return view.startsWith("v_SR_"); });
+    for (const QString &view : views) {
         const auto all = rows("SELECT * FROM " + view);
         EXPECT_FALSE(all.isEmpty()) << view.toStdString();
     }
-    EXPECT_EQ(conn.database().tables(QSql::Views).size(), 7);
+    EXPECT_EQ(views.size(), 7);
 }
 
 TEST_F(Views, ReceiptLinesAddUpEachItemAndLeaveOutCancelledLines)
