@@ -7,6 +7,7 @@ PACKAGES=(
   libsodium-dev nettle-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk poppler-utils
+  clang libclang-rt-14-dev
   iproute2 sqlite3 libsqlite3-dev
 )
 missing=()
