@@ -1,6 +1,7 @@
 #include "patronvault/DemoData.h"
 #include "patronvault/Operators.h"
 #include "patronvault/StockQuantity.h"
+#include "StockDemoData.h"
 #include "db/Connection.h"
 
 namespace patronvault {
@@ -172,6 +173,7 @@ void insertDemoData(db::Connection &conn, const QString &cashierPassword, const 
         insertParameters(conn);
         addOperator(conn, kDemoCashierCode, kDemoCashierName, cashierPassword, true);
         insertCatalogue(conn);
+        insertStockDemoData(conn, today);
         insertCards(conn, today);
     });
 }

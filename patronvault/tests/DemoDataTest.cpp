@@ -63,7 +63,8 @@ TEST_F(DemoData, EveryGoodsItemAndOnlyGoodsHaveStockInTheFrontDeskWarehouse)
         EXPECT_GT(stock.at(i).at(1).toLongLong(), 0);
         EXPECT_EQ(stock.at(i).at(1).toLongLong() % kStockQuantityScale, 0);
     }
-    EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM SR_Store").toInt(), goods.size());
+    EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM SR_Store WHERE KuFangBM = ?", {kFrontDeskWarehouse}).toInt(),
+              goods.size());
 }
 
 TEST_F(DemoData, CardClassesCoverEveryKindAndCountCardsNameAServiceItem)

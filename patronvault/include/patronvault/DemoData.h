@@ -18,7 +18,9 @@ inline const QString kFrontDeskWarehouse = QStringLiteral("00001");
 // cashier with cashierPassword, categories and items (services and goods),
 // stock of the goods in warehouse "00001", a card class of every kind,
 // count-card packages and three member cards with their members, issued
-// today. One transaction; throws db::DbError.
+// today; for the stock programs a main warehouse, suppliers, goods
+// categories and the goods with their stock (StockDemoData.h). One
+// transaction; throws db::DbError.
 void insertDemoData(db::Connection &conn, const QString &cashierPassword, const QDate &today);
 
 } // namespace patronvault
