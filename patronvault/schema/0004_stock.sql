@@ -4,8 +4,9 @@
 -- BIGINT counts of ten-thousandths, 12.5 is stored as 125000. The CHECK
 -- "x = CAST(x AS BIGINT)" refuses anything that is not such an integer.
 -- Views compute with the registered functions dec_mul, dec_div, dec_muldiv
--- and dec_round (StockDecimal.h), never with "/" or REAL arithmetic; amounts
--- are rounded to 2 decimals and still counted in ten-thousandths.
+-- and dec_round (DecimalSqlFunctions.h), never with "/" or REAL arithmetic.
+-- Amounts are the exact products rounded once to 2 decimals, still counted
+-- in ten-thousandths.
 -- Codes compare without regard to case (COLLATE NOCASE).
 -- Date-times are text 'yyyy-MM-dd HH:mm:ss', expiry dates 'yyyy-MM-dd'.
 -- QiJianBM is one blank for the current period.
