@@ -1,7 +1,7 @@
 #include "TDMod.h"
+#include "TfrmMain.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
@@ -13,13 +13,12 @@ int main(int argc, char *argv[])
         if (dataModule.DataModuleCreate() != TDMod::StartResult::Ok)
             return -1;
 
-        // Stands in for the main window until it exists.
-        QLabel window(QString("操作员：%1 %2").arg(DMod->UserID, DMod->UserName));
-        window.setWindowTitle("Tillora");
-        window.setAlignment(Qt::AlignCenter);
-        window.resize(640, 400);
-        window.show();
-        return app.exec();
+        TfrmMain mainWindow;
+        frmMain = &mainWindow;
+        mainWindow.show();
+        const int code = app.exec();
+        frmMain = nullptr;
+        return code;
     } catch (...) {
         ui::showError(nullptr, ui::currentExceptionText());
         return 1;

@@ -1,0 +1,9 @@
+#include "StockProgramStarter.h"
+#include <QDir>
+#include <QProcess>
+
+bool startProgramInFolder(const QString &folder, const QString &program, const QString &arguments)
+{
+    const QString file = QDir(folder).absoluteFilePath(program);
+    return QProcess::startDetached(file, arguments.split(u' ', Qt::SkipEmptyParts), folder);
+}
