@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ui {
 namespace {
@@ -23,24 +24,39 @@ public:
     Answer messageBox(QWidget *parent, const BoxRequest &box) override
     {
         QMessageBox mb(qtIcon(box.icon), box.caption, box.text, QMessageBox::NoButton, parent);
+        QList<QAbstractButton *> order;
+        auto add = [&](QMessageBox::StandardButton button) { order << mb.addButton(button); };
+        QAbstractButton *tryAgain = nullptr;
+        QAbstractButton *goOn = nullptr;
         switch (box.buttons) {
-        case Buttons::Ok:
-            mb.setStandardButtons(QMessageBox::Ok);
-            break;
-        case Buttons::OkCancel:
-            mb.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            break;
-        case Buttons::YesNo:
-            mb.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            break;
-        case Buttons::YesNoCancel:
-            mb.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        case Buttons::Ok: add(QMessageBox::Ok); break;
+        case Buttons::OkCancel: add(QMessageBox::Ok); add(QMessageBox::Cancel); break;
+        case Buttons::YesNo: add(QMessageBox::Yes); add(QMessageBox::No); break;
+        case Buttons::YesNoCancel: add(QMessageBox::Yes); add(QMessageBox::No); add(QMessageBox::Cancel); break;
+        case Buttons::AbortRetryIgnore: add(QMessageBox::Abort); add(QMessageBox::Retry); add(QMessageBox::Ignore); break;
+        case Buttons::RetryCancel: add(QMessageBox::Retry); add(QMessageBox::Cancel); break;
+        case Buttons::CancelTryContinue:
+            add(QMessageBox::Cancel);
+            tryAgain = mb.addButton(QStringLiteral("重试"), QMessageBox::AcceptRole);
+            goOn = mb.addButton(QStringLiteral("继续"), QMessageBox::AcceptRole);
+            order << tryAgain << goOn;
             break;
         }
-        switch (mb.exec()) {
+        if (box.defaultButton >= 0 && box.defaultButton < order.size())
+            mb.setDefaultButton(qobject_cast<QPushButton *>(order.at(box.defaultButton)));
+        mb.exec();
+        QAbstractButton *clicked = mb.clickedButton();
+        if (clicked && clicked == tryAgain)
+            return Answer::TryAgain;
+        if (clicked && clicked == goOn)
+            return Answer::Continue;
+        switch (mb.standardButton(clicked)) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;
         case QMessageBox::Ok: return Answer::Ok;
+        case QMessageBox::Abort: return Answer::Abort;
+        case QMessageBox::Retry: return Answer::Retry;
+        case QMessageBox::Ignore: return Answer::Ignore;
         default: return Answer::Cancel;
         }
     }

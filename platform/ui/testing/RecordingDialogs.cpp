@@ -20,8 +20,16 @@ Answer RecordingDialogs::messageBox(QWidget *, const BoxRequest &box)
         onBox(box);
     if (!m_answers.isEmpty())
         return m_answers.dequeue();
-    return (box.buttons == Buttons::YesNo || box.buttons == Buttons::YesNoCancel) ? Answer::Yes
-                                                                                  : Answer::Ok;
+    switch (box.buttons) {
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel: return Answer::Yes;
+    case Buttons::AbortRetryIgnore: return Answer::Abort;
+    case Buttons::RetryCancel: return Answer::Retry;
+    case Buttons::CancelTryContinue: return Answer::Cancel;
+    case Buttons::Ok:
+    case Buttons::OkCancel: break;
+    }
+    return Answer::Ok;
 }
 
 QString RecordingDialogs::openFileName(QWidget *, const QString &, const QString &, const QString &)

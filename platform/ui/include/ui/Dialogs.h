@@ -9,14 +9,15 @@ namespace ui {
 enum class Icon { None, Information, Warning, Error, Question };
 
 // Button sets of the system's boxes and the answers they give.
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class Answer { Ok, Cancel, Yes, No };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel, CancelTryContinue };
+enum class Answer { Ok, Cancel, Yes, No, Abort, Retry, Ignore, TryAgain, Continue };
 
 struct BoxRequest {
     QString caption;
     QString text;
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
+    int defaultButton = 0; // index of the default button in the set (0: the first)
 };
 
 // Every message box, file dialog and print dialog of the programs goes through

@@ -14,7 +14,7 @@ public:
     ~RecordingDialogs() override;
 
     // Answers given to the next boxes, in order; when the script is empty a box
-    // gets its first button (Ok or Yes).
+    // gets its first button (Ok, Yes, Abort, Retry or Cancel).
     void answerNext(Answer answer) { m_answers.enqueue(answer); }
     // File names returned by the next file dialogs (empty string = the user gave up).
     void fileNext(const QString &path) { m_files.enqueue(path); }

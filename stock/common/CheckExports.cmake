@@ -1,0 +1,18 @@
+# Checks that FILE's dynamic symbol table defines every name in EXPORTS and no
+# other stock export. Run by CTest with cmake -P.
+execute_process(COMMAND ${NM} -D --defined-only ${FILE} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${FILE}")
+endif()
+foreach(name ${EXPORTS})
+  if(NOT symbols MATCHES " T ${name}\n")
+    message(FATAL_ERROR "${FILE} does not export ${name}")
+  endif()
+endforeach()
+foreach(name UserParameter LoadBillImport LoadBillExport LoadBillTallybook LoadTotalsbook LoadLinesbook LoadLevelsbook)
+  list(FIND EXPORTS ${name} wanted)
+  if(wanted EQUAL -1 AND symbols MATCHES " T ${name}\n")
+    message(FATAL_ERROR "${FILE} exports ${name}, which it must not")
+  endif()
+endforeach()
+message(STATUS "${FILE}: exports ${EXPORTS}")

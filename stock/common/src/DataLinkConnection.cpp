@@ -1,0 +1,94 @@
+#include "stock/DataLinkConnection.h"
+#include "stock/DataLinkFile.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "patronvault/Database.h"
+#include <QDir>
+#include <QFileInfo>
+
+namespace stock {
+namespace {
+
+const QString kProvider = QStringLiteral("Provider");
+const QString kDataSource = QStringLiteral("Data Source");
+const QString kCatalog = QStringLiteral("Initial Catalog");
+const QString kUser = QStringLiteral("User ID");
+const QString kSQLite = QStringLiteral("SQLite");
+const QString kPostgreSQL = QStringLiteral("PostgreSQL");
+
+// A connection-string value, quoted when it holds a separator or a quote.
+QString quoted(const QString &value)
+{
+    if (!value.contains(u';') && !value.contains(u'"') && !value.contains(u'\'')
+        && value.trimmed() == value)
+        return value;
+    QString text = value;
+    text.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + text + u'"';
+}
+
+QString valueOf(const QMap<QString, QString> &values, const QString &key)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return {};
+}
+
+} // namespace
+
+DataLinkSettings DataLinkSettings::fromConnectionString(const QString &text)
+{
+    const QMap<QString, QString> values = db::Connection::parseConnectionString(text);
+    DataLinkSettings settings;
+    if (valueOf(values, kProvider).compare(kPostgreSQL, Qt::CaseInsensitive) == 0) {
+        settings.engine = Engine::PostgreSQL;
+        settings.server = valueOf(values, kDataSource);
+        settings.database = valueOf(values, kCatalog);
+        settings.user = valueOf(values, kUser);
+    } else {
+        settings.databaseFile = valueOf(values, kDataSource);
+    }
+    return settings;
+}
+
+QString DataLinkSettings::toConnectionString() const
+{
+    if (engine == Engine::SQLite)
+        return QStringLiteral("Provider=%1;Data Source=%2").arg(kSQLite, quoted(databaseFile));
+    return QStringLiteral("Provider=%1;Data Source=%2;Initial Catalog=%3;User ID=%4")
+        .arg(kPostgreSQL, quoted(server), quoted(database), quoted(user));
+}
+
+void openDataLink(db::Connection &conn, const QString &dataLinkPath, const QString &baseDir)
+{
+    conn.close();
+    const QMap<QString, QString> values = db::Connection::parseConnectionString(readDataLinkFile(dataLinkPath));
+    const QString provider = valueOf(values, kProvider);
+    const QString source = valueOf(values, kDataSource);
+    if (provider.compare(kPostgreSQL, Qt::CaseInsensitive) == 0)
+        throw db::DbError(QStringLiteral(
+            "Cannot connect to the database server \"%1\": the database server engine (PostgreSQL) "
+            "is not available in this build. Choose the SQLite engine and a database file.").arg(source));
+    if (provider.compare(kSQLite, Qt::CaseInsensitive) != 0)
+        throw db::DbError(QStringLiteral("The data-link file names the provider \"%1\"; the provider must be "
+                                         "\"%2\" or \"%3\".").arg(provider, kSQLite, kPostgreSQL));
+    if (source.isEmpty())
+        throw db::DbError(QStringLiteral("The data-link file names no database file."));
+    const QString file = QDir::isAbsolutePath(source) ? source : QDir(baseDir).filePath(source);
+    if (!QFileInfo(file).isFile())
+        throw db::DbError(QStringLiteral("The database file %1 does not exist.").arg(file));
+
+    conn.setBaseDir(baseDir);
+    conn.setConnectionString(QStringLiteral("Data Source=") + quoted(QFileInfo(file).absoluteFilePath()));
+    try {
+        conn.open();
+        patronvault::prepareDatabase(conn);
+    } catch (...) {
+        conn.close();
+        throw;
+    }
+}
+
+} // namespace stock

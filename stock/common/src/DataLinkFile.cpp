@@ -1,0 +1,88 @@
+#include "stock/DataLinkFile.h"
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <stdexcept>
+
+namespace stock {
+namespace {
+
+const QString kHeader = QStringLiteral("[oledb]");
+const QString kComment = QStringLiteral("; Everything after this line is an OLE DB initstring");
+
+[[noreturn]] void fail(const QString &text)
+{
+    throw std::runtime_error(text.toStdString());
+}
+
+// The file's text: UTF-16 with either byte order mark, or UTF-8 (with or without one).
+QString decode(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::ConvertInvalidToNull);
+        return decoder(bytes.mid(2));
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInvalidToNull);
+    return decoder(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+}
+
+} // namespace
+
+QString readDataLinkFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        fail(QStringLiteral("The data-link file %1 does not exist.").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Cannot read the data-link file %1: %2").arg(path, file.errorString()));
+    const QString text = decode(file.readAll());
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    bool header = false;
+    bool comment = false;
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (!header) {
+            if (line.compare(kHeader, Qt::CaseInsensitive) != 0)
+                break;
+            header = true;
+            continue;
+        }
+        if (line.startsWith(u';')) {
+            comment = true;
+            continue;
+        }
+        if (comment)
+            return line;
+        break;
+    }
+    fail(QStringLiteral("The file %1 is not a data-link file.").arg(path));
+}
+
+QByteArray dataLinkFileBytes(const QString &connectionString)
+{
+    const QString text = kHeader + QStringLiteral("\r\n") + kComment + QStringLiteral("\r\n")
+                         + connectionString + QStringLiteral("\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        bytes.append(char(unit & 0xFF));
+        bytes.append(char(unit >> 8));
+    }
+    return bytes;
+}
+
+void writeDataLinkFile(const QString &path, const QString &connectionString)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("Cannot write the data-link file %1: %2").arg(path, file.errorString()));
+    const QByteArray bytes = dataLinkFileBytes(connectionString);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        fail(QStringLiteral("Cannot write the data-link file %1: %2").arg(path, file.errorString()));
+}
+
+} // namespace stock

@@ -1,0 +1,190 @@
+#include "stock/SysDataModule.h"
+#include "stock/DataLinkConnection.h"
+#include "stock/DataLinkFile.h"
+#include "stock/ProgramEnd.h"
+#include "stock/ShareUnit.h"
+#include "stock/TfrmDataLink.h"
+#include "ui/Application.h"
+#include <QApplication>
+#include <QComboBox>
+#include <stdexcept>
+
+TSysDataModule *SysData = nullptr;
+
+namespace {
+
+[[noreturn]] void endProgram(const QString &text)
+{
+    AppMessage.ShowInfo(text);
+    throw stock::ProgramEnd{0};
+}
+
+} // namespace
+
+TSysDataModule::TSysDataModule()
+{
+    try {
+        Connection = std::make_unique<db::Connection>();
+    } catch (const std::exception &) {
+        endProgram(QStringLiteral("获取数据服务器连接出错！"));
+    }
+    Connect();
+    QString error;
+    CheckConnection(error);
+    if (!error.isEmpty())
+        endProgram(error);
+    Query = std::make_unique<db::Dataset>(Connection.get());
+    Proc = std::make_unique<db::StoredProc>(Connection.get());
+    Query2 = std::make_unique<db::Dataset>(Connection.get());
+}
+
+TSysDataModule::~TSysDataModule()
+{
+    Query2.reset();
+    Proc.reset();
+    Query.reset();
+    Connection.reset();
+    if (SysData == this)
+        SysData = nullptr;
+}
+
+QString TSysDataModule::DataLinkPath() const
+{
+    return ExePath + stock::kDataLinkFileName;
+}
+
+void TSysDataModule::Connect()
+{
+    const QString path = DataLinkPath();
+    try {
+        try {
+            stock::openDataLink(*Connection, path, ExePath);
+            return;
+        } catch (const std::exception &) {
+            const QString firstMessage = ui::currentExceptionText();
+            if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+                throw std::runtime_error("The connection dialog needs the application object.");
+            TfrmDataLink dialog(path, ExePath);
+            if (dialog.exec() != QDialog::Accepted)
+                endProgram(QStringLiteral("数据库无法连接，程序终止：") + firstMessage);
+            try {
+                stock::writeDataLinkFile(path, dialog.ConnectionString());
+            } catch (const std::exception &) {
+                endProgram(QStringLiteral("配置失败，请重新配置！"));
+            }
+            try {
+                stock::openDataLink(*Connection, path, ExePath);
+            } catch (const std::exception &) {
+                endProgram(QStringLiteral("数据库无法连接，程序终止：") + ui::currentExceptionText());
+            }
+        }
+    } catch (const stock::ProgramEnd &) {
+        throw;
+    } catch (const std::exception &) {
+        endProgram(QStringLiteral("数据库连接失败：") + ui::currentExceptionText());
+    }
+}
+
+void TSysDataModule::CheckConnection(QString &ErrorText)
+{
+    ErrorText.clear();
+    if (Connection->isOpen())
+        return;
+    for (;;) {
+        try {
+            stock::openDataLink(*Connection, DataLinkPath(), ExePath);
+            return;
+        } catch (const std::exception &) {
+        }
+        if (AppMessage.Ask(QStringLiteral("数据服务器连接失败，请检查网络连接后重试，是否重新连接？")) == 6) {
+            ErrorText = QStringLiteral("数据服务器连接失败，请检查网络后重试！");
+            return;
+        }
+    }
+}
+
+int TSysDataModule::RunSQL(db::Dataset &query, const TSelectStatement &statement, bool select)
+{
+    query.close();
+    query.clearFilter();
+    query.clearParams();
+    query.setSql(statement.Sql);
+    query.setParamValues(statement.Params);
+    if (select) {
+        query.open();
+        return query.recordCount();
+    }
+    return query.execSql();
+}
+
+void TSysDataModule::FillCombo(QComboBox *combo, const TSelectStatement &select, const QString &valueField,
+                               const QString &textField, bool addAll, const QString &allText, QString &ErrorText)
+{
+    ErrorText.clear();
+    combo->clear();
+    if (addAll)
+        combo->addItem(allText, QString());
+    try {
+        RunSQL(*Query, select);
+        for (Query->first(); !Query->eof(); Query->next())
+            combo->addItem(Query->asString(textField), Query->asString(valueField));
+    } catch (const std::exception &) {
+        ErrorText = ui::currentExceptionText();
+    }
+}
+
+void TSysDataModule::GetSerialNo(int category, int mode, QString &SerialNo, QString &ErrorText)
+{
+    SerialNo.clear();
+    ErrorText.clear();
+    try {
+        Proc->close();
+        Proc->setProcedureName(QStringLiteral("sp_SR_GetSerialNo"));
+        Proc->setParam(QStringLiteral("@LeiBieBM"), category);
+        Proc->setParam(QStringLiteral("@QuZhiLB"), mode);
+        Proc->setParam(QStringLiteral("@LiuShuiHM"), QVariant());
+        Proc->setParam(QStringLiteral("@ErrCode"), -1);
+        Proc->setParam(QStringLiteral("@ErrStr"), QVariant());
+        Proc->execProc();
+        const int code = Proc->param(QStringLiteral("@ErrCode")).toInt();
+        if (code != 0)
+            ErrorText = QString::number(code) + QStringLiteral(" - ") + Proc->param(QStringLiteral("@ErrStr")).toString();
+        else
+            SerialNo = Proc->param(QStringLiteral("@LiuShuiHM")).toString();
+    } catch (const std::exception &) {
+        ErrorText = QStringLiteral("取系统流水序列号出错: ") + ui::currentExceptionText();
+    }
+}
+
+QDateTime TSysDataModule::ServerDateTime()
+{
+    db::Dataset query(Connection.get());
+    query.setSql(QStringLiteral("select strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime') as ServerDateTime "));
+    query.open();
+    return QDateTime::fromString(query.asString(QStringLiteral("ServerDateTime")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool TSysDataModule::AllowNegativeSalesStock()
+{
+    RunSQL(*Query, QStringLiteral("select CanShuZhi from SR_Sys_Config where CanShuBM = '00005' "));
+    const bool allowed = !Query->eof() && !Query->isNull(QStringLiteral("CanShuZhi"))
+                         && Query->asString(QStringLiteral("CanShuZhi")) == QLatin1String("1");
+    Query->close();
+    return allowed;
+}
+
+QString comboValue(const QComboBox *combo)
+{
+    return combo->currentIndex() < 0 ? QString() : combo->currentData().toString();
+}
+
+bool selectComboValue(QComboBox *combo, const QString &value)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemData(i).toString() == value) {
+            combo->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,162 @@
+#include "StockFixture.h"
+#include "stock/DataLinkConnection.h"
+#include "stock/ProgramEnd.h"
+#include "stock/TfrmDataLink.h"
+#include "ui/testing/ModalDriver.h"
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using ui::Answer;
+using ui::testing::onNextModal;
+
+namespace {
+
+class ConnectionTest : public StockFixture {
+protected:
+    // Answers the connection dialog with a database file, or cancels it.
+    void answerDialog(const QString &file)
+    {
+        onNextModal<TfrmDataLink>([file](TfrmDataLink *dialog) {
+            if (file.isEmpty()) {
+                dialog->buttons->button(QDialogButtonBox::Cancel)->click();
+                return;
+            }
+            dialog->cboEngine->setCurrentIndex(0);
+            dialog->edtFile->setText(file);
+            dialog->buttons->button(QDialogButtonBox::Ok)->click();
+        });
+    }
+
+    // Expects the construction to end the program after one box with text starting so.
+    void expectEnd(const QString &textStart)
+    {
+        try {
+            createSysData();
+            FAIL() << "the program went on";
+        } catch (const stock::ProgramEnd &end) {
+            EXPECT_EQ(end.exitCode, 0);
+        }
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().caption, "VQ提示");
+        EXPECT_TRUE(boxes.last().text.startsWith(textStart)) << boxes.last().text.toStdString();
+    }
+
+    QString missingFile() const { return dir.filePath("data/none.sqlite"); }
+};
+
+TEST_F(ConnectionTest, ConnectsThroughTheDataLinkFile)
+{
+    createSysData();
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_TRUE(SysData->Connection->isOpen());
+    EXPECT_EQ(SysData->Connection->databaseFile(), databaseFile());
+    ASSERT_TRUE(SysData->Query && SysData->Proc && SysData->Query2);
+    // The stock schema and its procedures are there.
+    QString number, error;
+    SysData->GetSerialNo(5, 0, number, error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(number.size(), 13);
+}
+
+TEST_F(ConnectionTest, MissingDataLinkFileOpensTheDialogWhichWritesTheFile)
+{
+    QFile::remove(dataLinkPath());
+    answerDialog(databaseFile());
+    createSysData();
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_TRUE(SysData->Connection->isOpen());
+    EXPECT_EQ(fileBytes(dataLinkPath()),
+              stock::dataLinkFileBytes("Provider=SQLite;Data Source=" + databaseFile()));
+}
+
+TEST_F(ConnectionTest, CancelledDialogLeavesTheFileByteForByte)
+{
+    stock::writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + missingFile());
+    const QByteArray before = fileBytes(dataLinkPath());
+    answerDialog({});
+    expectEnd("数据库无法连接，程序终止：The database file " + missingFile() + " does not exist.");
+    EXPECT_EQ(fileBytes(dataLinkPath()), before);
+}
+
+TEST_F(ConnectionTest, DialogNamingAnotherMissingDatabaseEndsWithTheSecondFailure)
+{
+    QFile::remove(dataLinkPath());
+    const QString other = dir.filePath("data/other.sqlite");
+    answerDialog(other);
+    expectEnd("数据库无法连接，程序终止：The database file " + other + " does not exist.");
+    EXPECT_EQ(stock::readDataLinkFile(dataLinkPath()), "Provider=SQLite;Data Source=" + other);
+}
+
+TEST_F(ConnectionTest, DataLinkFileThatCannotBeWrittenEndsTheProgram)
+{
+    QFile::remove(dataLinkPath());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("DataLink.udl")); // a folder in the file's place
+    answerDialog(databaseFile());
+    expectEnd("配置失败，请重新配置！");
+}
+
+TEST_F(ConnectionTest, ServerEngineFailsClearly)
+{
+    stock::writeDataLinkFile(dataLinkPath(),
+                             "Provider=PostgreSQL;Data Source=db1;Initial Catalog=Patronvault;User ID=stock");
+    answerDialog({});
+    expectEnd("数据库无法连接，程序终止：Cannot connect to the database server \"db1\": the database server engine "
+              "(PostgreSQL) is not available in this build.");
+}
+
+TEST_F(ConnectionTest, DialogShowsTheCurrentDataLink)
+{
+    stock::writeDataLinkFile(dataLinkPath(),
+                             "Provider=PostgreSQL;Data Source=db1;Initial Catalog=Patronvault;User ID=stock");
+    TfrmDataLink dialog(dataLinkPath(), dir.path());
+    EXPECT_EQ(dialog.cboEngine->currentIndex(), 1);
+    EXPECT_EQ(dialog.edtServer->text(), "db1");
+    EXPECT_EQ(dialog.edtUser->text(), "stock");
+    EXPECT_FALSE(dialog.edtFile->isEnabled());
+    dialog.edtServer->clear();
+    EXPECT_FALSE(dialog.buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    dialog.cboEngine->setCurrentIndex(0);
+    dialog.edtFile->setText("data/Patronvault.sqlite");
+    EXPECT_TRUE(dialog.buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    EXPECT_EQ(dialog.ConnectionString(), "Provider=SQLite;Data Source=" + databaseFile());
+}
+
+TEST_F(ConnectionTest, CheckConnectionRetriesUntilConnectedOrDeclined)
+{
+    createSysData();
+    const QByteArray good = fileBytes(dataLinkPath());
+
+    // Lost connection; the first retry fails, the user says Yes, the second succeeds.
+    SysData->Connection->close();
+    stock::writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + missingFile());
+    boxes.onBox = [&](const ui::BoxRequest &) {
+        QFile file(dataLinkPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(good);
+    };
+    boxes.answerNext(Answer::Yes);
+    QString error = "old";
+    SysData->CheckConnection(error);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(SysData->Connection->isOpen());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "数据服务器连接失败，请检查网络连接后重试，是否重新连接？");
+    EXPECT_EQ(boxes.last().buttons, ui::Buttons::YesNo);
+
+    // Connected: nothing asked.
+    SysData->CheckConnection(error);
+    EXPECT_EQ(boxes.count(), 1);
+
+    // Declined.
+    boxes.onBox = nullptr;
+    SysData->Connection->close();
+    stock::writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + missingFile());
+    boxes.answerNext(Answer::No);
+    SysData->CheckConnection(error);
+    EXPECT_EQ(error, "数据服务器连接失败，请检查网络后重试！");
+    EXPECT_FALSE(SysData->Connection->isOpen());
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "stock/DataLinkConnection.h"
+#include "stock/DataLinkFile.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+class DataLinkFileTest : public ::testing::Test {
+protected:
+    QString path() const { return dir.filePath("DataLink.udl"); }
+    void write(const QByteArray &bytes)
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(DataLinkFileTest, WritesTheStandardUtf16FileWithHeaderAndComment)
+{
+    stock::writeDataLinkFile(path(), "Provider=SQLite;Data Source=/srv/库存.sqlite");
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                            (bytes.size() - 2) / 2);
+    EXPECT_EQ(text, "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+                    "Provider=SQLite;Data Source=/srv/库存.sqlite\r\n");
+    EXPECT_EQ(stock::readDataLinkFile(path()), "Provider=SQLite;Data Source=/srv/库存.sqlite");
+}
+
+TEST_F(DataLinkFileTest, ReadsFilesOfOtherEncodingsAndLineEnds)
+{
+    write("\xEF\xBB\xBF[oledb]\n; Everything after this line is an OLE DB initstring\n\n"
+          "Provider=PostgreSQL;Data Source=db1;Initial Catalog=Patronvault;User ID=stock\n");
+    EXPECT_EQ(stock::readDataLinkFile(path()),
+              "Provider=PostgreSQL;Data Source=db1;Initial Catalog=Patronvault;User ID=stock");
+}
+
+TEST_F(DataLinkFileTest, RefusesMissingAndForeignFiles)
+{
+    EXPECT_THROW(stock::readDataLinkFile(path()), std::runtime_error);
+    for (const QByteArray &bytes : {QByteArray("Provider=SQLite;Data Source=x.sqlite\r\n"),
+                                    QByteArray("[oledb]\r\nProvider=SQLite\r\n"),
+                                    QByteArray("[oledb]\r\n; comment\r\n")}) {
+        write(bytes);
+        EXPECT_THROW(stock::readDataLinkFile(path()), std::runtime_error) << bytes.constData();
+    }
+}
+
+TEST(DataLinkSettings, ConnectionStringsRoundTripAndNeverCarryAPassword)
+{
+    stock::DataLinkSettings file;
+    file.databaseFile = "/srv/a;b/Patron vault.sqlite";
+    const QString text = file.toConnectionString();
+    EXPECT_EQ(stock::DataLinkSettings::fromConnectionString(text).databaseFile, file.databaseFile);
+
+    stock::DataLinkSettings server;
+    server.engine = stock::DataLinkSettings::Engine::PostgreSQL;
+    server.server = "db1";
+    server.database = "Patronvault";
+    server.user = "stock";
+    EXPECT_EQ(server.toConnectionString(),
+              "Provider=PostgreSQL;Data Source=db1;Initial Catalog=Patronvault;User ID=stock");
+
+    const auto read = stock::DataLinkSettings::fromConnectionString(
+        "Provider=PostgreSQL;Password=geheim;User ID=stock;Initial Catalog=Patronvault;Data Source=db1");
+    EXPECT_EQ(read.engine, stock::DataLinkSettings::Engine::PostgreSQL);
+    EXPECT_EQ(read.toConnectionString(), server.toConnectionString());
+}
+
+} // namespace

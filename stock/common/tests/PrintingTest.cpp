@@ -1,0 +1,284 @@
+#include "StockFixture.h"
+#include "stock/PreparedReportFile.h"
+#include "stock/ReportTemplate.h"
+#include "stock/TfrmReportDesign.h"
+#include "stock/TfrmReportPreview.h"
+#include "print/Export.h"
+#include "print/Printing.h"
+#include "print/ReportPreview.h"
+#include "ui/testing/ModalDriver.h"
+#include <QPlainTextEdit>
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPushButton>
+
+using ui::Answer;
+using ui::testing::onNextModal;
+
+namespace {
+
+const QByteArray kListTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report title="测试列表">
+  <page width="200" height="120" margin="10"/>
+  <band kind="title" name="title" height="8">
+    <text name="shop" x="0" y="0" width="120" height="6" variable="KuWeiMC"/>
+  </band>
+  <band kind="masterData" name="rows" height="6" dataset="frxSingleList">
+    <text name="code" x="0" y="0" width="30" height="6" dataset="frxSingleList" field="ShangPinBM"/>
+    <text name="qty" x="40" y="0" width="30" height="6" dataset="frxSingleList" field="KuCunShu" scale="4" mask="0.00" align="right"/>
+  </band>
+  <band kind="summary" name="sum" height="6">
+    <text name="total" x="40" y="0" width="30" height="6" aggregate="sum" dataset="frxSingleList" field="KuCunShu" scale="4" mask="0.00" align="right"/>
+  </band>
+</report>
+)";
+
+class PrintingTest : public StockFixture {
+protected:
+    void SetUp() override
+    {
+        StockFixture::SetUp();
+        createSysData();
+        admin.execute("CREATE TABLE t_list (ShangPinBM TEXT, PinYinMa TEXT, KuCunShu INTEGER)");
+        admin.execute("INSERT INTO t_list VALUES ('0101', 'QDPJ', 125000), ('0102', 'HNPJ', 10000), ('0201', 'QDLC', 1)");
+        writeTemplate("列表.fr3", kListTemplate);
+    }
+
+    // Prints in preview and returns the report the preview window showed.
+    print::PreparedReport previewList(const QString &filter, const TRepArrayVariable &variables = {})
+    {
+        print::PreparedReport shown;
+        onNextModal<TfrmReportPreview>([&](TfrmReportPreview *window) {
+            shown = window->report();
+            window->actClose->trigger();
+        });
+        SysData->PrintList("select * from t_list order by ShangPinBM", filter, "列表.fr3", variables, true);
+        return shown;
+    }
+
+    // Inserts a stock-out bill with two lines.
+    void addExportBill()
+    {
+        admin.execute("INSERT INTO SR_Sys_StoreRoom (KuFangBM, KuFangMC, KuFangLB) VALUES ('00002', '总仓', 0)");
+        admin.execute("INSERT INTO SR_Export (ChuKuDH, KuFangBM, ChuKuLB, RuKuDW, ChuKuR, ChuKuRQ, ShuoMing, ZhiDanR, "
+                      "ZhiDanRQ, DanJuZT) VALUES ('CK20240501001', '00002', 0, '00001', '1', '2024-05-01 10:00:00', "
+                      "'领用', '1', '2024-05-01 10:05:00', 0)");
+        admin.execute("INSERT INTO SR_ExportDetail (ChuKuDH, MingXiXL, ShangPinBM, ShangPinMC, DanWei, LingShouDJ, "
+                      "ShuLiang, BeiZhu) VALUES ('CK20240501001', 1, '0101', '青岛啤酒', '箱', 1200000, 20000, NULL), "
+                      "('CK20240501001', 2, '0102', '喜力啤酒', '箱', 1500500, 10000, '冷藏')");
+    }
+};
+
+TEST_F(PrintingTest, ListPrintsOnlyTheRowsTheFilterKeeps)
+{
+    const print::PreparedReport shown = previewList("PinYinMa like 'qd*'");
+    EXPECT_EQ(boxes.count(), 0);
+    const QStringList texts = shown.textValues();
+    EXPECT_TRUE(texts.contains("0101"));
+    EXPECT_TRUE(texts.contains("0201"));
+    EXPECT_FALSE(texts.contains("0102"));
+    // Exact decimals stored in ten-thousandths: 12.5 + 0.0001 = 12.5001.
+    EXPECT_TRUE(texts.contains("12.50"));
+    EXPECT_TRUE(texts.contains("0.00"));
+    const print::PrintedText *total = shown.findText("total");
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->text, "12.50");
+}
+
+TEST_F(PrintingTest, VariablesPrintExactlyAsGiven)
+{
+    const QString value = " 吧台 'A' 库 ";
+    const print::PreparedReport shown = previewList("", {{"KuWeiMC", value}});
+    const print::PrintedText *shop = shown.findText("shop");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->text, value);
+}
+
+TEST_F(PrintingTest, MissingTemplateNamesItsFullPath)
+{
+    SysData->PrintList("select * from t_list", "", "没有.fr3", {}, true);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().caption, "提示");
+    EXPECT_EQ(boxes.last().icon, ui::Icon::Information);
+    EXPECT_EQ(boxes.last().text, "报表文件【" + ExePath + "Report/没有.fr3】不存在，请与系统管理员联系！");
+
+    SysData->PrintBill("select * from v_SR_Export", "select * from v_SR_ExportDetail", "没有.fr3", {}, false);
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().text, "报表文件【" + ExePath + "Report/没有.fr3】不存在，请与系统管理员联系！");
+}
+
+TEST_F(PrintingTest, DesignQuestionOnlyWithTheSwitchAndNoMeansPrint)
+{
+    for (const QVariant &value : {QVariant(), QVariant("0"), QVariant(" 1")}) {
+        setSwitch("00006", value);
+        boxes.clear();
+        previewList("");
+        EXPECT_EQ(boxes.count(), 0) << value.toString().toStdString();
+    }
+
+    setSwitch("00006", "1");
+    boxes.clear();
+    boxes.answerNext(Answer::No);
+    const print::PreparedReport shown = previewList("");
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().caption, "提示");
+    EXPECT_EQ(boxes.last().text, "是否需要设计报表？");
+    EXPECT_EQ(boxes.last().icon, ui::Icon::Question);
+    EXPECT_EQ(boxes.last().buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(boxes.last().defaultButton, 1);
+    EXPECT_TRUE(shown.textValues().contains("0102"));
+}
+
+TEST_F(PrintingTest, DesignerEditsSavesAndShowsTheTemplateInsteadOfPrinting)
+{
+    setSwitch("00006", "1");
+    boxes.answerNext(Answer::Yes);
+    QStringList seen;
+    onNextModal<TfrmReportDesign>([&](TfrmReportDesign *editor) {
+        seen = editor->preview->report().textValues(); // the variables are set for a list
+        QString xml = editor->edtTemplate->toPlainText();
+        xml.replace("variable=\"KuWeiMC\"/>", "variable=\"KuWeiMC\"/>\n<text name=\"note\" x=\"130\" y=\"0\" width=\"50\" height=\"6\">已修改</text>");
+        editor->edtTemplate->setPlainText(xml);
+        EXPECT_TRUE(editor->refresh());
+        seen << editor->preview->report().textValues();
+        EXPECT_TRUE(editor->save());
+        editor->btnClose->click();
+    });
+    SysData->PrintList("select * from t_list", "", "列表.fr3", {{"KuWeiMC", "吧台"}}, false);
+    EXPECT_TRUE(seen.contains("吧台"));
+    EXPECT_TRUE(seen.contains("已修改"));
+    EXPECT_TRUE(fileBytes(ExePath + "Report/列表.fr3").contains("已修改"));
+}
+
+TEST_F(PrintingTest, PrintingShowsThePrintDialogFirst)
+{
+    QString shownClass;
+    onNextModal([&](QWidget *w) {
+        shownClass = QString::fromLatin1(w->metaObject()->className());
+        static_cast<QDialog *>(w)->reject();
+    });
+    SysData->PrintList("select * from t_list", "", "列表.fr3", {}, false);
+    EXPECT_TRUE(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()) == nullptr);
+    EXPECT_EQ(shownClass, "QPrintDialog");
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(PrintingTest, BillPrintsHeaderLinesAndExactTotalsWithTheShippedTemplate)
+{
+    addExportBill();
+    shipTemplate("商品出库单.fr3");
+    print::PreparedReport shown;
+    onNextModal<TfrmReportPreview>([&](TfrmReportPreview *window) {
+        shown = window->report();
+        window->actClose->trigger();
+    });
+    SysData->PrintBill(TSelectStatement("select * from v_SR_Export where ChuKuDH = ?", {"CK20240501001"}),
+                       TSelectStatement("select * from v_SR_ExportDetail where ChuKuDH = ? order by MingXiXL", {"CK20240501001"}),
+                       "商品出库单.fr3", {}, true);
+    EXPECT_EQ(boxes.count(), 0);
+    const QStringList texts = shown.textValues();
+    for (const char *expected : {"CK20240501001", "总仓", "吧台", "领用出库", "青岛啤酒", "喜力啤酒", "冷藏",
+                                 "120.00", "150.05", "2", "1", "3", "390.05"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+
+    // The same report goes to PDF.
+    const QString pdf = dir.filePath("bill.pdf");
+    print::writePdf(shown, pdf);
+    EXPECT_TRUE(fileBytes(pdf).startsWith("%PDF"));
+}
+
+TEST_F(PrintingTest, EveryShippedTemplateLaysOutWithItsData)
+{
+    addExportBill();
+    admin.execute("INSERT INTO SR_Import (RuKuDH, KuFangBM, RuKuLB, ZhiDanR, ZhiDanRQ) VALUES ('RK20240501001', '00001', 0, '1', '2024-05-01 10:00:00')");
+    admin.execute("INSERT INTO SR_ImportDetail (RuKuDH, MingXiXL, ShangPinBM, ShangPinMC, ShuLiang, RuKuCBDJ, LingShouDJ) VALUES ('RK20240501001', 1, '0101', '青岛啤酒', 60000, 30000, 80000)");
+    admin.execute("INSERT INTO SR_Tallybook (PanDianDH, KuFangBM, PanDianLB, ZhiDanR, ZhiDanRQ) VALUES ('PD20240501001', '00001', 1, '1', '2024-05-01 10:00:00')");
+    admin.execute("INSERT INTO SR_TallybookDetail (PanDianDH, MingXiXL, ShangPinBM, ShangPinMC, ChengBenDJ, LingShouDJ, ZhangMianShu, ShiJiShu) VALUES ('PD20240501001', 1, '0101', '青岛啤酒', 30000, 80000, 60000, 55000)");
+    admin.execute("INSERT INTO SR_Store (KuFangBM, ShangPinBM, KuCunShu, ChengBenDJ, LingShouDJ) VALUES ('00001', '9901', 60000, 30000, 80000)");
+    admin.execute("CREATE TABLE t_totals (ShangPinMC TEXT, DanWei TEXT, QiChuSL INTEGER, QiChuCBJE INTEGER, QiChuLSJE INTEGER, "
+                  "ShouRuSL INTEGER, ShouRuCBJE INTEGER, ShouRuLSJE INTEGER, ZhiChuSL INTEGER, ZhiChuCBJE INTEGER, "
+                  "ZhiChuLSJE INTEGER, JieCunSL INTEGER, JieCunCBJE INTEGER, JieCunLSJE INTEGER)");
+    admin.execute("INSERT INTO t_totals VALUES ('青岛啤酒', '瓶', 10000, 30000, 80000, 0, 0, 0, 10000, 30000, 80000, 0, 0, 0)");
+
+    struct Bill { const char *name; const char *master; const char *detail; const char *number; };
+    const Bill bills[] = {
+        {"商品出库单.fr3", "v_SR_Export where ChuKuDH", "v_SR_ExportDetail where ChuKuDH", "CK20240501001"},
+        {"商品批次出库单.fr3", "v_SR_Export where ChuKuDH", "v_SR_ExportDetailBatch where ChuKuDH", "CK20240501001"},
+        {"商品入库单.fr3", "v_SR_Import where RuKuDH", "v_SR_ImportDetail where RuKuDH", "RK20240501001"},
+        {"商品盘点单.fr3", "v_SR_Tallybook where PanDianDH", "v_SR_TallybookDetail where PanDianDH", "PD20240501001"},
+    };
+    for (const Bill &bill : bills) {
+        shipTemplate(QString::fromUtf8(bill.name));
+        QStringList texts;
+        onNextModal<TfrmReportPreview>([&](TfrmReportPreview *window) {
+            texts = window->report().textValues();
+            window->actClose->trigger();
+        });
+        SysData->PrintBill(TSelectStatement(QString("select * from %1 = ?").arg(bill.master), {bill.number}),
+                           TSelectStatement(QString("select * from %1 = ?").arg(bill.detail), {bill.number}),
+                           QString::fromUtf8(bill.name), {}, true);
+        EXPECT_TRUE(texts.contains(bill.number)) << bill.name;
+    }
+
+    struct List { const char *name; const char *sql; TRepArrayVariable variables; const char *expected; };
+    const List lists[] = {
+        {"商品收支汇总查询.fr3", "select * from t_totals", {{"KuWeiMC", "吧台"}, {"SJFW", "2024-05-01--2024-05-31"}, {"SPFL", "全部分类"}}, "2024-05-01--2024-05-31"},
+        {"商品收支明细查询.fr3", "select * from v_SR_LinesbookExport", {{"KuWeiMC", "吧台"}, {"SJFW", "x"}, {"Type", "出库"}, {"SPFL", "全部分类"}}, "出库"},
+        {"商品库存信息列表.fr3", "select * from v_SR_Store where KuFangBM = '00001'", {{"KuWeiMC", "吧台"}, {"PinYinMa", "qd"}}, "48.00"},
+    };
+    for (const List &list : lists) {
+        shipTemplate(QString::fromUtf8(list.name));
+        QStringList texts;
+        onNextModal<TfrmReportPreview>([&](TfrmReportPreview *window) {
+            texts = window->report().textValues();
+            window->actClose->trigger();
+        });
+        SysData->PrintList(QString::fromUtf8(list.sql), "", QString::fromUtf8(list.name), list.variables, true);
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(list.expected))) << list.name;
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(PrintingTest, PreviewSavesOpensExportsAndFinds)
+{
+    const print::PreparedReport shown = previewList("");
+    TfrmReportPreview window(shown);
+    EXPECT_FALSE(window.actEdit->isEnabled());
+
+    const QString saved = dir.filePath("list");
+    boxes.fileNext(saved);
+    EXPECT_EQ(window.saveReport(), saved + ".fpx");
+    EXPECT_EQ(stock::loadPreparedReport(saved + ".fpx").textValues(), shown.textValues());
+
+    TfrmReportPreview other(print::PreparedReport{});
+    boxes.fileNext(saved + ".fpx");
+    EXPECT_EQ(other.openReport(), saved + ".fpx");
+    EXPECT_EQ(other.report().textValues(), shown.textValues());
+
+    boxes.fileNext(dir.filePath("list.csv"));
+    EXPECT_EQ(window.exportReport(), dir.filePath("list.csv"));
+    EXPECT_TRUE(QString::fromUtf8(fileBytes(dir.filePath("list.csv"))).contains("0201"));
+
+    EXPECT_EQ(window.findText("0102"), 1);
+    EXPECT_EQ(window.findText("不存在"), 0);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST(ReportTemplate, ErrorsNameTheLine)
+{
+    const QByteArray bad = "<report>\n  <band kind=\"middle\" height=\"5\"/>\n</report>\n";
+    try {
+        stock::reportFromTemplate(bad, "x.fr3");
+        FAIL() << "accepted";
+    } catch (const stock::TemplateError &e) {
+        EXPECT_TRUE(e.message().contains("x.fr3, line 2")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("kind=\"middle\"")) << e.message().toStdString();
+    }
+    EXPECT_THROW(stock::reportFromTemplate("<report><band kind=\"detailHeader\" height=\"5\" detail=\"none\"/></report>"),
+                 stock::TemplateError);
+    EXPECT_THROW(stock::reportFromTemplate("<report><band kind=\"title\" height=\"5\"><text name=\"a\" x=\"1\"/></band></report>"),
+                 stock::TemplateError);
+    EXPECT_THROW(stock::reportFromTemplate("<nothing/>"), stock::TemplateError);
+}
+
+} // namespace

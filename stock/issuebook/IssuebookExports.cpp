@@ -1,0 +1,12 @@
+#include "IssuebookLoader.h"
+#include "stock/ExportUnit.h"
+#include "stock/StockExports.h"
+
+// The stock-out bill window for a host window (see stock/StockExports.h), shown modally.
+extern "C" void LoadBillExport(const char **ErrMsg, int32_t BillType, int32_t Mode)
+{
+    QString error;
+    stock::RunExportedLoader(error, issuebook::kLoaderPrefix, [] { return QString(); },
+                             [&] { issuebook::OpenWindow(BillType, Mode, true); });
+    *ErrMsg = stock::ExportedText(error);
+}

@@ -1,0 +1,12 @@
+#include "LinesbookLoader.h"
+#include "stock/ExportUnit.h"
+#include "stock/StockExports.h"
+
+// The stock movement detail window for a host window (see stock/StockExports.h), shown modelessly.
+extern "C" void LoadLinesbook(const char **ErrMsg, const char *KuFangBM, int32_t ViewMode)
+{
+    QString error;
+    stock::RunExportedLoader(error, linesbook::kLoaderPrefix, [] { return QString(); },
+                             [&] { linesbook::OpenWindow(QString::fromUtf8(KuFangBM), ViewMode, false); });
+    *ErrMsg = stock::ExportedText(error);
+}

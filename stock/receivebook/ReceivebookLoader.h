@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+// Receivebook: the stock-in bill program and its window loaders.
+namespace receivebook {
+
+inline const QString kTitle = QStringLiteral("商品入库单");
+inline const QString kLoaderPrefix = QStringLiteral("加载商品入库窗口出错: ");
+
+// The modal loader the program main calls.
+void ShowModalWindow(QString &ErrMsg, int BillType, int PermissionMode);
+
+// Creates (once) and sets up the program's window TfrmBillImport and shows it:
+// modally for the program main. Throws when it cannot.
+void OpenWindow(int BillType, int PermissionMode, bool modal);
+
+} // namespace receivebook

@@ -1,0 +1,7 @@
+#include "TotalsbookLoader.h"
+#include "stock/ProgramMain.h"
+
+int main(int argc, char **argv)
+{
+    return stock::RunStockProgram(argc, argv, totalsbook::kTitle, stock::QueryProgram{totalsbook::ShowModalWindow});
+}
