@@ -1,0 +1,176 @@
+#include "TfrmOrderDish.h"
+#include "DataGrid.h"
+#include "NumericEdit.h"
+#include "TDMod.h"
+#include "ui/UpDown.h"
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+TfrmOrderDish::TfrmOrderDish(const QString &billNo, QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
+    , AccountNo(billNo)
+{
+    setObjectName(QStringLiteral("frmOrderDish"));
+    setWindowTitle(QStringLiteral("商品销售"));
+    setModal(true);
+    CreateControls();
+
+    // The grids follow their data sets; picking a row in a grid is a click on it.
+    connect(TreeViewMenuType, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *node) { TreeViewMenuTypeChange(node); });
+    TreeViewMenuType->viewport()->installEventFilter(this);
+    connect(DBGridMenu, &QAbstractItemView::clicked, this, [this] { DBGridMenuClick(); });
+    connect(DBGridMenu, &DataGrid::keyPressed, this, [this] { DBGridMenuKeyPress(); });
+    connect(DBGridMenu, &QAbstractItemView::doubleClicked, this, [this] { DBGridMenuDblClick(); });
+    connect(DBAdvStringGrid, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { DBAdvStringGridDblClickCell(index.row() + 1); });
+    for (QLineEdit *box : {EditMenuID, EditMenuName, EditCount})
+        box->installEventFilter(this);
+
+    // The up-down and the count box show the same quantity.
+    auto showPosition = [this] {
+        const QString text = QString::number(UpDown->position());
+        if (EditCount->text() != text)
+            EditCount->setText(text);
+    };
+    connect(UpDown->upButton(), &QToolButton::clicked, this, showPosition);
+    connect(UpDown->downButton(), &QToolButton::clicked, this, showPosition);
+    connect(EditCount, &QLineEdit::textEdited, this, [this](const QString &text) {
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        if (ok && value >= UpDown->min() && value <= UpDown->max())
+            UpDown->setPosition(value);
+    });
+
+    connect(BtnAdd, &QToolButton::clicked, this, [this] { BtnAddClick(); });
+    connect(ToolButton5, &QToolButton::clicked, this, [this] { ToolButton5Click(); });
+    connect(ToolBtnModif, &QToolButton::clicked, this, [this] { ToolBtnModifClick(); });
+    connect(ToolBtnCancel, &QToolButton::clicked, this, [this] { ToolBtnCancelClick(); });
+    connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+
+    FormCreate();
+    Timer->start();
+}
+
+TfrmOrderDish::~TfrmOrderDish() = default;
+
+void TfrmOrderDish::FormCreate()
+{
+    DiscountRate = 100;
+    DMod->RunSQL(DMod->ADOQueryConsume, QStringLiteral("select * from T_消费明细库 where 帐单号 = ? order by ID"),
+                 {AccountNo}, true);
+    LabelRoomName1->setText(AccountNo);
+    LabelUser->setText(QStringLiteral("操作员：") + DMod->UserName + QStringLiteral(" (") + DMod->UserID
+                       + QStringLiteral(")"));
+    RecalcBill();
+
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen && screen->geometry().width() >= 800)
+        resize(800, 600);
+    else
+        adjustSize();
+    CenterOnScreen();
+
+    LoadCategoryTree();
+    if (QTreeWidgetItem *first = TreeViewMenuType->topLevelItem(0))
+        TreeViewMenuType->expandRecursively(TreeViewMenuType->indexFromItem(first));
+    SelectMenu(QStringLiteral("Select * from T_菜品库 WHERE 启用状态=1 order by 菜品代码"), {});
+    SetPriceColumn();
+
+    const QRegularExpression digits(QStringLiteral("\\d*"));
+    EditMenuID->setValidator(new QRegularExpressionValidator(digits, EditMenuID));
+    EditCount->setValidator(new QRegularExpressionValidator(digits, EditCount));
+}
+
+void TfrmOrderDish::CenterOnScreen()
+{
+    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TfrmOrderDish::done(int result)
+{
+    // Every way out but a settled bill deletes the bill and its lines.
+    if (result != QDialog::Accepted && !m_closing) {
+        m_closing = true;
+        try {
+            FormClose();
+        } catch (...) {
+            m_closing = false;
+            throw;
+        }
+    }
+    Timer->stop();
+    QDialog::done(result);
+}
+
+void TfrmOrderDish::FormClose()
+{
+    DMod->ADOQueryMenu.close();
+    ToolBtnCancel->click();
+}
+
+void TfrmOrderDish::ToolBtnCancelClick()
+{
+    // A bill that has been settled is never deleted here, whatever happened after the settlement.
+    db::inTransaction(DMod->ADOConnection, [this] {
+        DMod->RunSQL(DMod->ADOQuery,
+                     QStringLiteral("delete from T_消费明细库 where 帐单号 = ? and not exists "
+                                    "(select 1 from T_帐单库 where 帐单号 = ? and 帐单状态代码 <> 0)"),
+                     {AccountNo, AccountNo}, false);
+        DMod->RunSQL(DMod->ADOQuery, QStringLiteral("delete from T_帐单库 where 帐单号 = ? and 帐单状态代码 = 0"),
+                     {AccountNo}, false);
+    });
+    if (!m_closing)
+        reject();
+}
+
+void TfrmOrderDish::TimerTimer()
+{
+    EditSumMoney->setVisible(EditSumMoney->isHidden());
+}
+
+void TfrmOrderDish::keyPressEvent(QKeyEvent *event)
+{
+    // Escape does not throw the bill away; only " 取消 " does.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TfrmOrderDish::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool press = event->type() == QEvent::KeyPress;
+    if (press || event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == EditMenuID) {
+            press ? EditMenuIDKeyDown(key) : EditMenuIDKeyUp(key);
+            return press && enter;
+        }
+        if (watched == EditMenuName && press) {
+            EditMenuNameKeyDown(key);
+            return enter;
+        }
+        if (watched == EditCount && press) {
+            EditCountKeyDown(key);
+            return enter;
+        }
+    }
+    // The first click on the tree counts before the selection it makes.
+    if (watched == TreeViewMenuType->viewport() && event->type() == QEvent::MouseButtonPress)
+        TreeViewMenuTypeClick();
+    return QDialog::eventFilter(watched, event);
+}
