@@ -187,6 +187,204 @@ TAGRW32_API int16_t Get_Keyboard(int32_t icdev, uint16_t *key);
 TAGRW32_API int16_t IO_Input_Control(int32_t icdev, unsigned char *value);
 TAGRW32_API int16_t IO_Output_Control(int32_t icdev, unsigned char value);
 
+/* ---- DES, computed in the library ---------------------------------------- */
+
+/* DES (FIPS 46) in ECB mode over len bytes, the last block completed with
+ * zeros: output receives ceil(len / 8) * 8 bytes. The input is staged before
+ * any output is written, so input and output may be one buffer. len above
+ * 8000 is refused with RF_ERR_PARAM and nothing written. */
+TAGRW32_API int16_t rf_encrypt(const unsigned char *key, const unsigned char *input, uint16_t len,
+                               unsigned char *output);
+TAGRW32_API int16_t rf_decrypt(const unsigned char *key, const unsigned char *input, uint16_t len,
+                               unsigned char *output);
+
+/* ---- Further card families and transparent channels ----------------------
+ * Buffers that receive a reply as it comes (answers to reset, exchange
+ * responses, ATS, answers) must hold 155 bytes, the largest reply data. */
+
+/* Security modules in the contact slots and a contact CPU card. An exchange
+ * sends apdu[0], apdu[1], apdu[2] and the apdu[2] bytes after them. */
+TAGRW32_API int16_t rf_sam_rst(int32_t icdev, unsigned char baud, unsigned char *answer);
+TAGRW32_API int16_t rf_sam_trn(int32_t icdev, const unsigned char *apdu, unsigned char *response);
+TAGRW32_API int16_t rf_sam_off(int32_t icdev);
+TAGRW32_API int16_t rf_cpu_rst(int32_t icdev, unsigned char baud, unsigned char *answer);
+TAGRW32_API int16_t rf_cpu_trn(int32_t icdev, const unsigned char *apdu, unsigned char *response);
+TAGRW32_API int16_t rf_sam_sel_rst(int32_t icdev, unsigned char slot, unsigned char baud,
+                                   unsigned char *answer);
+TAGRW32_API int16_t rf_sam_sel_trn(int32_t icdev, unsigned char slot, const unsigned char *apdu,
+                                   unsigned char *response);
+TAGRW32_API int16_t rf_sam_sel_pps(int32_t icdev, unsigned char slot, const unsigned char *pps);
+/* response receives response_len bytes: the reply's, then zeros. */
+TAGRW32_API int16_t rf_sam_sel_trans(int32_t icdev, unsigned char slot, const unsigned char *data,
+                                     unsigned char count, unsigned char *response,
+                                     unsigned char response_len);
+
+/* Mifare PRO and ISO 14443-4 cards. rf_desfile_ats remembers the CID for
+ * the PPS that follows (RF_ERR_DESFIRE_PPS when the answer is not 0xD0 with
+ * it); rf_desfile_trn wants the first byte echoed (RF_ERR_DESFIRE_TRN). */
+TAGRW32_API int16_t mf2_protocol(int32_t icdev, uint16_t parameter, unsigned char count,
+                                 const unsigned char *data);
+TAGRW32_API int16_t rf_pro_rst(int32_t icdev, unsigned char *answer);
+TAGRW32_API int16_t rf_pro_trn(int32_t icdev, const unsigned char *frame, unsigned char *response);
+TAGRW32_API int16_t rf_pro_halt(int32_t icdev);
+TAGRW32_API int16_t rf_anticoll_level(int32_t icdev, unsigned char level, unsigned char *serial);
+TAGRW32_API int16_t rf_select_2(int32_t icdev, const unsigned char *serial, unsigned char *answer);
+TAGRW32_API int16_t rf_desfile_ats(int32_t icdev, unsigned char cid, unsigned char *ats);
+TAGRW32_API int16_t rf_desfile_pps(int32_t icdev, unsigned char value);
+TAGRW32_API int16_t rf_desfile_trn(int32_t icdev, unsigned char first, const unsigned char *data,
+                                   unsigned char count, unsigned char *response,
+                                   unsigned char *response_len);
+TAGRW32_API int16_t SeekCard(int32_t icdev, unsigned char *value);
+TAGRW32_API int16_t TCL_Command_PPS(int32_t icdev, unsigned char value);
+/* The reader's DES command on one 8-byte block; mode is not used. */
+TAGRW32_API int16_t des_op(int32_t icdev, unsigned char mode, const unsigned char *input,
+                           unsigned char *output);
+
+/* ISO 14443 type B and dual-interface type B. */
+TAGRW32_API int16_t rf_select_protocal(int32_t icdev, unsigned char protocol);
+TAGRW32_API int16_t rf_requestb(int32_t icdev, unsigned char a, unsigned char b, unsigned char c,
+                                unsigned char *answer);
+TAGRW32_API int16_t rf_attrib(int32_t icdev, uint32_t pupi, unsigned char p4, unsigned char p1,
+                              unsigned char p2, unsigned char p3);
+TAGRW32_API int16_t rf_apdu_trn(int32_t icdev, unsigned char h0, unsigned char h1,
+                                unsigned char h2, unsigned char count, const unsigned char *data,
+                                unsigned char *response);
+TAGRW32_API int16_t rf_haltb(int32_t icdev, uint32_t pupi);
+TAGRW32_API int16_t rf_dual_requestb(int32_t icdev, unsigned char value, uint32_t *answer);
+TAGRW32_API int16_t rf_dual_attrib(int32_t icdev);
+TAGRW32_API int16_t rf_dual_apdu_trn(int32_t icdev, unsigned char count, const unsigned char *data,
+                                     unsigned char *response_len, unsigned char *response);
+
+/* AT88RF020 memory tags, through the type B exchange. An answer that does not
+ * echo the opcode gives RF_ERR_COMM; a tag status is returned as 1 to 255. */
+TAGRW32_API int16_t at88rf020_read(int32_t icdev, unsigned char block, unsigned char b,
+                                   unsigned char *data);
+TAGRW32_API int16_t at88rf020_write(int32_t icdev, unsigned char block, unsigned char b,
+                                    const unsigned char *data);
+TAGRW32_API int16_t at88rf020_lock(int32_t icdev, unsigned char block, const unsigned char *lock);
+TAGRW32_API int16_t at88rf020_check(int32_t icdev, unsigned char block,
+                                    const unsigned char *password);
+TAGRW32_API int16_t at88rf020_deselect(int32_t icdev, unsigned char block);
+TAGRW32_API int16_t at88rf020_count(int32_t icdev, unsigned char block,
+                                    const unsigned char *count);
+
+/* SRIX4K tags. */
+TAGRW32_API int16_t srix4k_poll(int32_t icdev, unsigned char *chip_id);
+TAGRW32_API int16_t srix4k_select(int32_t icdev, unsigned char chip_id);
+TAGRW32_API int16_t srix4k_completion(int32_t icdev);
+TAGRW32_API int16_t srix4k_reset_to_inventory(int32_t icdev);
+TAGRW32_API int16_t srix4k_read(int32_t icdev, unsigned char block, unsigned char *data);
+TAGRW32_API int16_t srix4k_write(int32_t icdev, unsigned char block, const unsigned char *data);
+TAGRW32_API int16_t srix4k_getuid(int32_t icdev, unsigned char *uid);
+
+/* AT080 tags. Commands that change the tag want their command byte echoed
+ * (RF_ERR_AT080_*, RF_ERR_WRITE_CHECK for a block write). */
+TAGRW32_API int16_t at080_request(int32_t icdev, unsigned char *out);
+TAGRW32_API int16_t at080_authen(int32_t icdev, uint16_t a, unsigned char b,
+                                 const unsigned char *data);
+TAGRW32_API int16_t at080_read(int32_t icdev, unsigned char block, unsigned char *data);
+TAGRW32_API int16_t at080_write(int32_t icdev, unsigned char block, const unsigned char *data);
+TAGRW32_API int16_t at080_write_val(int32_t icdev, unsigned char a, unsigned char b,
+                                    const unsigned char *value);
+TAGRW32_API int16_t at080_read_val(int32_t icdev, unsigned char a, unsigned char b,
+                                   unsigned char *value);
+TAGRW32_API int16_t at080_decrement(int32_t icdev, unsigned char a, unsigned char b,
+                                    const unsigned char *value);
+TAGRW32_API int16_t at080_increment(int32_t icdev, unsigned char a, unsigned char b,
+                                    const unsigned char *value);
+TAGRW32_API int16_t at080_common_decrement(int32_t icdev, unsigned char a, unsigned char b,
+                                           const unsigned char *value, unsigned char *result);
+TAGRW32_API int16_t at080_commit(int32_t icdev);
+TAGRW32_API int16_t at080_halt(int32_t icdev);
+TAGRW32_API int16_t at080_write_key(int32_t icdev, unsigned char keynr, const unsigned char *key);
+TAGRW32_API int16_t at080_write_afi(int32_t icdev, uint16_t a, unsigned char b, unsigned char c);
+
+/* EPC tags. */
+TAGRW32_API int16_t EPC_poll(int32_t icdev, unsigned char mask_len, const unsigned char *mask,
+                             unsigned char *result);
+TAGRW32_API int16_t EPC_write(int32_t icdev, unsigned char value, unsigned char count,
+                              const unsigned char *data);
+TAGRW32_API int16_t EPC_write_password(int32_t icdev, const unsigned char *password);
+TAGRW32_API int16_t EPC_destroy(int32_t icdev, const unsigned char *a, const unsigned char *b,
+                                const unsigned char *c);
+
+/* ---- I-CODE and ISO 15693 ------------------------------------------------
+ * rf_icode_anticoll sets the process-wide time-slot count (index 0 to 7: 1, 4,
+ * 8, ... 256 slots; 256 is kept as 0) by which the later I-CODE exports size
+ * their requests and replies. Tag status and error codes come back as 1 to
+ * 255. ISO 15693 flags: bit 0 select (AFI in an inventory), bit 1 addressed
+ * (one slot in an inventory), bit 2 option; a UID is read only when bit 1 is
+ * set. */
+TAGRW32_API int16_t rf_icode_config(int32_t icdev, unsigned char a, unsigned char b);
+TAGRW32_API int16_t rf_icode_get_info(int32_t icdev, unsigned char *info);
+TAGRW32_API int16_t rf_icode_set_port(int32_t icdev, unsigned char port);
+TAGRW32_API int16_t rf_icode_get_port(int32_t icdev, unsigned char *port);
+TAGRW32_API int16_t rf_icode_read_unselected(int32_t icdev, unsigned char unused,
+                                             unsigned char slot_index, unsigned char first,
+                                             unsigned char count, unsigned char *data);
+TAGRW32_API int16_t rf_icode_anticoll(int32_t icdev, unsigned char flag, unsigned char slot_index,
+                                      unsigned char *data);
+TAGRW32_API int16_t rf_icode_read(int32_t icdev, unsigned char first, unsigned char count,
+                                  unsigned char *data);
+/* slot_mask: one byte per eight time slots; answer receives at most 5 bytes. */
+TAGRW32_API int16_t rf_icode_write(int32_t icdev, unsigned char flags, unsigned char block,
+                                   const unsigned char *data, const unsigned char *slot_mask,
+                                   unsigned char *answer);
+TAGRW32_API int16_t rf_icode_halt(int32_t icdev, unsigned char value, const unsigned char *bytes,
+                                  unsigned char *answer);
+TAGRW32_API int16_t rf_reset_quiet_bit(int32_t icdev);
+TAGRW32_API int16_t rf_eas(int32_t icdev, unsigned char *answer);
+TAGRW32_API unsigned char rf_get_timeslots(void);
+TAGRW32_API int16_t rf_config_mode(int32_t icdev, unsigned char type, unsigned char value);
+
+/* rf_inventory out: a length byte, then DSFID and UID (9 bytes) per tag. */
+TAGRW32_API int16_t rf_inventory(int32_t icdev, unsigned char flags, unsigned char afi,
+                                 unsigned char *out);
+TAGRW32_API int16_t rf_select_uid(int32_t icdev, const unsigned char *uid);
+TAGRW32_API int16_t rf_reset_to_ready(int32_t icdev, unsigned char flags,
+                                      const unsigned char *uid);
+TAGRW32_API int16_t rf_stay_quiet(int32_t icdev, const unsigned char *uid);
+TAGRW32_API int16_t rf_get_sysinfo(int32_t icdev, unsigned char flags, const unsigned char *uid,
+                                   unsigned char *out);
+/* out: a length byte, then the tag's flags byte and the blocks (each after its
+ * security status with the option flag). */
+TAGRW32_API int16_t rf_read_mulblock(int32_t icdev, unsigned char flags, unsigned char first,
+                                     unsigned char count, const unsigned char *uid,
+                                     unsigned char *out);
+TAGRW32_API int16_t rf_write_mulblock(int32_t icdev, unsigned char flags, unsigned char first,
+                                      unsigned char count, const unsigned char *uid,
+                                      const unsigned char *data);
+TAGRW32_API int16_t rf_lock_block(int32_t icdev, unsigned char flags, unsigned char block,
+                                  const unsigned char *uid);
+TAGRW32_API int16_t rf_write_AFI(int32_t icdev, unsigned char flags, unsigned char afi,
+                                 const unsigned char *uid);
+TAGRW32_API int16_t rf_write_DSFID(int32_t icdev, unsigned char flags, unsigned char dsfid,
+                                   const unsigned char *uid);
+TAGRW32_API int16_t rf_lock_DSFID(int32_t icdev, unsigned char flags, const unsigned char *uid);
+TAGRW32_API int16_t rf_get_mulblock_security(int32_t icdev, unsigned char flags,
+                                             unsigned char first, unsigned char count,
+                                             const unsigned char *uid, unsigned char *out);
+TAGRW32_API int16_t rf_lock_AFI(int32_t icdev, unsigned char flags, const unsigned char *uid);
+/* out: a length byte, then the data of each tag found. count * 4 bytes per tag
+ * (8 more with the option flag) beyond what one reply carries: RF_ERR_PARAM. */
+TAGRW32_API int16_t rf_inventory_read(int32_t icdev, unsigned char flags, unsigned char afi,
+                                      unsigned char first, unsigned char count,
+                                      unsigned char *out);
+TAGRW32_API int16_t rf_fast_inventory_read(int32_t icdev, unsigned char flags, unsigned char afi,
+                                           unsigned char first, unsigned char count,
+                                           unsigned char *out);
+TAGRW32_API int16_t rf_set_EAS(int32_t icdev, unsigned char flags);
+TAGRW32_API int16_t rf_clear_EAS(int32_t icdev, unsigned char flags);
+TAGRW32_API int16_t rf_alarm_EAS(int32_t icdev, unsigned char flags, unsigned char *out);
+TAGRW32_API int16_t rf_lock_EAS(int32_t icdev, unsigned char flags);
+TAGRW32_API int16_t rf_write_2_blocks(int32_t icdev, unsigned char flags, unsigned char first,
+                                      const unsigned char *uid, const unsigned char *data);
+TAGRW32_API int16_t rf_lock_2_blocks(int32_t icdev, unsigned char flags, unsigned char block,
+                                     const unsigned char *uid);
+/* Writes one block and reads it back: RF_ERR_WRITE_CHECK when it differs. */
+TAGRW32_API int16_t rf_write_single_block(int32_t icdev, unsigned char flags, unsigned char block,
+                                          const unsigned char *uid, const unsigned char *data);
+
 /* ---- Ordinal table -------------------------------------------------------- */
 
 /* One export with its ordinal; ELF has no ordinals, so the library lists them. */

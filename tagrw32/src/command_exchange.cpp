@@ -4,6 +4,9 @@
 #include "serial_port.h"
 #include "tagrw32.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tagrw32 {
 
 int16_t send_command(int32_t handle, uint8_t command, std::span<const uint8_t> request)
@@ -47,6 +50,43 @@ int16_t exchange(int32_t handle, uint8_t command, std::span<const uint8_t> reque
 int16_t exchange(int32_t handle, uint8_t command, std::initializer_list<uint8_t> request)
 {
     return exchange(handle, command, std::span<const uint8_t>(request.begin(), request.size()));
+}
+
+int16_t read_into(int32_t handle, uint8_t command, std::span<const uint8_t> request,
+                  unsigned char *data, std::size_t count)
+{
+    ReplyArea reply{};
+    const int16_t result = exchange(handle, command, request, reply);
+    if (result == RF_OK && count > 0)
+        std::memcpy(data, reply.data(), std::min(count, reply.size()));
+    return result;
+}
+
+int16_t read_into(int32_t handle, uint8_t command, std::initializer_list<uint8_t> request,
+                  unsigned char *data, std::size_t count)
+{
+    return read_into(handle, command, std::span<const uint8_t>(request.begin(), request.size()),
+                     data, count);
+}
+
+int16_t exchange_echoed(int32_t handle, uint8_t command, std::span<const uint8_t> request,
+                        uint8_t expected, int16_t not_echoed)
+{
+    ReplyArea reply{};
+    const int16_t result = exchange(handle, command, request, reply);
+    if (result != RF_OK)
+        return result;
+    return reply_begins_with(reply, expected) ? RF_OK : not_echoed;
+}
+
+std::size_t last_reply_length()
+{
+    return library_state().frame.last_reply_len;
+}
+
+bool reply_begins_with(std::span<const uint8_t> reply, uint8_t expected)
+{
+    return last_reply_length() >= 1 && !reply.empty() && reply[0] == expected;
 }
 
 }  // namespace tagrw32

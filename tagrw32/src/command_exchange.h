@@ -5,6 +5,7 @@
 #include "host_protocol.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -30,5 +31,25 @@ int16_t exchange(int32_t handle, uint8_t command, std::initializer_list<uint8_t>
 // As above for commands whose reply data are not passed on.
 int16_t exchange(int32_t handle, uint8_t command, std::span<const uint8_t> request);
 int16_t exchange(int32_t handle, uint8_t command, std::initializer_list<uint8_t> request = {});
+
+// For replies the export reads itself: the reply goes to a zeroed local area,
+// and after status 0 its first `count` bytes (count <= kMaxReplyData) go to
+// `data`.
+int16_t read_into(int32_t handle, uint8_t command, std::span<const uint8_t> request,
+                  unsigned char *data, std::size_t count);
+int16_t read_into(int32_t handle, uint8_t command, std::initializer_list<uint8_t> request,
+                  unsigned char *data, std::size_t count);
+
+// For commands whose answer must begin with `expected`: the exchange's own
+// result, else `not_echoed` when the answer does not begin so.
+int16_t exchange_echoed(int32_t handle, uint8_t command, std::span<const uint8_t> request,
+                        uint8_t expected, int16_t not_echoed);
+
+// Data length of the last reply accepted with status 0.
+std::size_t last_reply_length();
+
+// An answer that must echo a byte: the last accepted reply carried at least
+// one byte and `reply` (where its data went) begins with `expected`.
+bool reply_begins_with(std::span<const uint8_t> reply, uint8_t expected);
 
 }  // namespace tagrw32

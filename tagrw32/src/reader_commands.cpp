@@ -63,18 +63,6 @@ int16_t password_command(int32_t icdev, uint8_t command, const unsigned char *pa
                     std::span<const uint8_t>(request.data(), at + kPasswordSize + 1), reply);
 }
 
-// Commands whose reply fills a zeroed local area of which the caller gets the
-// first `count` bytes.
-int16_t read_into(int32_t icdev, uint8_t command, std::span<const uint8_t> request,
-                  unsigned char *data, std::size_t count)
-{
-    ReplyArea reply{};
-    const int16_t result = exchange(icdev, command, request, reply);
-    if (result == RF_OK)
-        std::memcpy(data, reply.data(), count);
-    return result;
-}
-
 int16_t write_with_header(int32_t icdev, uint8_t command, std::span<const uint8_t> header,
                           const unsigned char *data, std::size_t count)
 {

@@ -14,7 +14,7 @@
 
 namespace {
 
-// Name and ordinal of every export built so far.
+// Name and ordinal of every export.
 const std::map<std::string, uint16_t> kExpected = {
     // Serial link and frame protocol
     {"rf_init", 3}, {"rf_exit", 4}, {"lib_ver", 59}, {"rf_comm_check", 60},
@@ -45,6 +45,49 @@ const std::map<std::string, uint16_t> kExpected = {
     {"Get_Keyboard", 173}, {"IO_Input_Control", 174}, {"IO_Output_Control", 175},
     {"rf_disp", 40}, {"rf_disp8", 39}, {"rf_srd_eeprom", 45}, {"rf_swr_eeprom", 46},
     {"rf_srd_snr", 58}, {"rf_gettimehex", 52}, {"rf_settimehex", 54},
+    // DES
+    {"rf_encrypt", 1}, {"rf_decrypt", 2},
+    // Contact slots and CPU card
+    {"rf_sam_rst", 72}, {"rf_sam_trn", 73}, {"rf_sam_off", 74}, {"rf_cpu_rst", 75},
+    {"rf_cpu_trn", 76}, {"rf_sam_sel_rst", 128}, {"rf_sam_sel_trn", 129},
+    {"rf_sam_sel_pps", 176}, {"rf_sam_sel_trans", 177},
+    // Mifare PRO and ISO 14443-4
+    {"mf2_protocol", 77}, {"rf_pro_rst", 69}, {"rf_pro_trn", 70}, {"rf_pro_halt", 71},
+    {"rf_anticoll_level", 131}, {"rf_select_2", 132}, {"rf_desfile_ats", 133},
+    {"rf_desfile_pps", 134}, {"rf_desfile_trn", 135}, {"SeekCard", 178},
+    {"TCL_Command_PPS", 179}, {"des_op", 136},
+    // Type B and dual-interface type B
+    {"rf_select_protocal", 80}, {"rf_requestb", 81}, {"rf_attrib", 83}, {"rf_apdu_trn", 84},
+    {"rf_haltb", 85}, {"rf_dual_requestb", 185}, {"rf_dual_attrib", 186},
+    {"rf_dual_apdu_trn", 187},
+    // AT88RF020
+    {"at88rf020_read", 100}, {"at88rf020_write", 101}, {"at88rf020_lock", 102},
+    {"at88rf020_check", 103}, {"at88rf020_deselect", 104}, {"at88rf020_count", 105},
+    // SRIX4K
+    {"srix4k_poll", 137}, {"srix4k_select", 138}, {"srix4k_completion", 139},
+    {"srix4k_reset_to_inventory", 140}, {"srix4k_read", 141}, {"srix4k_write", 142},
+    {"srix4k_getuid", 143},
+    // AT080
+    {"at080_request", 147}, {"at080_authen", 148}, {"at080_read", 149}, {"at080_write", 150},
+    {"at080_write_val", 151}, {"at080_read_val", 152}, {"at080_decrement", 153},
+    {"at080_increment", 154}, {"at080_common_decrement", 155}, {"at080_commit", 156},
+    {"at080_halt", 157}, {"at080_write_key", 158}, {"at080_write_afi", 159},
+    // EPC
+    {"EPC_poll", 188}, {"EPC_write", 189}, {"EPC_write_password", 190}, {"EPC_destroy", 191},
+    // I-CODE
+    {"rf_icode_config", 86}, {"rf_icode_get_info", 87}, {"rf_icode_set_port", 88},
+    {"rf_icode_get_port", 89}, {"rf_icode_anticoll", 90}, {"rf_icode_read", 91},
+    {"rf_icode_read_unselected", 92}, {"rf_icode_write", 93}, {"rf_icode_halt", 94},
+    {"rf_reset_quiet_bit", 95}, {"rf_eas", 96}, {"rf_get_timeslots", 98},
+    {"rf_config_mode", 106},
+    // ISO 15693
+    {"rf_inventory", 108}, {"rf_select_uid", 109}, {"rf_reset_to_ready", 110},
+    {"rf_stay_quiet", 111}, {"rf_get_sysinfo", 112}, {"rf_read_mulblock", 113},
+    {"rf_write_mulblock", 114}, {"rf_lock_block", 115}, {"rf_write_AFI", 116},
+    {"rf_write_DSFID", 117}, {"rf_lock_DSFID", 118}, {"rf_get_mulblock_security", 119},
+    {"rf_lock_AFI", 120}, {"rf_inventory_read", 121}, {"rf_fast_inventory_read", 122},
+    {"rf_set_EAS", 123}, {"rf_clear_EAS", 124}, {"rf_alarm_EAS", 125}, {"rf_lock_EAS", 126},
+    {"rf_write_2_blocks", 144}, {"rf_lock_2_blocks", 145}, {"rf_write_single_block", 146},
 };
 
 // Ordinals that no function bears.
@@ -81,6 +124,7 @@ TEST(OrdinalTable, EveryExportWithItsOrdinalAndAddress)
     size_t count = 0;
     const tagrw32_export *table = tagrw32_export_table(&count);
     ASSERT_NE(table, nullptr);
+    ASSERT_EQ(kExpected.size(), 183u);
     EXPECT_EQ(count, kExpected.size());
 
     std::set<uint16_t> ordinals;
@@ -104,6 +148,9 @@ TEST(OrdinalTable, EveryExportWithItsOrdinalAndAddress)
     }
     EXPECT_EQ(names.size(), count);
     EXPECT_EQ(ordinals.size(), count);
+    // Every ordinal from 1 to 191 but the unused ones is taken.
+    for (uint16_t ordinal = 1; ordinal <= 191; ++ordinal)
+        EXPECT_NE(ordinals.count(ordinal), kUnused.count(ordinal)) << ordinal;
 }
 
 TEST(OrdinalTable, FrontDeskImportsArePresent)

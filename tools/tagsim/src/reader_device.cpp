@@ -1,5 +1,7 @@
 #include "tagsim/reader_device.h"
 
+#include "reply_helpers.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -7,22 +9,6 @@
 namespace tagsim {
 
 namespace {
-
-uint32_t le32(std::span<const uint8_t> d, std::size_t at)
-{
-    return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<uint32_t>(d[at + 3]) << 24);
-}
-
-std::vector<uint8_t> le32_bytes(uint32_t v)
-{
-    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-            static_cast<uint8_t>(v >> 24)};
-}
-
-Reply fail(uint8_t code)
-{
-    return {code, {}};
-}
 
 Reply from(CardResult result)
 {
@@ -105,6 +91,16 @@ Reply ReaderDevice::process(uint8_t command, std::span<const uint8_t> data)
         return password_command(command, data);
     if (is_card_command(command))
         return locked ? fail(status::kLocked) : card_command(command, data);
+    switch (family_of(command)) {
+    case Family::Contact:
+        return locked ? fail(status::kLocked) : contact_command(command, data);
+    case Family::Proximity:
+        return locked ? fail(status::kLocked) : proximity_command(command, data);
+    case Family::Vicinity:
+        return locked ? fail(status::kLocked) : vicinity_command(command, data);
+    case Family::None:
+        break;
+    }
     return peripheral_command(command, data);
 }
 

@@ -1,8 +1,17 @@
-// What the simulated reader does with each command: a Mifare Classic card in
-// its field, key storage, the access password, and the reader's peripherals.
+// What the simulated reader does with each command: the cards and tags in its
+// field (Mifare Classic, ISO 14443-4 type A, type B, SRIX4K, AT080, EPC,
+// ISO 15693 and I-CODE), the cards in its contact slots, key storage, the
+// access password, and the reader's peripherals.
 #pragma once
 
+#include "tagsim/apdu_card.h"
+#include "tagsim/at080_tag.h"
+#include "tagsim/epc_tag.h"
+#include "tagsim/iso_dep_card.h"
 #include "tagsim/mifare_card.h"
+#include "tagsim/srix4k_tag.h"
+#include "tagsim/type_b_card.h"
+#include "tagsim/vicinity_tag.h"
 
 #include <array>
 #include <cstdint>
@@ -32,7 +41,29 @@ inline constexpr uint8_t kNoKey = 0x09;
 inline constexpr uint8_t kLocked = 0x10;
 inline constexpr uint8_t kBadPassword = 0x11;
 inline constexpr uint8_t kUnknownCommand = 0x20;
+inline constexpr uint8_t kNotPowered = 0x21;  // the contact card has had no reset
+inline constexpr uint8_t kWrongState = 0x22;  // the card is not in the state the command needs
 }  // namespace status
+
+// Reader status bytes at the head of an I-CODE or ISO 15693 reply's data.
+namespace vicinity {
+inline constexpr uint8_t kNoTag = 0x01;      // byte 0: no tag answered
+inline constexpr uint8_t kCollision = 0x02;  // byte 1: several tags answered at once
+}  // namespace vicinity
+
+// Reader commands 0x10 and 0x20 mean different things on different models.
+enum class ReaderModel {
+    Vicinity,      // 0x10 I-CODE, 0x20 ISO 15693
+    ContactSlots,  // 0x10 PPS of contact slot 0, 0x20 transfer on contact slot 0
+};
+
+// The I-CODE side of the reader: its port, configuration and time slots.
+struct IcodeSettings {
+    uint8_t port = 0;
+    std::map<uint8_t, uint8_t> config;
+    unsigned slots = 1;
+    uint8_t field_mode = 0;
+};
 
 using Password = std::array<uint8_t, 15>;
 
@@ -71,7 +102,21 @@ public:
     Reply process(uint8_t command, std::span<const uint8_t> data);
     std::optional<uint8_t> take_requested_check_mode();
 
+    ReaderModel model = ReaderModel::Vicinity;
     std::optional<MifareClassicCard> card;  // the card in the field, if any
+    std::optional<IsoDepCard> iso_card;
+    std::optional<TypeBCard> type_b_card;
+    std::optional<Srix4kTag> srix4k;
+    std::optional<At080Tag> at080;
+    std::optional<EpcTag> epc;
+    std::vector<VicinityTag> vicinity_tags;
+    std::vector<IcodeTag> icode_tags;
+    IcodeSettings icode;
+    // Contact slots 0 to 3; slot 0 also answers the single-module commands.
+    std::array<std::optional<ContactCard>, 4> sam_slots;
+    std::optional<ContactCard> cpu_card;
+    std::array<uint8_t, 8> des_key = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    uint16_t protocol_parameter = 0;  // the last mf2_protocol parameter
     bool locked = true;                     // card commands refused until open_dev
     Password access_password{};
     Password second_password{};
@@ -86,6 +131,19 @@ private:
     Reply authenticate(uint8_t mode, uint8_t sector, const std::optional<Key> &key);
     Reply peripheral_command(uint8_t command, std::span<const uint8_t> data);
     Reply password_command(uint8_t command, std::span<const uint8_t> data);
+
+    enum class Family { None, Contact, Proximity, Vicinity };
+    Family family_of(uint8_t command) const;
+    Reply contact_command(uint8_t command, std::span<const uint8_t> data);
+    Reply proximity_command(uint8_t command, std::span<const uint8_t> data);
+    Reply iso_dep_command(uint8_t command, std::span<const uint8_t> data);
+    Reply type_b_command(uint8_t command, std::span<const uint8_t> data);
+    Reply srix4k_command(uint8_t command, std::span<const uint8_t> data);
+    Reply epc_command(std::span<const uint8_t> data);
+    Reply des_command(std::span<const uint8_t> data);
+    Reply vicinity_command(uint8_t command, std::span<const uint8_t> data);
+    Reply icode_command(std::span<const uint8_t> data);
+    Reply iso15693_command(std::span<const uint8_t> data);
 
     std::optional<uint8_t> requested_check_mode_;
 };
