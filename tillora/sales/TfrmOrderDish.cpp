@@ -87,6 +87,7 @@ void TfrmOrderDish::FormCreate()
     const QRegularExpression digits(QStringLiteral("\\d*"));
     EditMenuID->setValidator(new QRegularExpressionValidator(digits, EditMenuID));
     EditCount->setValidator(new QRegularExpressionValidator(digits, EditCount));
+    EditMenuID->setFocus();
 }
 
 void TfrmOrderDish::CenterOnScreen()
@@ -112,6 +113,7 @@ void TfrmOrderDish::done(int result)
     }
     Timer->stop();
     QDialog::done(result);
+    m_closing = false;
 }
 
 void TfrmOrderDish::FormClose()

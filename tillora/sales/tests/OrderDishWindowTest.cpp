@@ -2,8 +2,10 @@
 #include "DataGrid.h"
 #include "NumericEdit.h"
 #include "OrderDishFixture.h"
+#include "db/StoredProc.h"
 #include "ui/UpDown.h"
 #include "ui/testing/ModalDriver.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -82,6 +84,7 @@ TEST_F(OrderDishWindow, OpensOnTheBillWithOperatorCategoriesItemsAndNothingOrder
     EXPECT_EQ(f.UpDown->max(), 100);
     EXPECT_EQ(f.UpDown->position(), 1);
     EXPECT_EQ(f.EditMenuID->maxLength(), 4);
+    EXPECT_EQ(QApplication::focusWidget(), f.EditMenuID);
 
     // The tender group as the settlement finds it.
     EXPECT_TRUE(f.CheckBox1->isChecked());
@@ -223,4 +226,29 @@ TEST_F(OrderDishWindow, RendersWithAFewLines)
     const QImage shot = f.grab().toImage();
     EXPECT_EQ(shot.size(), QSize(800, 600) * f.devicePixelRatio());
     EXPECT_TRUE(shot.save(dir + "/order_dish_screen.png"));
+}
+
+TEST_F(OrderDishWindow, WorksOnABillOpenedByTheDatabase)
+{
+    db::StoredProc &open = dm->ADOStoredProcCreateAccount;
+    open.close();
+    open.setParam("@UserName", dm->UserName);
+    open.setParam("@UserID", dm->UserID);
+    open.execProc();
+    const QString billNo = open.param("@AccountNo").toString();
+    ASSERT_EQ(billNo.size(), 15);
+
+    TfrmOrderDish f(billNo);
+    int added = 0;
+    ui::testing::onNextModal([&](QWidget *w) {
+        auto *screen = qobject_cast<TfrmOrderDish *>(w);
+        typeAndEnter(screen->EditMenuID, "0501");
+        screen->BtnAdd->click();
+        added = scalar("select count(*) from T_消费明细库 where 帐单号 = ?", {billNo}).toInt();
+        screen->ToolBtnCancel->click();
+    });
+    EXPECT_EQ(f.exec(), QDialog::Rejected);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(scalar("select count(*) from T_帐单库 where 帐单号 = ?", {billNo}).toInt(), 0);
+    EXPECT_EQ(scalar("select count(*) from T_消费明细库 where 帐单号 = ?", {billNo}).toInt(), 0);
 }
