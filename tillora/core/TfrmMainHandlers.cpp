@@ -3,6 +3,7 @@
 #include "TDMod.h"
 #include "TfrmInput.h"
 #include "TfrmMain.h"
+#include "TfrmOrderDish.h"
 #include "patronvault/Password.h"
 #include "ui/Dialogs.h"
 #include <QLabel>
@@ -181,6 +182,8 @@ void TfrmMain::ToolButton10Click()
         ui::messageBox(this, kCaption, "上一工作日未进行营业汇总,请先营业汇总,再继续操作!!!", ui::Icon::Error);
         return;
     }
+    TfrmOrderDish form(accountNo, this);
+    form.exec();
 }
 
 void TfrmMain::ToolButton1Click()

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "TfrmOrderDish.h"
 #include "TfrmInput.h"
 #include "patronvault/BusinessDay.h"
 #include "patronvault/Password.h"
@@ -72,13 +73,24 @@ TEST_F(MainWindowActions, PasswordRecheckTrimsTheTypedTextAndNamesAWrongOne)
 TEST_F(MainWindowActions, SaleStartOpensABillOfTheOperator)
 {
     TfrmMain &w = start();
-    w.ToolButton10->click();
+    const QString first = startSale(w, true);
+    ui::testing::onNextModal<TfrmOrderDish>([](TfrmOrderDish *form) { form->accept(); });
     w.N13->trigger();
     EXPECT_EQ(boxes.count(), 0);
     const auto bills = scalar("select group_concat(收银员代码 || ' ' || 收银员姓名 || ' ' || 帐单状态代码 || ' ' || "
                               "查询日期 || ' ' || length(帐单号), '; ') from T_帐单库 order by 帐单号");
     const QString row = "000001 王丽 0 " + businessToday() + " 15";
     EXPECT_EQ(bills.toString(), row + "; " + row);
+    EXPECT_EQ(scalar("select min(帐单号) from T_帐单库").toString(), first);
+}
+
+TEST_F(MainWindowActions, SaleStartShowsTheSalesScreenOnTheNewBillAndCancelDeletesIt)
+{
+    TfrmMain &w = start();
+    const QString accountNo = startSale(w, false);
+    EXPECT_EQ(accountNo.size(), 15);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(scalar("select count(*) from T_帐单库").toInt(), 0);
 }
 
 TEST_F(MainWindowActions, SaleStartRefusedWhileThePreviousDayIsNotClosed)
@@ -114,8 +126,8 @@ protected:
     // cash and a card payment, the second still open.
     void openDay(TfrmMain &w)
     {
-        w.ToolButton10->click();
-        w.ToolButton10->click();
+        startSale(w, true);
+        startSale(w, true);
         settled = scalar("select min(帐单号) from T_帐单库").toString();
         open = scalar("select max(帐单号) from T_帐单库").toString();
         exec("update T_帐单库 set 帐单状态代码 = 1, 应收金额 = 95, 实收金额 = 95, 付款方式 = '现金,会员卡' "
@@ -183,7 +195,7 @@ TEST_F(MainWindowClosing, MovesTheDayAndLetsANewBillOpen)
     EXPECT_EQ(scalar("select group_concat(帐单号) from T_帐单库").toString(), open);
 
     boxes.clear();
-    w.ToolButton10->click();
+    startSale(w, true);
     EXPECT_EQ(boxes.count(), 0);
     const QString next = QDate::fromString(day, "yyyy-MM-dd").addDays(1).toString("yyyy-MM-dd");
     EXPECT_EQ(scalar("select count(*) from T_帐单库 where 查询日期 = ?", {next}).toInt(), 2);

@@ -1,4 +1,7 @@
 #include "MainWindowFixture.h"
+#include "TfrmOrderDish.h"
+#include "ui/testing/ModalDriver.h"
+#include <QToolButton>
 #include "TfrmInput.h"
 #include "TfrmLogon.h"
 #include "ui/ClickableImage.h"
@@ -60,4 +63,18 @@ void MainWindowFixture::answerPassword(const QString &text)
         QTest::keyClicks(f->Edit1, text);
         f->BitBtn1->click();
     });
+}
+
+QString MainWindowFixture::startSale(TfrmMain &w, bool keep)
+{
+    QString accountNo;
+    ui::testing::onNextModal<TfrmOrderDish>([&](TfrmOrderDish *form) {
+        accountNo = form->AccountNo;
+        if (keep)
+            form->accept(); // leaves the bill as a settled one would be left
+        else
+            form->ToolBtnCancel->click();
+    });
+    w.ToolButton10->click();
+    return accountNo;
 }

@@ -20,6 +20,9 @@ protected:
     // Answers the next modal TfrmInput in masked mode with the text (OK),
     // or cancels it when text is null.
     void answerPassword(const QString &text);
+    // Starts a sale from the tool button; the sales screen that opens is closed
+    // again, keeping the bill open (keep) or cancelling it. Returns its bill number.
+    QString startSale(TfrmMain &w, bool keep);
 
     std::unique_ptr<TfrmMain> window;
 };
