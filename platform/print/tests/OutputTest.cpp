@@ -1,4 +1,4 @@
-#include "PdfTools.h"
+#include "print/testing/PdfTools.h"
 #include "ReportFixture.h"
 #include "print/Export.h"
 #include "print/PrintError.h"
