@@ -1,4 +1,4 @@
-#include "PdfTools.h"
+#include "print/testing/PdfTools.h"
 #include "TfrmRepPreview.h"
 #include "TinyReport.h"
 #include "print/Printing.h"

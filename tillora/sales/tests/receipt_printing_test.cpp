@@ -1,4 +1,4 @@
-#include "PdfTools.h"
+#include "print/testing/PdfTools.h"
 #include "print/PrintError.h"
 #include "print/Printing.h"
 #include "receipt_fixture.h"
