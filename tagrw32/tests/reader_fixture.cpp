@@ -50,3 +50,20 @@ std::vector<std::pair<uint8_t, Bytes>> ReaderTest::sent()
         result.emplace_back(frame.command, frame.data);
     return result;
 }
+
+void ReaderTest::unlock()
+{
+    sim.with_reader([](tagsim::ReaderDevice &reader) { reader.locked = false; });
+}
+
+Bytes joined(std::initializer_list<std::span<const uint8_t>> parts)
+{
+    std::size_t size = 0;
+    for (const auto part : parts)
+        size += part.size();
+    Bytes out;
+    out.reserve(size);
+    for (const auto part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}

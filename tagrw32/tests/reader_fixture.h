@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ protected:
     void advance_sequence_to(uint8_t sequence);
     // Unlocks the reader and puts a transport-configured card on it.
     void present_card(uint32_t serial = 0x1A2B3C4D);
+    // Unlocks the reader, with nothing put on it.
+    void unlock();
 
     // What the host wrote and the frames it sent since the last call.
     Bytes host_bytes() { return sim.take_host_bytes(); }
@@ -31,6 +35,9 @@ protected:
     tagsim::Simulator sim;
     int32_t handle = 0;
 };
+
+// Byte strings put one after another.
+Bytes joined(std::initializer_list<std::span<const uint8_t>> parts);
 
 inline const tagsim::Key kTransportKey = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 inline const unsigned char kPassword[16] = "SECRET-PASSWD15";
