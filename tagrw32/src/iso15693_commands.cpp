@@ -107,6 +107,15 @@ int16_t standard_test(const VicinityArea &reply)
     return (reply[kTagFlags] & 0x01) ? reply[kErrorCode] : RF_OK;
 }
 
+// Answers of a single tag that carry data: the reader's status bytes, then
+// the tag's error code when its flags byte is not zero.
+int16_t tag_answer_test(const VicinityArea &reply)
+{
+    if (const int16_t status = reader_status(reply); status != 0)
+        return status;
+    return reply[kTagFlags] != 0 ? reply[kErrorCode] : RF_OK;
+}
+
 // Commands judged by the standard test alone.
 int16_t iso_standard(int32_t icdev, uint8_t sub, std::span<const uint8_t> data)
 {
@@ -182,10 +191,8 @@ int16_t inventory_read(int32_t icdev, uint8_t sub, unsigned char flags, unsigned
         return result;
 
     if (flags & kCallerAddressed) {  // one slot
-        if (const int16_t status = reader_status(reply); status != 0)
+        if (const int16_t status = tag_answer_test(reply); status != RF_OK)
             return status;
-        if (reply[kTagFlags] != 0)
-            return reply[kErrorCode];
         std::memcpy(out + 1, reply.data() + kTagData, per_tag);
         out[0] = static_cast<unsigned char>(per_tag);
         return RF_OK;
@@ -225,10 +232,8 @@ int16_t rf_inventory(int32_t icdev, unsigned char flags, unsigned char afi, unsi
         return result;
 
     if (flags & kCallerAddressed) {  // one slot
-        if (const int16_t status = reader_status(reply); status != 0)
+        if (const int16_t status = tag_answer_test(reply); status != RF_OK)
             return status;
-        if (reply[kTagFlags] != 0)
-            return reply[kErrorCode];
         out[0] = kInventoryEntry;
         std::memcpy(out + 1, reply.data() + 3, kInventoryEntry);
         return RF_OK;
@@ -379,10 +384,8 @@ int16_t rf_alarm_EAS(int32_t icdev, unsigned char flags, unsigned char *out)
     const int16_t result = iso(icdev, kSubAlarmEas, eas_request(flags), 35, reply);
     if (result != RF_OK)
         return result;
-    if (const int16_t status = reader_status(reply); status != 0)
+    if (const int16_t status = tag_answer_test(reply); status != RF_OK)
         return status;
-    if (reply[kTagFlags] != 0)
-        return reply[kErrorCode];
     std::memcpy(out, reply.data() + kTagData, kEasSize);
     return RF_OK;
 }

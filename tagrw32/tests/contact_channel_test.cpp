@@ -91,7 +91,8 @@ TEST_F(ContactChannels, ThirdByteIsTheLengthOfWhatFollows)
     sent();
     const unsigned char apdu[] = {0x00, 0xA4, 0x02, 0x3F, 0x00, 0x99, 0x99};
     ASSERT_EQ(rf_sam_trn(handle, apdu, out), RF_OK);
-    EXPECT_EQ(sent(), (std::vector<std::pair<uint8_t, Bytes>>{{0x3D, {0x00, 0xA4, 0x02, 0x3F, 0x00}}}));
+    EXPECT_EQ(sent(),
+              (std::vector<std::pair<uint8_t, Bytes>>{{0x3D, {0x00, 0xA4, 0x02, 0x3F, 0x00}}}));
 }
 
 TEST_F(ContactChannels, SlotOutOfRangeSendsNothing)

@@ -28,7 +28,8 @@ protected:
     void put_card(TypeBCard::Kind kind)
     {
         unlock();
-        sim.with_reader([kind](tagsim::ReaderDevice &reader) { reader.type_b_card.emplace(kind, kPupi); });
+        sim.with_reader(
+            [kind](tagsim::ReaderDevice &reader) { reader.type_b_card.emplace(kind, kPupi); });
     }
     void activate()
     {

@@ -1,5 +1,7 @@
 #include "tagsim/at080_tag.h"
 
+#include "byte_order.h"
+
 #include <algorithm>
 
 namespace tagsim {
@@ -19,17 +21,6 @@ constexpr uint8_t kCommit = 0x7B;
 constexpr uint8_t kHalt = 0x7C;
 constexpr uint8_t kWriteKey = 0x7D;
 constexpr uint8_t kWriteAfi = 0x7E;
-
-uint32_t le32(std::span<const uint8_t> d, std::size_t at)
-{
-    return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<uint32_t>(d[at + 3]) << 24);
-}
-
-std::vector<uint8_t> le32_bytes(uint32_t v)
-{
-    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-            static_cast<uint8_t>(v >> 24)};
-}
 
 // Data bytes each command carries.
 std::optional<std::size_t> request_size(uint8_t command)

@@ -68,14 +68,11 @@ Reply ReaderDevice::contact_command(uint8_t command, std::span<const uint8_t> da
 
     switch (which->action) {
     case Action::Exchange: {
-        if (data.size() < 3 || data.size() != 3u + data[2])
+        if (!counted(data, 2))
             return fail(status::kBadRequest);
         const auto information = data.subspan(3);
         contact.commands.emplace_back(information.begin(), information.end());
-        const Bytes response = contact.respond(information);
-        Bytes block = {data[0], data[1], static_cast<uint8_t>(response.size())};
-        block.insert(block.end(), response.begin(), response.end());
-        return answer(block);
+        return counted_answer(data, 2, contact.respond(information));
     }
     case Action::Pps:
         if (data.size() != 2)

@@ -61,7 +61,7 @@ Reply ReaderDevice::proximity_command(uint8_t command, std::span<const uint8_t> 
 Reply ReaderDevice::iso_dep_command(uint8_t command, std::span<const uint8_t> data)
 {
     if (command == 0x58 && data.size() >= 3) {
-        if (data.size() != 3u + data[2])
+        if (!counted(data, 2))
             return fail(status::kBadRequest);
         protocol_parameter = static_cast<uint16_t>(data[0] | (data[1] << 8));
         return {};
@@ -96,16 +96,12 @@ Reply ReaderDevice::iso_dep_command(uint8_t command, std::span<const uint8_t> da
         }
     case 0x5A:  // activate with CID 0 and answer the ATS
         return or_fail(c.request_ats(0), status::kNoCard);
-    case 0x5B: {  // [4 header bytes, n = byte 3, APDU]
-        if (data.size() < 4 || data.size() != 4u + data[3])
+    case 0x5B:  // [3 header bytes, n, APDU]
+        if (!counted(data, 3))
             return fail(status::kBadRequest);
         if (!c.in_protocol())
             return fail(status::kWrongState);
-        const Bytes response = c.respond(data.subspan(4));
-        Bytes frame = {data[0], data[1], data[2], static_cast<uint8_t>(response.size())};
-        frame.insert(frame.end(), response.begin(), response.end());
-        return answer(frame);
-    }
+        return counted_answer(data, 3, c.respond(data.subspan(4)));
     case 0x5C:
         c.deselect();
         return {};
@@ -149,14 +145,10 @@ Reply ReaderDevice::type_b_command(uint8_t command, std::span<const uint8_t> dat
         return c.attrib(c.pupi()) ? Reply{} : fail(status::kNoCard);
     case 0x64:
     case 0x83: {
-        if (data.size() < 4 || data.size() != 4u + data[3])
+        if (!counted(data, 3))
             return fail(status::kBadRequest);
         const auto card_answer = c.exchange(data.subspan(4));
-        if (!card_answer)
-            return fail(status::kNoCard);
-        Bytes reply = {data[0], data[1], data[2], static_cast<uint8_t>(card_answer->size())};
-        reply.insert(reply.end(), card_answer->begin(), card_answer->end());
-        return answer(reply);
+        return card_answer ? counted_answer(data, 3, *card_answer) : fail(status::kNoCard);
     }
     default:
         return fail(status::kUnknownCommand);
@@ -217,13 +209,13 @@ Reply ReaderDevice::epc_command(std::span<const uint8_t> data)
         return fail(status::kBadRequest);
     switch (data[0]) {
     case 0: {
-        if (data.size() < 2 || data.size() != 2u + data[1])
+        if (!counted(data, 1))
             return fail(status::kBadRequest);
         const auto found = epc->poll(data.subspan(2));
         return found ? answer(*found) : fail(status::kNoCard);
     }
     case 1:
-        if (data.size() < 3 || data.size() != 3u + data[2])
+        if (!counted(data, 2))
             return fail(status::kBadRequest);
         return epc->write(data[1], data.subspan(3)) ? Reply{} : fail(status::kBadRequest);
     case 2:

@@ -232,7 +232,8 @@ Reply ReaderDevice::iso15693_command(std::span<const uint8_t> data)
         return tags;
     };
     // Runs `action` on the one tag reached, or answers no tag / collision.
-    auto on_one = [&](std::span<const uint8_t> uid, const std::function<Bytes(VicinityTag &)> &action) {
+    auto on_one = [&](std::span<const uint8_t> uid,
+                      const std::function<Bytes(VicinityTag &)> &action) {
         const auto tags = reached(uid);
         if (tags.empty())
             return answer(no_tag());
@@ -241,23 +242,28 @@ Reply ReaderDevice::iso15693_command(std::span<const uint8_t> data)
         return answer(action(*tags.front()));
     };
     auto sized = [&](std::size_t size) { return args.size() == size; };
+    // The tags an inventory reaches: not quiet, and of the AFI when one is given.
+    auto inventory_tags = [&](uint8_t afi) {
+        std::vector<VicinityTag *> tags;
+        for (VicinityTag &tag : vicinity_tags)
+            if (tag.state != VicinityTag::State::Quiet &&
+                (!(flags & kFlagSelect) || afi == 0 || tag.afi == afi))
+                tags.push_back(&tag);
+        return tags;
+    };
     auto uid_at = [&](std::size_t at) { return args.subspan(at, kUidSize); };
 
     switch (sub) {
     case 0x00: {  // AFI, mask length
         if (!sized(2) || !(flags & kFlagInventory) || args[1] != 0)
             return fail(status::kBadRequest);
-        std::vector<VicinityTag *> tags;
-        for (VicinityTag &tag : vicinity_tags)
-            if (tag.state != VicinityTag::State::Quiet &&
-                (!(flags & kFlagSelect) || args[0] == 0 || tag.afi == args[0]))
-                tags.push_back(&tag);
-        return answer(inventory_reply(tags, flags & kFlagAddress, [](VicinityTag &tag) {
-            Bytes record(4 + kUidSize, 0);
-            record[3] = tag.dsfid;
-            std::copy(tag.uid().begin(), tag.uid().end(), record.begin() + 4);
-            return record;
-        }));
+        const auto record = [](VicinityTag &tag) {
+            Bytes bytes(4 + kUidSize, 0);
+            bytes[3] = tag.dsfid;
+            std::copy(tag.uid().begin(), tag.uid().end(), bytes.begin() + 4);
+            return bytes;
+        };
+        return answer(inventory_reply(inventory_tags(args[0]), flags & kFlagAddress, record));
     }
     case 0x01:
         if (!sized(kUidSize) || !(flags & kFlagAddress))
@@ -330,19 +336,15 @@ Reply ReaderDevice::iso15693_command(std::span<const uint8_t> data)
     case 0x0D: {  // manufacturer, AFI, mask length, first, count
         if (!sized(5) || args[0] != kManufacturer || args[2] != 0 || !(flags & kFlagInventory))
             return fail(status::kBadRequest);
-        std::vector<VicinityTag *> tags;
-        for (VicinityTag &tag : vicinity_tags)
-            if (tag.state != VicinityTag::State::Quiet &&
-                (!(flags & kFlagSelect) || args[1] == 0 || tag.afi == args[1]))
-                tags.push_back(&tag);
         const uint8_t first = args[3];
         const uint8_t count = args[4];
-        return answer(inventory_reply(tags, flags & kFlagAddress, [&](VicinityTag &tag) {
+        const auto record = [&](VicinityTag &tag) {
             Bytes out;
             if (option)
                 out.assign(tag.uid().begin(), tag.uid().end());
             return tag_answer(tag.read(first, count, false, out), out);
-        }));
+        };
+        return answer(inventory_reply(inventory_tags(args[1]), flags & kFlagAddress, record));
     }
     case 0x10:
     case 0x11:

@@ -3,6 +3,8 @@
 
 #include "tagsim/reader_device.h"
 
+#include "byte_order.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -19,15 +21,23 @@ inline Reply answer(std::vector<uint8_t> data)
     return {0, std::move(data)};
 }
 
-inline uint32_t le32(std::span<const uint8_t> d, std::size_t at)
+// A request whose byte `length_at` counts the bytes after it.
+inline bool counted(std::span<const uint8_t> data, std::size_t length_at)
 {
-    return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<uint32_t>(d[at + 3]) << 24);
+    return data.size() > length_at && data.size() == length_at + 1u + data[length_at];
 }
 
-inline std::vector<uint8_t> le32_bytes(uint32_t v)
+// The answer to such a request: its bytes before the count, the payload's
+// length, the payload.
+inline Reply counted_answer(std::span<const uint8_t> request, std::size_t length_at,
+                            const std::vector<uint8_t> &payload)
 {
-    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-            static_cast<uint8_t>(v >> 24)};
+    std::vector<uint8_t> reply;
+    reply.reserve(length_at + 1 + payload.size());
+    reply.assign(request.begin(), request.begin() + length_at);
+    reply.push_back(static_cast<uint8_t>(payload.size()));
+    reply.insert(reply.end(), payload.begin(), payload.end());
+    return {0, std::move(reply)};
 }
 
 }  // namespace tagsim

@@ -1,17 +1,10 @@
 #include "tagsim/type_b_card.h"
 
+#include "byte_order.h"
+
 #include <algorithm>
 
 namespace tagsim {
-
-namespace {
-
-uint32_t le32(std::span<const uint8_t> d, std::size_t at)
-{
-    return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<uint32_t>(d[at + 3]) << 24);
-}
-
-}  // namespace
 
 TypeBCard::TypeBCard(Kind kind, uint32_t pupi) : kind_(kind), pupi_(pupi)
 {

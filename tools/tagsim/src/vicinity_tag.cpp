@@ -55,52 +55,55 @@ uint8_t VicinityTag::lock(int block)
     return kOk;
 }
 
+namespace {
+
+template <typename Value>
+uint8_t set_unless_locked(Value &field, Value value, bool locked)
+{
+    if (locked)
+        return VicinityTag::kLocked;
+    field = value;
+    return VicinityTag::kOk;
+}
+
+uint8_t lock_once(bool &locked)
+{
+    if (locked)
+        return VicinityTag::kAlreadyLocked;
+    locked = true;
+    return VicinityTag::kOk;
+}
+
+}  // namespace
+
 uint8_t VicinityTag::write_afi(uint8_t value)
 {
-    if (afi_locked_)
-        return kLocked;
-    afi = value;
-    return kOk;
+    return set_unless_locked(afi, value, afi_locked_);
 }
 
 uint8_t VicinityTag::lock_afi()
 {
-    if (afi_locked_)
-        return kAlreadyLocked;
-    afi_locked_ = true;
-    return kOk;
+    return lock_once(afi_locked_);
 }
 
 uint8_t VicinityTag::write_dsfid(uint8_t value)
 {
-    if (dsfid_locked_)
-        return kLocked;
-    dsfid = value;
-    return kOk;
+    return set_unless_locked(dsfid, value, dsfid_locked_);
 }
 
 uint8_t VicinityTag::lock_dsfid()
 {
-    if (dsfid_locked_)
-        return kAlreadyLocked;
-    dsfid_locked_ = true;
-    return kOk;
+    return lock_once(dsfid_locked_);
 }
 
 uint8_t VicinityTag::set_eas(bool on)
 {
-    if (eas_locked_)
-        return kLocked;
-    eas_ = on;
-    return kOk;
+    return set_unless_locked(eas_, on, eas_locked_);
 }
 
 uint8_t VicinityTag::lock_eas()
 {
-    if (eas_locked_)
-        return kAlreadyLocked;
-    eas_locked_ = true;
-    return kOk;
+    return lock_once(eas_locked_);
 }
 
 std::vector<uint8_t> VicinityTag::system_info() const

@@ -22,7 +22,13 @@ public:
     static constexpr int kBlocks = 16;
     static constexpr int kKeys = 4;
     static constexpr uint8_t kRefused = 0x00;
-    enum Reason : uint8_t { kNotAuthenticated = 1, kBadAddress = 2, kValueRange = 3, kNothingPending = 4, kAfiLocked = 5 };
+    enum Reason : uint8_t {
+        kNotAuthenticated = 1,
+        kBadAddress = 2,
+        kValueRange = 3,
+        kNothingPending = 4,
+        kAfiLocked = 5,
+    };
 
     explicit At080Tag(uint32_t serial = 0x80A0B0C0);
 

@@ -19,7 +19,14 @@ public:
     static constexpr uint8_t kHaltB = 0x50;
 
     // AT88RF020 operation codes (low nibble of the opcode) and tag statuses.
-    enum Operation : uint8_t { kLock = 2, kWrite = 3, kRead = 4, kCheck = 6, kDeselect = 10, kCount = 14 };
+    enum Operation : uint8_t {
+        kLock = 2,
+        kWrite = 3,
+        kRead = 4,
+        kCheck = 6,
+        kDeselect = 10,
+        kCount = 14,
+    };
     static constexpr uint8_t kStatusOk = 0x00;
     static constexpr uint8_t kStatusLocked = 0x02;
     static constexpr uint8_t kStatusNoPassword = 0x03;
