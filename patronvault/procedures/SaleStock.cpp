@@ -1,0 +1,202 @@
+#include "SaleStock.h"
+#include "patronvault/StockDecimal.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <algorithm>
+
+namespace patronvault::proc {
+
+namespace {
+
+const int kIssue = 0;      // FangXiang
+const int kFrontDeskSale = 4; // DanJuLB
+const int kSaleType = 3;   // YeWuLB: sales issue
+
+QSqlQuery run(db::Connection &conn, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query(conn.database());
+    query.prepare(sql);
+    for (const QVariant &p : params)
+        query.addBindValue(p);
+    if (!query.exec())
+        throw db::DbError(query.lastError().text());
+    return query;
+}
+
+qint64 decimalOf(const QVariant &column)
+{
+    return decimalFromColumn(column).value_or(0);
+}
+
+struct Warehouse {
+    bool smallUnits = true;  // KuFangLB 1: a sales warehouse counts small units
+    bool batches = false;    // ChuKuFS <> 0
+    bool batchCosts = false; // and JiJiaFS 2-5: costs per batch
+};
+
+Warehouse warehouseOf(db::Connection &conn, const QString &code)
+{
+    QSqlQuery q = run(conn, QStringLiteral("SELECT KuFangLB, ChuKuFS, JiJiaFS FROM SR_Sys_StoreRoom WHERE KuFangBM = ?"),
+                      {code});
+    Warehouse w;
+    if (q.next()) {
+        w.smallUnits = q.value(0).toInt() == 1;
+        w.batches = q.value(1).toInt() != 0;
+        const int costing = q.value(2).toInt();
+        w.batchCosts = w.batches && costing >= 2 && costing <= 5;
+    }
+    return w;
+}
+
+// The quantity of each item of the sale, items in the order they first appear.
+QList<std::pair<QString, qint64>> quantitiesByItem(const QList<SoldGoods> &goods)
+{
+    QList<std::pair<QString, qint64>> items;
+    for (const SoldGoods &g : goods) {
+        auto it = std::find_if(items.begin(), items.end(), [&](const auto &i) { return i.first == g.code; });
+        if (it == items.end())
+            items.append({g.code, g.quantity});
+        else
+            it->second += g.quantity;
+    }
+    return items;
+}
+
+// The account book's name and unit of a goods: the stock catalogue's, else the line's.
+struct Naming {
+    QString name;
+    QString unit;
+};
+
+Naming namingOf(db::Connection &conn, const Warehouse &w, const SoldGoods &g)
+{
+    QSqlQuery q = run(conn, QStringLiteral("SELECT ShangPinMC, DanWei, XiaoDanWei FROM SR_Sys_Article WHERE ShangPinBM = ?"),
+                      {g.code});
+    Naming n{g.name, g.unit};
+    if (q.next()) {
+        n.name = q.value(0).toString();
+        const QString unit = q.value(w.smallUnits ? 2 : 1).toString();
+        if (!unit.isEmpty())
+            n.unit = unit;
+    }
+    n.name = n.name.left(50);
+    n.unit = n.unit.left(10);
+    return n;
+}
+
+void writeAccountRow(db::Connection &conn, const QString &warehouse, const QString &billNo, const QString &at,
+                     const SoldGoods &g, const Naming &n, const QVariant &batch, qint64 quantity, qint64 cost)
+{
+    conn.execute(QStringLiteral(
+                     "INSERT INTO SR_AccountSum (KuFangBM, QiJianBM, RQ, FangXiang, DanJuLB, YeWuLB, DanJuHM, MingXiXL, "
+                     "ShangPinBM, ShangPinMC, DanWei, PiHao, ShuLiang, CBDJ, LingShouDJ) "
+                     "VALUES (?, ' ', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {warehouse, at, kIssue, kFrontDeskSale, kSaleType, billNo, g.lineNo, g.code, n.name, n.unit, batch,
+                  quantity, cost, g.price});
+}
+
+// Takes one line from the batches, oldest receipt first. False when they do not cover it.
+bool issueFromBatches(db::Connection &conn, const QString &warehouse, const Warehouse &w, const QString &billNo,
+                      const QString &at, const SoldGoods &g, const Naming &n, qint64 storeCost)
+{
+    struct Share {
+        QString batch;
+        qint64 quantity;
+        qint64 cost;
+    };
+    QList<Share> shares;
+    qint64 left = g.quantity;
+    QSqlQuery q = run(conn, QStringLiteral("SELECT PiHao, KuCunShu, ChengBenDJ FROM SR_StoreBatch "
+                                           "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu > 0 "
+                                           "ORDER BY RuKuXL, PiHao"),
+                      {warehouse, g.code});
+    while (left > 0 && q.next()) {
+        const qint64 take = std::min(left, decimalOf(q.value(1)));
+        shares.append({q.value(0).toString(), take, w.batchCosts ? decimalOf(q.value(2)) : storeCost});
+        left -= take;
+    }
+    q.finish();
+    if (left > 0)
+        return false;
+    for (const Share &s : shares) {
+        conn.execute(QStringLiteral("UPDATE SR_StoreBatch SET KuCunShu = KuCunShu - ? "
+                                    "WHERE KuFangBM = ? AND ShangPinBM = ? AND PiHao = ?"),
+                     {s.quantity, warehouse, g.code, s.batch});
+        writeAccountRow(conn, warehouse, billNo, at, g, n, s.batch, s.quantity, s.cost);
+    }
+    return true;
+}
+
+// SR_Store.ChengBenDJ of a warehouse with costs per batch: the batches' average cost.
+void keepAverageCost(db::Connection &conn, const QString &warehouse, const QString &code)
+{
+    QSqlQuery q = run(conn, QStringLiteral("SELECT KuCunShu, ChengBenDJ FROM SR_StoreBatch "
+                                           "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu > 0"),
+                      {warehouse, code});
+    qint64 total = 0;
+    qint64 totalCost = 0;
+    while (q.next()) {
+        const qint64 quantity = decimalOf(q.value(0));
+        total += quantity;
+        totalCost += decimalMultiply(quantity, decimalOf(q.value(1)));
+    }
+    q.finish();
+    if (total > 0)
+        conn.execute(QStringLiteral("UPDATE SR_Store SET ChengBenDJ = ? WHERE KuFangBM = ? AND ShangPinBM = ?"),
+                     {decimalDivide(totalCost, total), warehouse, code});
+}
+
+} // namespace
+
+StockCheck checkSaleStock(db::Connection &conn, const QString &warehouse, const QList<SoldGoods> &goods)
+{
+    const Warehouse w = warehouseOf(conn, warehouse);
+    for (const auto &[code, quantity] : quantitiesByItem(goods)) {
+        QSqlQuery q = run(conn, QStringLiteral("SELECT KuCunShu FROM SR_Store WHERE KuFangBM = ? AND ShangPinBM = ?"),
+                          {warehouse, code});
+        if (!q.next())
+            return StockCheck::NoStockRow;
+        if (decimalOf(q.value(0)) < quantity)
+            return StockCheck::TooLow;
+        if (w.batches) {
+            const qint64 inBatches = decimalOf(
+                conn.scalar(QStringLiteral("SELECT COALESCE(SUM(KuCunShu), 0) FROM SR_StoreBatch "
+                                           "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu > 0"),
+                            {warehouse, code}));
+            if (inBatches < quantity)
+                return StockCheck::TooLow;
+        }
+    }
+    return StockCheck::Enough;
+}
+
+bool issueSaleStock(db::Connection &conn, const QString &warehouse, const QString &billNo,
+                    const QList<SoldGoods> &goods, const QString &at)
+{
+    const Warehouse w = warehouseOf(conn, warehouse);
+    for (const SoldGoods &g : goods) {
+        // The guarded update keeps the count from going below zero whatever ran since the check.
+        const int changed = conn.execute(QStringLiteral("UPDATE SR_Store SET KuCunShu = KuCunShu - ? "
+                                                        "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu >= ?"),
+                                         {g.quantity, warehouse, g.code, g.quantity});
+        if (changed != 1)
+            return false;
+        const qint64 storeCost = decimalOf(conn.scalar(
+            QStringLiteral("SELECT ChengBenDJ FROM SR_Store WHERE KuFangBM = ? AND ShangPinBM = ?"), {warehouse, g.code}));
+        const Naming n = namingOf(conn, w, g);
+        if (!w.batches) {
+            writeAccountRow(conn, warehouse, billNo, at, g, n, QVariant(), g.quantity, storeCost);
+            continue;
+        }
+        if (!issueFromBatches(conn, warehouse, w, billNo, at, g, n, storeCost))
+            return false;
+        if (w.batchCosts)
+            keepAverageCost(conn, warehouse, g.code);
+    }
+    return true;
+}
+
+} // namespace patronvault::proc

@@ -1,0 +1,370 @@
+#include "ProcedureParams.h"
+#include "SaleStock.h"
+#include "patronvault/DemoData.h"
+#include "patronvault/StockDecimal.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <cmath>
+#include <optional>
+
+namespace patronvault::proc {
+
+namespace {
+
+// Result codes. The sales screen words -1 to -4; every other code is "未知错误".
+enum Result : int {
+    Settled = 0,
+    CardUnusable = -1,   // no such card, not in normal state, expired, or without a valid class
+    CardBalanceLow = -2, // balance (or uses left) below what the card is to pay
+    NoStockRow = -3,     // a goods item without stock in the front desk's warehouse
+    StockLow = -4,       // a goods item with less stock than the bill's quantity
+    BillNotOpen = -5,    // no such bill, or it is settled or void
+    BillMismatch = -6,   // the bill has no lines, or its total is not @SMoney
+    CardServiceWrong = -7, // a count or time card pays only its one service, once
+    TendersInvalid = -8, // no tender, a free bill with other tenders, a negative or unreadable amount
+};
+
+QString reasonOf(int result)
+{
+    switch (result) {
+    case CardUnusable: return QStringLiteral("会员卡不存在或状态无效");
+    case CardBalanceLow: return QStringLiteral("会员卡余额不足");
+    case NoStockRow: return QStringLiteral("商品在仓库中没有库存");
+    case StockLow: return QStringLiteral("商品库存不足");
+    case BillNotOpen: return QStringLiteral("帐单不存在或已结算");
+    case BillMismatch: return QStringLiteral("帐单没有消费明细或应收金额不符");
+    case CardServiceWrong: return QStringLiteral("计次卡或限时卡只能支付其服务项目一次");
+    case TendersInvalid: return QStringLiteral("付款方式或付款金额无效");
+    default: return {};
+    }
+}
+
+// Amounts are kept in whole cents: what the boxes show is what is compared and stored.
+qint64 cents(double value)
+{
+    return std::llround(value * 100 + (value >= 0 ? 1e-7 : -1e-7));
+}
+
+double money(qint64 cents)
+{
+    return double(cents) / 100;
+}
+
+QSqlQuery run(db::Connection &conn, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query(conn.database());
+    query.prepare(sql);
+    for (const QVariant &p : params)
+        query.addBindValue(p);
+    if (!query.exec())
+        throw db::DbError(query.lastError().text());
+    return query;
+}
+
+bool isCountOrTimeCard(const QString &kind)
+{
+    return kind == QStringLiteral("计次卡") || kind == QStringLiteral("限时卡");
+}
+
+struct Line {
+    QString code;
+    QString name;
+    QString unit;
+    double price = 0;
+    qint64 quantity = 0;
+    double amount = 0;
+    bool discountable = false;
+    bool goods = false;
+};
+
+QList<Line> billLines(db::Connection &conn, const QVariant &bill)
+{
+    QSqlQuery q = run(conn,
+                      QStringLiteral("SELECT l.菜品代码, l.菜品名称, l.单位, l.单价, l.数量, l.金额, "
+                                     "COALESCE(m.启用允许打折, 0), COALESCE(c.菜类统计代码, '') "
+                                     "FROM T_消费明细库 l "
+                                     "LEFT JOIN T_菜品库 m ON m.菜品代码 = l.菜品代码 "
+                                     "LEFT JOIN T_菜类库 c ON c.菜类代码 = l.菜类代码 "
+                                     "WHERE l.帐单号 = ? ORDER BY l.ID"),
+                      {bill});
+    QList<Line> lines;
+    while (q.next()) {
+        lines.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(),
+                      q.value(4).toLongLong(), q.value(5).toDouble(), q.value(6).toInt() == 1,
+                      q.value(7).toString() == QStringLiteral("02")});
+    }
+    return lines;
+}
+
+struct Card {
+    QString number;
+    QString kind;
+    QString service;
+    double balance = 0;
+    int rate = 100; // the discount the card gives (100 when it gives none)
+};
+
+// The card when it can pay: it exists, is in normal state (0), has not
+// expired and its class names a kind.
+std::optional<Card> usableCard(db::Connection &conn, const QVariant &number)
+{
+    QSqlQuery q = run(conn,
+                      QStringLiteral("SELECT c.余额, c.状态代码, c.截止日期, c.折扣率, c.启用允许打折, "
+                                     "k.会员卡类型, k.服务代码, k.类别代码 "
+                                     "FROM T_会员卡信息 c LEFT JOIN T_会员卡分类 k ON k.类别代码 = c.类别代码 "
+                                     "WHERE c.会员卡编号 = ?"),
+                      {number});
+    if (!q.next())
+        return std::nullopt;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString kind = q.value(5).toString().trimmed();
+    if (q.value(1).isNull() || q.value(1).toInt() != 0 || q.value(2).isNull() || q.value(2).toString() < today
+        || q.value(7).isNull() || kind.isEmpty())
+        return std::nullopt;
+    Card card;
+    card.number = number.toString();
+    card.balance = q.value(0).toDouble();
+    card.kind = kind;
+    card.service = q.value(6).toString();
+    card.rate = q.value(4).toInt() == 1 && !q.value(3).isNull() ? q.value(3).toInt() : 100;
+    return card;
+}
+
+// What settling a bill does to the card: the balance goes down by balanceDown
+// (one use of a count card), which needs at least `required` cents (NULL: no
+// balance needed); consumption and points grow.
+struct CardCharge {
+    double balanceDown = 0;
+    QVariant required;
+    double consumption = 0;
+    qint64 points = 0;
+};
+
+CardCharge chargeOf(db::Connection &conn, const Card &card, bool servicePaid, qint64 cardCents, qint64 receivedCents)
+{
+    CardCharge c;
+    if (card.kind == QStringLiteral("计次卡")) {
+        c.balanceDown = 1;
+        c.required = 100;
+    } else if (!servicePaid) {
+        c.balanceDown = money(cardCents);
+        c.required = cardCents;
+    }
+    c.consumption = servicePaid ? 1 : money(receivedCents);
+    const qint64 perPoint =
+        conn.scalar(QStringLiteral("SELECT 消费多少取得一积分 FROM T_经营参数 ORDER BY ID LIMIT 1")).toLongLong();
+    if (!servicePaid && perPoint > 0)
+        c.points = receivedCents / (perPoint * 100);
+    return c;
+}
+
+struct Tender {
+    QString word;     // 付款方式名称
+    const char *flag; // its parameters
+    const char *amount;
+};
+
+// The tenders in the order of the settlement's flags.
+const Tender kTenders[] = {
+    {QStringLiteral("现金"), "@Cash", "@CashMoney"},
+    {QStringLiteral("会员卡"), "@Card", "@CardMoney"},
+    {QStringLiteral("免单"), "@Free", nullptr},
+    {QStringLiteral("抵扣券"), "@DKQ", "@DKQMoney"},
+    {QStringLiteral("信用卡"), "@BankCard", "@BankMoney"},
+};
+
+struct Payment {
+    QString word;
+    qint64 amount = 0; // cents
+};
+
+// Runs fn in a savepoint of the procedure's transaction, rolled back unless it returns Settled.
+template <typename Fn>
+int inSavepoint(db::Connection &conn, Fn &&fn)
+{
+    conn.begin();
+    int result = Settled;
+    try {
+        result = fn();
+    } catch (...) {
+        conn.rollback();
+        throw;
+    }
+    result == Settled ? conn.commit() : conn.rollback();
+    return result;
+}
+
+} // namespace
+
+// Settles an open bill of the sales screen in one transaction.
+//
+// Checks, in order, each ending the call with its result and nothing written:
+// the bill is open (-5); it has lines and their total is @SMoney (-6); the
+// tenders are valid (-8); with @Card "1" the card @CardID can pay (-1), a
+// count or time card pays exactly one line of its service of quantity 1
+// (-7), and the balance covers the charge (-2); with stock in use (启用仓库)
+// every goods item has stock in warehouse "00001" (-3 no stock row, -4 too
+// little).
+//
+// The discount is the card's 折扣率 when its 启用允许打折 is set, on the lines
+// whose item allows it: due = total - discountable × (100 - rate) × 0.01, in
+// cents. The card pays by kind: a count card (计次卡) one use of 余额, a time
+// card (限时卡) by being valid; either pays the whole amount due and the other
+// tenders are not taken (the screen fills the cash box without any money
+// being handed over). Every other kind pays @CardMoney from 余额. The card's
+// 累计消费金额 grows by the amount received (count and time cards: by one use)
+// and its 积分 by one point per whole 消费多少取得一积分 received (none for
+// count and time cards, none while the parameter is not above 0). Neither an
+// overdraft (最大透支金额) nor a daily limit (当日消费限制) applies: a balance
+// never goes below 0.
+//
+// Written: one T_帐单付款方式明细 row per tender used with its word (现金,
+// 会员卡, 免单, 抵扣券, 信用卡), 付款金额, the amount due in 应收金额 and the
+// card number in 备注 of the card row; a free bill's 免单 row carries the
+// amount waived. With stock in use the goods leave warehouse "00001" with
+// their account book rows. The bill row gets the settling cashier, 结算时间,
+// 折扣率 and 实收折扣率 (the rate applied), 折扣金额, 应收金额 (the total),
+// 实际消费金额 (the amount due), 实收金额 (the sum of the tenders; 0 for a free
+// bill), 付款方式 (the words of the tenders used, joined by "、"), 会员卡编号
+// (only with @Card "1") and 帐单状态代码 1. @ErrStr tells why a call was
+// refused. Returns 0 when settled.
+db::ProcedureDef usp_CommitOrderDish()
+{
+    const QString accountNo = QStringLiteral("@AccountNo");
+    const QString sMoney = QStringLiteral("@SMoney");
+    const QString userId = QStringLiteral("@UserID");
+    const QString userName = QStringLiteral("@UserName");
+    const QString cardId = QStringLiteral("@CardID");
+    const QString errStr = QStringLiteral("@ErrStr");
+    auto fn = [=](db::ProcCall &call) {
+        db::Connection &conn = call.connection();
+        auto refuse = [&](int result) {
+            call.setOut(errStr, reasonOf(result));
+            return result;
+        };
+        auto flag = [&](const char *name) { return textParam(call, QString::fromLatin1(name), 1).toString() == "1"; };
+
+        const QVariant bill = textParam(call, accountNo, 15);
+        const QVariant state = conn.scalar(QStringLiteral("SELECT 帐单状态代码 FROM T_帐单库 WHERE 帐单号 = ?"), {bill});
+        if (!state.isValid() || state.toInt() != 0)
+            return refuse(BillNotOpen);
+
+        const QList<Line> lines = billLines(conn, bill);
+        qint64 total = 0;
+        double discountable = 0;
+        for (const Line &l : lines) {
+            total += cents(l.amount);
+            if (l.discountable)
+                discountable += l.amount;
+        }
+        if (lines.isEmpty() || !std::isfinite(call.number(sMoney)) || cents(call.number(sMoney)) != total)
+            return refuse(BillMismatch);
+
+        // Tenders as the screen ticked them.
+        QList<Payment> payments;
+        for (const Tender &t : kTenders) {
+            if (!flag(t.flag))
+                continue;
+            const double amount = t.amount ? call.number(QString::fromLatin1(t.amount)) : 0;
+            if (!std::isfinite(amount) || cents(amount) < 0)
+                return refuse(TendersInvalid);
+            payments.append({t.word, cents(amount)});
+        }
+        const bool freeBill = flag("@Free");
+        if (payments.isEmpty() || (freeBill && payments.size() > 1))
+            return refuse(TendersInvalid);
+
+        std::optional<Card> card;
+        if (flag("@Card")) {
+            card = usableCard(conn, textParam(call, cardId, 6));
+            if (!card)
+                return refuse(CardUnusable);
+        }
+        const bool servicePaid = card && isCountOrTimeCard(card->kind);
+        if (servicePaid
+            && (lines.size() != 1 || lines.first().quantity != 1 || lines.first().code != card->service))
+            return refuse(CardServiceWrong);
+
+        const int rate = card ? card->rate : 100;
+        const qint64 due = cents(money(total) - discountable * (100 - rate) * 0.01);
+        if (servicePaid)
+            payments = {{QStringLiteral("会员卡"), due}};
+        if (freeBill)
+            payments.first().amount = due;
+        qint64 cardCharge = 0;
+        for (const Payment &p : payments) {
+            if (p.word == QStringLiteral("会员卡"))
+                cardCharge = p.amount;
+        }
+        const bool countCard = card && card->kind == QStringLiteral("计次卡");
+        if (card && !servicePaid && cents(card->balance) < cardCharge)
+            return refuse(CardBalanceLow);
+        if (countCard && cents(card->balance) < 100)
+            return refuse(CardBalanceLow);
+
+        const bool stockInUse =
+            conn.scalar(QStringLiteral("SELECT 启用仓库 FROM T_经营参数 ORDER BY ID LIMIT 1")).toInt() == 1;
+        QList<SoldGoods> goods;
+        for (qsizetype i = 0; stockInUse && i < lines.size(); ++i) {
+            const Line &l = lines.at(i);
+            if (l.goods)
+                goods.append({int(i + 1), l.code, l.name, l.unit, l.quantity * kDecimalScale,
+                              std::llround(l.price * kDecimalScale)});
+        }
+        switch (checkSaleStock(conn, kFrontDeskWarehouse, goods)) {
+        case StockCheck::NoStockRow: return refuse(NoStockRow);
+        case StockCheck::TooLow: return refuse(StockLow);
+        case StockCheck::Enough: break;
+        }
+
+        qint64 received = 0;
+        QStringList words;
+        for (const Payment &p : payments) {
+            words << p.word;
+            if (!freeBill)
+                received += p.amount;
+        }
+        const QString now = nowText();
+        const int result = inSavepoint(conn, [&]() -> int {
+            if (card) {
+                const CardCharge c = chargeOf(conn, *card, servicePaid, cardCharge, received);
+                // The guarded update re-tests state and balance in the transaction that charges the card.
+                const int changed = conn.execute(
+                    QStringLiteral("UPDATE T_会员卡信息 SET 余额 = ROUND(余额 - ?, 2), "
+                                   "累计消费金额 = ROUND(COALESCE(累计消费金额, 0) + ?, 2), 积分 = COALESCE(积分, 0) + ? "
+                                   "WHERE 会员卡编号 = ? AND 状态代码 = 0 AND (? IS NULL OR ROUND(余额 * 100) >= ?)"),
+                    {c.balanceDown, c.consumption, c.points, card->number, c.required, c.required});
+                if (changed != 1)
+                    return CardBalanceLow;
+            }
+            if (!issueSaleStock(conn, kFrontDeskWarehouse, bill.toString(), goods, now))
+                return StockLow;
+            for (const Payment &p : payments) {
+                conn.execute(QStringLiteral("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 付款金额, 应收金额, 备注) "
+                                            "VALUES (?, ?, ?, ?, ?)"),
+                             {bill, p.word, money(p.amount), money(due),
+                              p.word == QStringLiteral("会员卡") ? QVariant(card->number) : QVariant()});
+            }
+            conn.execute(QStringLiteral("UPDATE T_帐单库 SET 收银员代码 = COALESCE(?, 收银员代码), "
+                                        "收银员姓名 = COALESCE(?, 收银员姓名), 结算时间 = ?, 折扣率 = ?, 实收折扣率 = ?, "
+                                        "折扣金额 = ?, 应收金额 = ?, 实际消费金额 = ?, 实收金额 = ?, 付款方式 = ?, "
+                                        "会员卡编号 = ?, 帐单状态代码 = 1 WHERE 帐单号 = ? AND 帐单状态代码 = 0"),
+                         {textParam(call, userId, 6), textParam(call, userName, 8), now, rate, rate,
+                          money(total - due), money(total), money(due), money(received),
+                          words.join(QStringLiteral("、")), card ? QVariant(card->number) : QVariant(), bill});
+            return Settled;
+        });
+        return result == Settled ? Settled : refuse(result);
+    };
+    return {fn,
+            {accountNo, sMoney, userId, userName, QStringLiteral("@Cash"), QStringLiteral("@CashMoney"),
+             QStringLiteral("@Card"), cardId, QStringLiteral("@CardMoney"), QStringLiteral("@Free"),
+             QStringLiteral("@DKQ"), QStringLiteral("@DKQMoney"), QStringLiteral("@BankCard"),
+             QStringLiteral("@BankMoney"), errStr}};
+}
+
+} // namespace patronvault::proc

@@ -1,0 +1,124 @@
+#include "SettlementDatabase.h"
+#include "patronvault/Procedures.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+namespace {
+
+const char *const kDatabaseVariable = "PATRONVAULT_SETTLER_DATABASE";
+const char *const kPartVariable = "PATRONVAULT_SETTLER_PART";
+constexpr int kBillsPerProcess = 13;
+constexpr double kBillAmount = 38; // one 水果拼盘
+constexpr double kStartBalance = 500; // covers 13 of the 26 bills
+
+pid_t startSettler(const QString &file, int part)
+{
+    const QByteArray database = QByteArray(kDatabaseVariable) + '=' + QFile::encodeName(file);
+    const QByteArray partVariable = QByteArray(kPartVariable) + '=' + QByteArray::number(part);
+    std::vector<char *> env;
+    for (char **e = environ; *e; ++e)
+        env.push_back(*e);
+    env.push_back(const_cast<char *>(database.constData()));
+    env.push_back(const_cast<char *>(partVariable.constData()));
+    env.push_back(nullptr);
+    char exe[] = "/proc/self/exe";
+    char filter[] = "--gtest_filter=CommitOrderDishConcurrency.TwoProcessesChargingOneCardNeverOverdrawIt";
+    char *argv[] = {exe, filter, nullptr};
+    pid_t pid = 0;
+    return posix_spawn(&pid, exe, nullptr, nullptr, argv, env.data()) == 0 ? pid : -1;
+}
+
+int waitForExit(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The child: settles every other open bill on card 100001 as fast as it can.
+void settleOnePart(const QString &file, int part)
+{
+    db::Connection conn;
+    conn.setConnectionString("Data Source=" + file);
+    conn.open();
+    patronvault::prepareDatabase(conn);
+    const QString go = QFileInfo(file).dir().filePath("go");
+    for (int i = 0; i < 3000 && !QFile::exists(go); ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(go));
+
+    QStringList bills;
+    QSqlQuery q(conn.database());
+    ASSERT_TRUE(q.exec("SELECT 帐单号 FROM T_帐单库 ORDER BY 帐单号"));
+    for (int i = 0; q.next(); ++i) {
+        if (i % 2 == part)
+            bills << q.value(0).toString();
+    }
+    q.finish();
+    ASSERT_EQ(bills.size(), kBillsPerProcess);
+    for (const QString &bill : bills) {
+        db::StoredProc proc(&conn, "usp_CommitOrderDish");
+        proc.setParam("@AccountNo", bill);
+        proc.setParam("@SMoney", kBillAmount);
+        proc.setParam("@UserID", "000001");
+        proc.setParam("@UserName", "王丽");
+        for (const char *flag : {"@Cash", "@Free", "@DKQ", "@BankCard"})
+            proc.setParam(flag, "0");
+        for (const char *amount : {"@CashMoney", "@DKQMoney", "@BankMoney"})
+            proc.setParam(amount, 0.0);
+        proc.setParam("@Card", "1");
+        proc.setParam("@CardID", "100001");
+        proc.setParam("@CardMoney", kBillAmount);
+        try {
+            proc.execProc();
+        } catch (const db::DbError &e) {
+            FAIL() << bill.toStdString() << ": " << e.what();
+        }
+        EXPECT_TRUE(proc.returnValue() == 0 || proc.returnValue() == -2) << proc.returnValue();
+    }
+}
+
+} // namespace
+
+class CommitOrderDishConcurrency : public SettlementTest {};
+
+// Two front desks charge the same card at once: the balance check and the
+// charge are one transaction, so together they never take more than the card holds.
+TEST_F(CommitOrderDishConcurrency, TwoProcessesChargingOneCardNeverOverdrawIt)
+{
+    if (qEnvironmentVariableIsSet(kDatabaseVariable)) {
+        settleOnePart(QFile::decodeName(qgetenv(kDatabaseVariable)), qEnvironmentVariableIntValue(kPartVariable));
+        return;
+    }
+    conn.execute("UPDATE T_会员卡信息 SET 余额 = ?, 启用允许打折 = 0 WHERE 会员卡编号 = '100001'", {kStartBalance});
+    for (int i = 0; i < 2 * kBillsPerProcess; ++i)
+        openBill({{"0401", 1}});
+
+    const pid_t first = startSettler(file(), 0);
+    const pid_t second = startSettler(file(), 1);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    QFile go(dir.filePath("go"));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    EXPECT_EQ(waitForExit(first), 0);
+    EXPECT_EQ(waitForExit(second), 0);
+
+    const int settled = value("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单状态代码 = 1").toInt();
+    const double charged = value("SELECT SUM(付款金额) FROM T_帐单付款方式明细 WHERE 付款方式名称 = '会员卡' "
+                                 "AND 备注 = '100001'")
+                               .toDouble();
+    EXPECT_EQ(settled, int(kStartBalance / kBillAmount));
+    EXPECT_DOUBLE_EQ(charged, settled * kBillAmount);
+    EXPECT_GE(balance("100001"), 0);
+    EXPECT_DOUBLE_EQ(balance("100001"), kStartBalance - charged);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T_帐单付款方式明细").toInt(), settled);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单状态代码 = 0").toInt(), 2 * kBillsPerProcess - settled);
+}
