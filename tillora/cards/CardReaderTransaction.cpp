@@ -1,0 +1,89 @@
+#include "CardReaderTransaction.h"
+#include "TDMod.h"
+#include "tagrw32.h"
+#include <QByteArray>
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned char kKeyModeA = 0;
+constexpr unsigned char kCardSector = 2;
+constexpr unsigned char kSelectAllCards = 1; // wakes halted cards as well
+constexpr std::uint16_t kBeepMs = 10;
+constexpr int kKeyDigits = 12;
+constexpr int kPasswordLength = 15;
+
+// The key text and the password as the library takes them, each 0-terminated;
+// the password is padded with 0x00 to its 15 bytes.
+struct ReaderSecrets {
+    std::array<char, kKeyDigits + 1> key{};
+    std::array<unsigned char, kPasswordLength + 1> password{};
+};
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+bool loadReaderSecrets(ReaderSecrets &secrets)
+{
+    if (!DMod)
+        return false;
+    const FrontDeskSettings &settings = DMod->Settings();
+    if (settings.sectorKey.size() != kKeyDigits)
+        return false;
+    for (int i = 0; i < kKeyDigits; ++i) {
+        if (!isHexDigit(settings.sectorKey[i]))
+            return false;
+        secrets.key[i] = static_cast<char>(settings.sectorKey[i].unicode());
+    }
+    const QByteArray password = settings.readerAccessPassword.toUtf8();
+    if (password.size() > kPasswordLength)
+        return false;
+    std::memcpy(secrets.password.data(), password.constData(), password.size());
+    return true;
+}
+
+} // namespace
+
+int RunCardReaderTransaction(int portIndex, int baud, bool beep, std::uint32_t &cardSerial,
+                             const std::function<std::int16_t(std::int32_t handle)> &blockAccess)
+{
+    ReaderSecrets secrets;
+    if (!loadReaderSecrets(secrets))
+        return -1;
+    std::uint32_t serial = 0;
+
+    const std::int32_t handle = rf_init(static_cast<std::int16_t>(portIndex), static_cast<std::uint32_t>(baud));
+    if (handle <= 0)
+        return -1;
+    if (open_dev(handle, secrets.password.data()) != RF_OK) {
+        rf_exit(handle);
+        return -1;
+    }
+    // From here on a failure halts the card and closes the port; the reader
+    // stays unlocked.
+    const auto fail = [handle] {
+        rf_halt(handle);
+        rf_exit(handle);
+        return -1;
+    };
+    if (rf_load_key_hex(handle, kKeyModeA, kCardSector, secrets.key.data()) != RF_OK)
+        return fail();
+    const std::int16_t selected = rf_card(handle, kSelectAllCards, &serial);
+    cardSerial = serial;
+    if (selected != RF_OK)
+        return fail();
+    if (rf_authentication(handle, kKeyModeA, kCardSector) != RF_OK)
+        return fail();
+    if (blockAccess(handle) != RF_OK)
+        return fail();
+
+    if (beep)
+        rf_beep(handle, kBeepMs);
+    rf_halt(handle);
+    close_dev(handle, secrets.password.data());
+    rf_exit(handle);
+    return 0;
+}

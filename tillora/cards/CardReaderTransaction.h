@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+// One card reader transaction on the member card: opens the port, unlocks the
+// reader with the access password, loads the sector key as key A of sector 2,
+// selects the card present (its serial goes to cardSerial, 0 when none answers)
+// and authenticates sector 2; then blockAccess works on the card through the
+// port handle. A failure at any step returns -1 at once: once the port is
+// open it is closed, and once the reader is unlocked the card is halted first.
+// Only a transaction that succeeds beeps (when asked) and locks the reader
+// again. The key and password come from DMod's settings; a key that is not 12
+// hexadecimal digits or a password longer than 15 bytes fails before the port
+// is opened.
+int RunCardReaderTransaction(int portIndex, int baud, bool beep, std::uint32_t &cardSerial,
+                             const std::function<std::int16_t(std::int32_t handle)> &blockAccess);
