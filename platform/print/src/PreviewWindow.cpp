@@ -52,21 +52,12 @@ void PreviewWindow::showModal(const PreparedReport &report, QWidget *parent)
 
 QString PreviewWindow::exportReport()
 {
-    QString path = ui::dialogs().saveFileName(this, QStringLiteral("导出"), QString(), exportFileFilter());
-    if (path.isEmpty())
-        return {};
-    auto format = exportFormatForFile(path);
-    if (!format) {
-        path += QStringLiteral(".pdf");
-        format = ExportFormat::Pdf;
-    }
     try {
-        print::exportReport(m_preview->report(), *format, path);
+        return exportWithDialog(this, m_preview->report());
     } catch (const PrintError &e) {
         ui::showError(this, e.message());
         return {};
     }
-    return path;
 }
 
 } // namespace print

@@ -109,21 +109,12 @@ QString TfrmReportPreview::saveReport()
 
 QString TfrmReportPreview::exportReport()
 {
-    QString path = ui::dialogs().saveFileName(this, QStringLiteral("导出"), QString(), print::exportFileFilter());
-    if (path.isEmpty())
-        return {};
-    auto format = print::exportFormatForFile(path);
-    if (!format) {
-        path += QStringLiteral(".pdf");
-        format = print::ExportFormat::Pdf;
-    }
     try {
-        print::exportReport(report(), *format, path);
+        return print::exportWithDialog(this, report());
     } catch (const std::exception &e) {
         showFailure(e);
         return {};
     }
-    return path;
 }
 
 int TfrmReportPreview::findText(const QString &text)

@@ -2,6 +2,8 @@
 #include "print/PreparedReport.h"
 #include <optional>
 
+class QWidget;
+
 namespace print {
 
 enum class ExportFormat { Pdf, Csv, Html, Text };
@@ -25,5 +27,10 @@ void exportReport(const PreparedReport &report, ExportFormat format, const QStri
 std::optional<ExportFormat> exportFormatForFile(const QString &path);
 // File dialog filter naming every export format.
 QString exportFileFilter();
+
+// Asks for a file through the dialog service and exports the report there; a
+// name without a known suffix gets ".pdf". Returns the path written, or an
+// empty text when the user gave up. Throws PrintError.
+QString exportWithDialog(QWidget *parent, const PreparedReport &report);
 
 } // namespace print
