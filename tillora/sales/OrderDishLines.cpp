@@ -1,4 +1,5 @@
 // The bill's lines: adding, changing the quantity, deleting.
+#include "MemberCardKinds.h"
 #include "OrderDishMessages.h"
 #include "TDMod.h"
 #include "TfrmInput.h"
@@ -14,11 +15,6 @@ namespace {
 const int kMaxLines = 12;
 const int kMaxCount = 100;
 const QString kGoodsClass = QStringLiteral("02");
-
-bool isCountOrTimeCard(const QString &kind)
-{
-    return kind == QStringLiteral("计次卡") || kind == QStringLiteral("限时卡");
-}
 
 } // namespace
 

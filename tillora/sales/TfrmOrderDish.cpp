@@ -4,6 +4,7 @@
 #include "TDMod.h"
 #include "ui/UpDown.h"
 #include <QGuiApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,7 @@ TfrmOrderDish::TfrmOrderDish(const QString &billNo, QWidget *owner)
     connect(ToolBtnModif, &QToolButton::clicked, this, [this] { ToolBtnModifClick(); });
     connect(ToolBtnCancel, &QToolButton::clicked, this, [this] { ToolBtnCancelClick(); });
     connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    ConnectSettlement();
 
     FormCreate();
     Timer->start();
@@ -170,6 +172,12 @@ bool TfrmOrderDish::eventFilter(QObject *watched, QEvent *event)
             EditCountKeyDown(key);
             return enter;
         }
+    }
+    // Leaving the card number box for another control of the window (not for a box or another window).
+    if (watched == Edit3 && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Edit3Exit();
     }
     // The first click on the tree counts before the selection it makes.
     if (watched == TreeViewMenuType->viewport() && event->type() == QEvent::MouseButtonPress)

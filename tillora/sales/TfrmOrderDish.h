@@ -3,6 +3,7 @@
 #include <QString>
 
 class DataGrid;
+struct SettlementTenders;
 class NumericEdit;
 class QCheckBox;
 class QKeyEvent;
@@ -79,6 +80,17 @@ public:
     void ToolButton5Click();
     void ToolBtnCancelClick();
     void TimerTimer();
+    // Member card, tenders and settlement. SetTicked ticks or unticks a tender
+    // box as the program does, running the box's handler when its state changes.
+    void SetTicked(QCheckBox *box, bool ticked);
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox3Click();
+    void CheckBox4Click();
+    void CheckBox5Click();
+    void Edit3Change();
+    void Edit3Exit();
+    void ToolButton1Click();
 
     // --- controls
     QLabel *LabelRoomName1;
@@ -138,6 +150,12 @@ private:
     bool IsGoods(const QString &categoryCode);
     bool StockAllows(const QString &menuId, int count);
     bool AskQuantity(int &count);
+    // Settlement side.
+    void ConnectSettlement();
+    void ForgetCard(); // no card in use; the status line keeps its text
+    void ReadCardIntoBox();
+    bool CardRulesAllowSettlement();
+    void CommitSettlement(const SettlementTenders &tenders);
 
     bool m_closing = false;
 };
