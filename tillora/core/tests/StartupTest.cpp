@@ -71,6 +71,10 @@ TEST_F(Startup, ProgramEndsWithMinusOneAndNoMessageWhenTheServerIsUnreachable)
 {
     const QString program = baseDir() + "/Tillora";
     ASSERT_TRUE(QFile::copy(TILLORA_BIN_DIR "/Tillora", program));
+    // The libraries it loads from its own folder (the card reader library).
+    const QDir bin(TILLORA_BIN_DIR);
+    for (const QString &lib : bin.entryList({"libtagrw32.so*"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(bin.filePath(lib), baseDir() + "/" + lib));
     QDir(baseDir()).mkpath("etc");
     QSettings ini(baseDir() + "/etc/DBConnSrv.ini", QSettings::IniFormat);
     ini.setValue("SQLServerCfg/SQLServerName", "dbserver01");
