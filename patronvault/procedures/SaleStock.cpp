@@ -15,17 +15,6 @@ const int kIssue = 0;      // FangXiang
 const int kFrontDeskSale = 4; // DanJuLB
 const int kSaleType = 3;   // YeWuLB: sales issue
 
-QSqlQuery run(db::Connection &conn, const QString &sql, const QVariantList &params)
-{
-    QSqlQuery query(conn.database());
-    query.prepare(sql);
-    for (const QVariant &p : params)
-        query.addBindValue(p);
-    if (!query.exec())
-        throw db::DbError(query.lastError().text());
-    return query;
-}
-
 qint64 decimalOf(const QVariant &column)
 {
     return decimalFromColumn(column).value_or(0);
@@ -39,7 +28,7 @@ struct Warehouse {
 
 Warehouse warehouseOf(db::Connection &conn, const QString &code)
 {
-    QSqlQuery q = run(conn, QStringLiteral("SELECT KuFangLB, ChuKuFS, JiJiaFS FROM SR_Sys_StoreRoom WHERE KuFangBM = ?"),
+    QSqlQuery q = conn.query(QStringLiteral("SELECT KuFangLB, ChuKuFS, JiJiaFS FROM SR_Sys_StoreRoom WHERE KuFangBM = ?"),
                       {code});
     Warehouse w;
     if (q.next()) {
@@ -73,7 +62,7 @@ struct Naming {
 
 Naming namingOf(db::Connection &conn, const Warehouse &w, const SoldGoods &g)
 {
-    QSqlQuery q = run(conn, QStringLiteral("SELECT ShangPinMC, DanWei, XiaoDanWei FROM SR_Sys_Article WHERE ShangPinBM = ?"),
+    QSqlQuery q = conn.query(QStringLiteral("SELECT ShangPinMC, DanWei, XiaoDanWei FROM SR_Sys_Article WHERE ShangPinBM = ?"),
                       {g.code});
     Naming n{g.name, g.unit};
     if (q.next()) {
@@ -109,7 +98,7 @@ bool issueFromBatches(db::Connection &conn, const QString &warehouse, const Ware
     };
     QList<Share> shares;
     qint64 left = g.quantity;
-    QSqlQuery q = run(conn, QStringLiteral("SELECT PiHao, KuCunShu, ChengBenDJ FROM SR_StoreBatch "
+    QSqlQuery q = conn.query(QStringLiteral("SELECT PiHao, KuCunShu, ChengBenDJ FROM SR_StoreBatch "
                                            "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu > 0 "
                                            "ORDER BY RuKuXL, PiHao"),
                       {warehouse, g.code});
@@ -133,7 +122,7 @@ bool issueFromBatches(db::Connection &conn, const QString &warehouse, const Ware
 // SR_Store.ChengBenDJ of a warehouse with costs per batch: the batches' average cost.
 void keepAverageCost(db::Connection &conn, const QString &warehouse, const QString &code)
 {
-    QSqlQuery q = run(conn, QStringLiteral("SELECT KuCunShu, ChengBenDJ FROM SR_StoreBatch "
+    QSqlQuery q = conn.query(QStringLiteral("SELECT KuCunShu, ChengBenDJ FROM SR_StoreBatch "
                                            "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu > 0"),
                       {warehouse, code});
     qint64 total = 0;
@@ -155,7 +144,7 @@ StockCheck checkSaleStock(db::Connection &conn, const QString &warehouse, const 
 {
     const Warehouse w = warehouseOf(conn, warehouse);
     for (const auto &[code, quantity] : quantitiesByItem(goods)) {
-        QSqlQuery q = run(conn, QStringLiteral("SELECT KuCunShu FROM SR_Store WHERE KuFangBM = ? AND ShangPinBM = ?"),
+        QSqlQuery q = conn.query(QStringLiteral("SELECT KuCunShu FROM SR_Store WHERE KuFangBM = ? AND ShangPinBM = ?"),
                           {warehouse, code});
         if (!q.next())
             return StockCheck::NoStockRow;

@@ -54,17 +54,6 @@ double money(qint64 cents)
     return double(cents) / 100;
 }
 
-QSqlQuery run(db::Connection &conn, const QString &sql, const QVariantList &params)
-{
-    QSqlQuery query(conn.database());
-    query.prepare(sql);
-    for (const QVariant &p : params)
-        query.addBindValue(p);
-    if (!query.exec())
-        throw db::DbError(query.lastError().text());
-    return query;
-}
-
 bool isCountOrTimeCard(const QString &kind)
 {
     return kind == QStringLiteral("计次卡") || kind == QStringLiteral("限时卡");
@@ -83,8 +72,7 @@ struct Line {
 
 QList<Line> billLines(db::Connection &conn, const QVariant &bill)
 {
-    QSqlQuery q = run(conn,
-                      QStringLiteral("SELECT l.菜品代码, l.菜品名称, l.单位, l.单价, l.数量, l.金额, "
+    QSqlQuery q = conn.query(QStringLiteral("SELECT l.菜品代码, l.菜品名称, l.单位, l.单价, l.数量, l.金额, "
                                      "COALESCE(m.启用允许打折, 0), COALESCE(c.菜类统计代码, '') "
                                      "FROM T_消费明细库 l "
                                      "LEFT JOIN T_菜品库 m ON m.菜品代码 = l.菜品代码 "
@@ -112,8 +100,7 @@ struct Card {
 // expired and its class names a kind.
 std::optional<Card> usableCard(db::Connection &conn, const QVariant &number)
 {
-    QSqlQuery q = run(conn,
-                      QStringLiteral("SELECT c.余额, c.状态代码, c.截止日期, c.折扣率, c.启用允许打折, "
+    QSqlQuery q = conn.query(QStringLiteral("SELECT c.余额, c.状态代码, c.截止日期, c.折扣率, c.启用允许打折, "
                                      "k.会员卡类型, k.服务代码, k.类别代码 "
                                      "FROM T_会员卡信息 c LEFT JOIN T_会员卡分类 k ON k.类别代码 = c.类别代码 "
                                      "WHERE c.会员卡编号 = ?"),

@@ -56,9 +56,7 @@ void copyBillRows(db::Connection &conn, const QString &current, const QString &h
 // Business dates of the bills that leave the open day.
 QStringList closedDates(db::Connection &conn)
 {
-    QSqlQuery query(conn.database());
-    if (!query.exec(QStringLiteral("SELECT DISTINCT 查询日期 FROM T_帐单库 WHERE 帐单状态代码 <> 0")))
-        throw db::DbError(query.lastError().text());
+    QSqlQuery query = conn.query(QStringLiteral("SELECT DISTINCT 查询日期 FROM T_帐单库 WHERE 帐单状态代码 <> 0"));
     QStringList dates;
     while (query.next())
         dates << query.value(0).toString();

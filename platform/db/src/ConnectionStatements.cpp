@@ -32,6 +32,11 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
     return result;
 }
 
+QSqlQuery Connection::query(const QString &sql, const QVariantList &params)
+{
+    return runStatement(database(), sql, params);
+}
+
 void Connection::begin()
 {
     if (d->depth == 0)

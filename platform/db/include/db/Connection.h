@@ -3,6 +3,7 @@
 #include "db/Procedure.h"
 #include <QMap>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <type_traits>
@@ -55,6 +56,9 @@ public:
     // the values in order); throw DbError.
     int execute(const QString &sql, const QVariantList &params = {}); // rows affected
     QVariant scalar(const QString &sql, const QVariantList &params = {}); // first column of first row, or invalid
+    // Runs a statement and hands back the engine's cursor on its rows (procedures
+    // read large row sets this way, without a client-side copy).
+    QSqlQuery query(const QString &sql, const QVariantList &params = {});
 
     // Transactions. begin() opens "BEGIN IMMEDIATE" at depth 0 and a SAVEPOINT
     // inside an open transaction; commit()/rollback() close the innermost.
