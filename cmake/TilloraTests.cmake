@@ -16,7 +16,7 @@ function(tillora_add_test name)
   target_compile_definitions(${name} PRIVATE TILLORA_BIN_DIR="${TILLORA_BIN_DIR}"
                                              TILLORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
                TIMEOUT 120)
 endfunction()
