@@ -1,13 +1,10 @@
 #include "SettlementDatabase.h"
+#include "db/testing/ChildTestProcess.h"
 #include "patronvault/Procedures.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char **environ;
 
 namespace {
 
@@ -17,31 +14,6 @@ constexpr int kBillsPerProcess = 13;
 constexpr double kBillAmount = 38; // one 水果拼盘
 constexpr double kStartBalance = 500; // covers 13 of the 26 bills
 
-pid_t startSettler(const QString &file, int part)
-{
-    const QByteArray database = QByteArray(kDatabaseVariable) + '=' + QFile::encodeName(file);
-    const QByteArray partVariable = QByteArray(kPartVariable) + '=' + QByteArray::number(part);
-    std::vector<char *> env;
-    for (char **e = environ; *e; ++e)
-        env.push_back(*e);
-    env.push_back(const_cast<char *>(database.constData()));
-    env.push_back(const_cast<char *>(partVariable.constData()));
-    env.push_back(nullptr);
-    char exe[] = "/proc/self/exe";
-    char filter[] = "--gtest_filter=CommitOrderDishConcurrency.TwoProcessesChargingOneCardNeverOverdrawIt";
-    char *argv[] = {exe, filter, nullptr};
-    pid_t pid = 0;
-    return posix_spawn(&pid, exe, nullptr, nullptr, argv, env.data()) == 0 ? pid : -1;
-}
-
-int waitForExit(pid_t pid)
-{
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The child: settles every other open bill on card 100001 as fast as it can.
 void settleOnePart(const QString &file, int part)
 {
@@ -49,10 +21,7 @@ void settleOnePart(const QString &file, int part)
     conn.setConnectionString("Data Source=" + file);
     conn.open();
     patronvault::prepareDatabase(conn);
-    const QString go = QFileInfo(file).dir().filePath("go");
-    for (int i = 0; i < 3000 && !QFile::exists(go); ++i)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(go));
+    ASSERT_TRUE(db::testing::waitForStart(QFileInfo(file).path()));
 
     QStringList bills;
     QSqlQuery q(conn.database());
@@ -101,15 +70,16 @@ TEST_F(CommitOrderDishConcurrency, TwoProcessesChargingOneCardNeverOverdrawIt)
     for (int i = 0; i < 2 * kBillsPerProcess; ++i)
         openBill({{"0401", 1}});
 
-    const pid_t first = startSettler(file(), 0);
-    const pid_t second = startSettler(file(), 1);
-    ASSERT_GT(first, 0);
-    ASSERT_GT(second, 0);
-    QFile go(dir.filePath("go"));
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
-    EXPECT_EQ(waitForExit(first), 0);
-    EXPECT_EQ(waitForExit(second), 0);
+    const QString self = "CommitOrderDishConcurrency.TwoProcessesChargingOneCardNeverOverdrawIt";
+    std::unique_ptr<QProcess> settlers[2];
+    for (int part = 0; part < 2; ++part) {
+        QProcessEnvironment partEnv;
+        partEnv.insert(kPartVariable, QString::number(part));
+        settlers[part] = db::testing::startChildTest(self, kDatabaseVariable, file(), partEnv);
+    }
+    db::testing::signalStart(dir.path());
+    for (auto &settler : settlers)
+        EXPECT_EQ(db::testing::waitForChild(*settler), 0);
 
     const int settled = value("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单状态代码 = 1").toInt();
     const double charged = value("SELECT SUM(付款金额) FROM T_帐单付款方式明细 WHERE 付款方式名称 = '会员卡' "

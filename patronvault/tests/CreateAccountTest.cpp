@@ -116,10 +116,7 @@ static void openBills(const QString &file)
     conn.setConnectionString("Data Source=" + file);
     conn.open();
     conn.setProcedures(&patronvault::procedures());
-    const QString go = QFileInfo(file).dir().filePath("go");
-    for (int i = 0; i < 3000 && !QFile::exists(go); ++i)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(go));
+    ASSERT_TRUE(db::testing::waitForStart(QFileInfo(file).path()));
     for (int i = 0; i < kBillsPerProcess; ++i) {
         db::StoredProc proc(&conn, "usp_CreateAccount");
         proc.setParam("@UserName", QString::number(::getpid()));
@@ -143,16 +140,11 @@ TEST_F(CreateAccount, TwoProcessesOpeningBillsAtOnceGetDistinctNumbers)
     setWorkDate(day);
     conn.close();
     const char *self = "CreateAccount.TwoProcessesOpeningBillsAtOnceGetDistinctNumbers";
-    std::unique_ptr<QProcess> first(startChild(self, kSharedDatabase));
-    std::unique_ptr<QProcess> second(startChild(self, kSharedDatabase));
-    QFile go(dir.filePath("go"));
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
-    for (QProcess *child : {first.get(), second.get()}) {
-        ASSERT_TRUE(child->waitForFinished(60000));
-        EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(child->exitCode(), 0);
-    }
+    auto first = startChild(self, kSharedDatabase);
+    auto second = startChild(self, kSharedDatabase);
+    db::testing::signalStart(dir.path());
+    EXPECT_EQ(db::testing::waitForChild(*first), 0);
+    EXPECT_EQ(db::testing::waitForChild(*second), 0);
 
     open(conn);
     const auto numbers = rows("SELECT 帐单号 FROM T_帐单库 ORDER BY 帐单号");

@@ -222,8 +222,7 @@ TEST_F(DailyClosing, AClosingKilledBeforeItEndsMovesNothing)
     }
     const auto before = state();
     conn.close();
-    std::unique_ptr<QProcess> child(
-        startChild("DailyClosing.AClosingKilledBeforeItEndsMovesNothing", kClosingDatabase));
+    auto child = startChild("DailyClosing.AClosingKilledBeforeItEndsMovesNothing", kClosingDatabase);
     ASSERT_TRUE(child->waitForFinished(60000));
     EXPECT_EQ(child->exitStatus(), QProcess::CrashExit);
 

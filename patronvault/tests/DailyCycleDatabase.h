@@ -1,4 +1,5 @@
 #pragma once
+#include "db/testing/ChildTestProcess.h"
 #include "TempDatabase.h"
 #include "patronvault/BusinessDay.h"
 #include "patronvault/Database.h"
@@ -75,17 +76,8 @@ protected:
 
     // Starts this test program again as a child that runs only `testName`,
     // with the database file in the environment variable `variable`.
-    QProcess *startChild(const char *testName, const char *variable)
+    std::unique_ptr<QProcess> startChild(const char *testName, const char *variable)
     {
-        auto *child = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(variable, file());
-        child->setProcessEnvironment(env);
-        child->setProgram(QFileInfo("/proc/self/exe").canonicalFilePath());
-        child->setArguments({QString("--gtest_filter=") + testName});
-        child->setProcessChannelMode(QProcess::ForwardedChannels);
-        child->start();
-        EXPECT_TRUE(child->waitForStarted());
-        return child;
+        return db::testing::startChildTest(testName, variable, file());
     }
 };

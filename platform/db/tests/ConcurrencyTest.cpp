@@ -1,16 +1,13 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/StoredProc.h"
+#include "db/testing/ChildTestProcess.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -28,31 +25,6 @@ int incrementCounter(db::ProcCall &call)
     return 0;
 }
 
-pid_t startWriter(const QString &file)
-{
-    const QByteArray variable = QByteArray(kDatabaseVariable) + '=' + QFile::encodeName(file);
-    std::vector<char *> env;
-    for (char **e = environ; *e; ++e)
-        env.push_back(*e);
-    env.push_back(const_cast<char *>(variable.constData()));
-    env.push_back(nullptr);
-    char exe[] = "/proc/self/exe";
-    char filter[] = "--gtest_filter=ConcurrentWriters.ProcessesWriteOneDatabaseWithoutLostUpdates";
-    char *argv[] = {exe, filter, nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe, nullptr, nullptr, argv, env.data()) != 0)
-        return -1;
-    return pid;
-}
-
-int waitForExit(pid_t pid)
-{
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 } // namespace
 
 // The writer that runs in each child process.
@@ -66,10 +38,7 @@ static void writeCounter(const QString &file)
     conn.open();
 
     // Start together with the other writer.
-    const QString go = QFileInfo(file).dir().filePath("go");
-    for (int i = 0; i < 3000 && !QFile::exists(go); ++i)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(go));
+    ASSERT_TRUE(db::testing::waitForStart(QFileInfo(file).path()));
 
     for (int i = 0; i < kTransactions; ++i) {
         db::StoredProc proc(&conn, "usp_Increment");
@@ -100,15 +69,12 @@ TEST(ConcurrentWriters, ProcessesWriteOneDatabaseWithoutLostUpdates)
         conn.execute("CREATE TABLE writes (pid INTEGER NOT NULL)");
     }
 
-    const pid_t first = startWriter(file);
-    const pid_t second = startWriter(file);
-    ASSERT_GT(first, 0);
-    ASSERT_GT(second, 0);
-    QFile go(dir.filePath("go"));
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
-    EXPECT_EQ(waitForExit(first), 0);
-    EXPECT_EQ(waitForExit(second), 0);
+    const QString self = "ConcurrentWriters.ProcessesWriteOneDatabaseWithoutLostUpdates";
+    auto first = db::testing::startChildTest(self, kDatabaseVariable, file);
+    auto second = db::testing::startChildTest(self, kDatabaseVariable, file);
+    db::testing::signalStart(dir.path());
+    EXPECT_EQ(db::testing::waitForChild(*first), 0);
+    EXPECT_EQ(db::testing::waitForChild(*second), 0);
 
     db::Connection conn;
     conn.setConnectionString("Data Source=" + file);
