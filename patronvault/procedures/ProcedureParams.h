@@ -1,10 +1,37 @@
 #pragma once
+#include "db/DbError.h"
 #include "db/Procedure.h"
+#include "money/Money.h"
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace patronvault::proc {
+
+using money::Money;
+
+// A money parameter as the caller passed it (Money, number or text); nullopt
+// when left out or NULL. Throws DbError when it is no amount.
+inline std::optional<Money> moneyParam(const db::ProcCall &call, const QString &name)
+{
+    try {
+        return Money::fromAmountVariant(call.in(name));
+    } catch (const std::exception &) {
+        throw db::DbError(QStringLiteral("Parameter %1 is not an amount of money.").arg(name));
+    }
+}
+
+// A money column as a query hands it back; NULL counts as 0.
+inline Money moneyColumn(const QVariant &value)
+{
+    try {
+        return Money::fromStoredVariant(value).value_or(Money());
+    } catch (const std::exception &) {
+        throw db::DbError(QStringLiteral("A money column holds \"%1\", not whole ten-thousandths.")
+                              .arg(value.toString()));
+    }
+}
 
 // A text parameter as a procedure declared it: cut to its declared width,
 // NULL when the caller left it out.

@@ -1,6 +1,7 @@
 #include "ProcedureParams.h"
 #include "SaleStock.h"
 #include "patronvault/DemoData.h"
+#include "patronvault/SettlementRules.h"
 #include "patronvault/StockDecimal.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -8,7 +9,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
-#include <cmath>
 #include <optional>
 
 namespace patronvault::proc {
@@ -26,6 +26,8 @@ enum Result : int {
     BillMismatch = -6,   // the bill has no lines, or its total is not @SMoney
     CardServiceWrong = -7, // a count or time card pays only its one service, once
     TendersInvalid = -8, // no tender, a free bill with other tenders, a negative or unreadable amount
+    BeyondAllowance = -9, // paid falls short of the amount due by more than the rounding-off allowance
+    PaidMismatch = -10,   // paid differs from the amount due while no allowance is set
 };
 
 QString reasonOf(int result)
@@ -39,19 +41,10 @@ QString reasonOf(int result)
     case BillMismatch: return QStringLiteral("帐单没有消费明细或应收金额不符");
     case CardServiceWrong: return QStringLiteral("计次卡或限时卡只能支付其服务项目一次");
     case TendersInvalid: return QStringLiteral("付款方式或付款金额无效");
+    case BeyondAllowance: return QStringLiteral("实收与应收差额超过抹零范围");
+    case PaidMismatch: return QStringLiteral("实收金额与应收金额不符");
     default: return {};
     }
-}
-
-// Amounts are kept in whole cents: what the boxes show is what is compared and stored.
-qint64 cents(double value)
-{
-    return std::llround(value * 100 + (value >= 0 ? 1e-7 : -1e-7));
-}
-
-double money(qint64 cents)
-{
-    return double(cents) / 100;
 }
 
 bool isCountOrTimeCard(const QString &kind)
@@ -63,9 +56,9 @@ struct Line {
     QString code;
     QString name;
     QString unit;
-    double price = 0;
+    Money price;
     qint64 quantity = 0;
-    double amount = 0;
+    Money amount;
     bool discountable = false;
     bool goods = false;
 };
@@ -77,12 +70,12 @@ QList<Line> billLines(db::Connection &conn, const QVariant &bill)
                                      "FROM T_消费明细库 l "
                                      "LEFT JOIN T_菜品库 m ON m.菜品代码 = l.菜品代码 "
                                      "LEFT JOIN T_菜类库 c ON c.菜类代码 = l.菜类代码 "
-                                     "WHERE l.帐单号 = ? ORDER BY l.ID"),
+                                     "WHERE l.帐单号 = ? AND l.取消单否 = 0 ORDER BY l.ID"),
                       {bill});
     QList<Line> lines;
     while (q.next()) {
-        lines.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(),
-                      q.value(4).toLongLong(), q.value(5).toDouble(), q.value(6).toInt() == 1,
+        lines.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), moneyColumn(q.value(3)),
+                      q.value(4).toLongLong(), moneyColumn(q.value(5)), q.value(6).toInt() == 1,
                       q.value(7).toString() == QStringLiteral("02")});
     }
     return lines;
@@ -92,7 +85,7 @@ struct Card {
     QString number;
     QString kind;
     QString service;
-    double balance = 0;
+    Money balance;
     int rate = 100; // the discount the card gives (100 when it gives none)
 };
 
@@ -114,39 +107,49 @@ std::optional<Card> usableCard(db::Connection &conn, const QVariant &number)
         return std::nullopt;
     Card card;
     card.number = number.toString();
-    card.balance = q.value(0).toDouble();
+    card.balance = moneyColumn(q.value(0));
     card.kind = kind;
     card.service = q.value(6).toString();
-    card.rate = q.value(4).toInt() == 1 && !q.value(3).isNull() ? q.value(3).toInt() : 100;
+    card.rate = cardDiscountRate(q.value(4), q.value(3));
     return card;
 }
 
 // What settling a bill does to the card: the balance goes down by balanceDown
-// (one use of a count card), which needs at least `required` cents (NULL: no
+// (one use of a count card), which needs at least `required` left (NULL: no
 // balance needed); consumption and points grow.
 struct CardCharge {
-    double balanceDown = 0;
+    Money balanceDown;
     QVariant required;
-    double consumption = 0;
+    Money consumption;
     qint64 points = 0;
 };
 
-CardCharge chargeOf(db::Connection &conn, const Card &card, bool servicePaid, qint64 cardCents, qint64 receivedCents)
+CardCharge chargeOf(db::Connection &conn, const Card &card, bool servicePaid, Money cardAmount, Money received)
 {
     CardCharge c;
     if (card.kind == QStringLiteral("计次卡")) {
-        c.balanceDown = 1;
-        c.required = 100;
+        c.balanceDown = Money::fromWhole(1);
+        c.required = c.balanceDown.toVariant();
     } else if (!servicePaid) {
-        c.balanceDown = money(cardCents);
-        c.required = cardCents;
+        c.balanceDown = cardAmount;
+        c.required = cardAmount.toVariant();
     }
-    c.consumption = servicePaid ? 1 : money(receivedCents);
+    c.consumption = servicePaid ? Money::fromWhole(1) : received;
     const qint64 perPoint =
         conn.scalar(QStringLiteral("SELECT 消费多少取得一积分 FROM T_经营参数 ORDER BY ID LIMIT 1")).toLongLong();
     if (!servicePaid && perPoint > 0)
-        c.points = receivedCents / (perPoint * 100);
+        c.points = received.stored() / Money::fromWhole(perPoint).stored();
     return c;
+}
+
+// The rounding-off allowance of the business parameters: on, and its whole units.
+std::pair<bool, qint64> allowance(db::Connection &conn)
+{
+    QSqlQuery q = conn.query(QStringLiteral("SELECT 启用应收与实收差额限制, 实收与应收差额限制金额 "
+                                            "FROM T_经营参数 ORDER BY ID LIMIT 1"));
+    if (!q.next())
+        return {false, 0};
+    return {q.value(0).toInt() == 1, q.value(1).toLongLong()};
 }
 
 struct Tender {
@@ -166,7 +169,7 @@ const Tender kTenders[] = {
 
 struct Payment {
     QString word;
-    qint64 amount = 0; // cents
+    Money amount; // to the cent
 };
 
 // Runs fn in a savepoint of the procedure's transaction, rolled back unless it returns Settled.
@@ -189,16 +192,20 @@ int inSavepoint(db::Connection &conn, Fn &&fn)
 
 // Settles an open bill of the sales screen in one transaction.
 //
-// Checks, in order, each ending the call with its result and nothing written:
-// the bill is open (-5); it has lines and their total is @SMoney (-6); the
-// tenders are valid (-8); with @Card "1" the card @CardID can pay (-1), a
-// count or time card pays exactly one line of its service of quantity 1
-// (-7), and the balance covers the charge (-2); with stock in use (启用仓库)
-// every goods item has stock in warehouse "00001" (-3 no stock row, -4 too
-// little).
+// Only lines not cancelled (取消单否 = 0) count. Checks, in order, each ending
+// the call with its result and nothing written: the bill is open (-5); it has
+// lines and their total is @SMoney (-6); the tenders are valid (-8); with
+// @Card "1" the card @CardID can pay (-1), a count or time card pays exactly
+// one line of its service of quantity 1 (-7); unless the bill is free or paid
+// by a count or time card, the tenders cover the amount due: with the
+// rounding-off allowance of T_经营参数 on, a shortfall of at most
+// 实收与应收差额限制金额 whole units (-9), else exactly (-10); the balance
+// covers the charge (-2); with stock in use (启用仓库) every goods item has
+// stock in warehouse "00001" (-3 no stock row, -4 too little).
 //
-// The discount is the card's 折扣率 when its 启用允许打折 is set, on the lines
-// whose item allows it: due = total - discountable × (100 - rate) × 0.01, in
+// Amounts are exact (whole ten-thousandths). The discount is the card's 折扣率
+// when its 启用允许打折 is set (a NULL rate gives none), on the lines whose item
+// allows it: due = total - discountable × (100 - rate) ÷ 100, rounded once to
 // cents. The card pays by kind: a count card (计次卡) one use of 余额, a time
 // card (限时卡) by being valid; either pays the whole amount due and the other
 // tenders are not taken (the screen fills the cash box without any money
@@ -241,14 +248,15 @@ db::ProcedureDef usp_CommitOrderDish()
             return refuse(BillNotOpen);
 
         const QList<Line> lines = billLines(conn, bill);
-        qint64 total = 0;
-        double discountable = 0;
+        Money total;
+        Money discountable;
         for (const Line &l : lines) {
-            total += cents(l.amount);
+            total += l.amount;
             if (l.discountable)
                 discountable += l.amount;
         }
-        if (lines.isEmpty() || !std::isfinite(call.number(sMoney)) || cents(call.number(sMoney)) != total)
+        const std::optional<Money> billTotal = moneyParam(call, sMoney);
+        if (lines.isEmpty() || !billTotal || billTotal->rounded(2) != total.rounded(2))
             return refuse(BillMismatch);
 
         // Tenders as the screen ticked them.
@@ -256,10 +264,17 @@ db::ProcedureDef usp_CommitOrderDish()
         for (const Tender &t : kTenders) {
             if (!flag(t.flag))
                 continue;
-            const double amount = t.amount ? call.number(QString::fromLatin1(t.amount)) : 0;
-            if (!std::isfinite(amount) || cents(amount) < 0)
+            std::optional<Money> amount = Money();
+            if (t.amount) {
+                try {
+                    amount = moneyParam(call, QString::fromLatin1(t.amount));
+                } catch (const db::DbError &) {
+                    return refuse(TendersInvalid);
+                }
+            }
+            if (!amount || amount->isNegative())
                 return refuse(TendersInvalid);
-            payments.append({t.word, cents(amount)});
+            payments.append({t.word, amount->rounded(2)});
         }
         const bool freeBill = flag("@Free");
         if (payments.isEmpty() || (freeBill && payments.size() > 1))
@@ -277,20 +292,31 @@ db::ProcedureDef usp_CommitOrderDish()
             return refuse(CardServiceWrong);
 
         const int rate = card ? card->rate : 100;
-        const qint64 due = cents(money(total) - discountable * (100 - rate) * 0.01);
+        const Money due = discountedAmount(total, discountable, rate);
+        if (!freeBill && !servicePaid) {
+            Money paid;
+            for (const Payment &p : payments)
+                paid += p.amount;
+            const auto [allowanceOn, allowanceUnits] = allowance(conn);
+            switch (checkPaid(due, paid, allowanceOn, allowanceUnits)) {
+            case PaidCheck::BeyondAllowance: return refuse(BeyondAllowance);
+            case PaidCheck::Mismatch: return refuse(PaidMismatch);
+            case PaidCheck::Accepted: break;
+            }
+        }
         if (servicePaid)
             payments = {{QStringLiteral("会员卡"), due}};
         if (freeBill)
             payments.first().amount = due;
-        qint64 cardCharge = 0;
+        Money cardCharge;
         for (const Payment &p : payments) {
             if (p.word == QStringLiteral("会员卡"))
                 cardCharge = p.amount;
         }
         const bool countCard = card && card->kind == QStringLiteral("计次卡");
-        if (card && !servicePaid && cents(card->balance) < cardCharge)
+        if (card && !servicePaid && card->balance < cardCharge)
             return refuse(CardBalanceLow);
-        if (countCard && cents(card->balance) < 100)
+        if (countCard && card->balance < Money::fromWhole(1))
             return refuse(CardBalanceLow);
 
         const bool stockInUse =
@@ -299,8 +325,7 @@ db::ProcedureDef usp_CommitOrderDish()
         for (qsizetype i = 0; stockInUse && i < lines.size(); ++i) {
             const Line &l = lines.at(i);
             if (l.goods)
-                goods.append({int(i + 1), l.code, l.name, l.unit, l.quantity * kDecimalScale,
-                              std::llround(l.price * kDecimalScale)});
+                goods.append({int(i + 1), l.code, l.name, l.unit, l.quantity * kDecimalScale, l.price.stored()});
         }
         switch (checkSaleStock(conn, kFrontDeskWarehouse, goods)) {
         case StockCheck::NoStockRow: return refuse(NoStockRow);
@@ -308,7 +333,7 @@ db::ProcedureDef usp_CommitOrderDish()
         case StockCheck::Enough: break;
         }
 
-        qint64 received = 0;
+        Money received;
         QStringList words;
         for (const Payment &p : payments) {
             words << p.word;
@@ -321,10 +346,11 @@ db::ProcedureDef usp_CommitOrderDish()
                 const CardCharge c = chargeOf(conn, *card, servicePaid, cardCharge, received);
                 // The guarded update re-tests state and balance in the transaction that charges the card.
                 const int changed = conn.execute(
-                    QStringLiteral("UPDATE T_会员卡信息 SET 余额 = ROUND(余额 - ?, 2), "
-                                   "累计消费金额 = ROUND(COALESCE(累计消费金额, 0) + ?, 2), 积分 = COALESCE(积分, 0) + ? "
-                                   "WHERE 会员卡编号 = ? AND 状态代码 = 0 AND (? IS NULL OR ROUND(余额 * 100) >= ?)"),
-                    {c.balanceDown, c.consumption, c.points, card->number, c.required, c.required});
+                    QStringLiteral("UPDATE T_会员卡信息 SET 余额 = 余额 - ?, "
+                                   "累计消费金额 = COALESCE(累计消费金额, 0) + ?, 积分 = COALESCE(积分, 0) + ? "
+                                   "WHERE 会员卡编号 = ? AND 状态代码 = 0 AND (? IS NULL OR 余额 >= ?)"),
+                    {c.balanceDown.toVariant(), c.consumption.toVariant(), c.points, card->number, c.required,
+                     c.required});
                 if (changed != 1)
                     return CardBalanceLow;
             }
@@ -333,7 +359,7 @@ db::ProcedureDef usp_CommitOrderDish()
             for (const Payment &p : payments) {
                 conn.execute(QStringLiteral("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 付款金额, 应收金额, 备注) "
                                             "VALUES (?, ?, ?, ?, ?)"),
-                             {bill, p.word, money(p.amount), money(due),
+                             {bill, p.word, p.amount.toVariant(), due.toVariant(),
                               p.word == QStringLiteral("会员卡") ? QVariant(card->number) : QVariant()});
             }
             conn.execute(QStringLiteral("UPDATE T_帐单库 SET 收银员代码 = COALESCE(?, 收银员代码), "
@@ -341,7 +367,7 @@ db::ProcedureDef usp_CommitOrderDish()
                                         "折扣金额 = ?, 应收金额 = ?, 实际消费金额 = ?, 实收金额 = ?, 付款方式 = ?, "
                                         "会员卡编号 = ?, 帐单状态代码 = 1 WHERE 帐单号 = ? AND 帐单状态代码 = 0"),
                          {textParam(call, userId, 6), textParam(call, userName, 8), now, rate, rate,
-                          money(total - due), money(total), money(due), money(received),
+                          (total - due).toVariant(), total.toVariant(), due.toVariant(), received.toVariant(),
                           words.join(QStringLiteral("、")), card ? QVariant(card->number) : QVariant(), bill});
             return Settled;
         });

@@ -1,6 +1,7 @@
 #include "ProcedureParams.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace patronvault::proc {
@@ -21,7 +22,8 @@ QString sellingPriceColumn(db::Connection &conn)
 } // namespace
 
 // Adds one line to an open bill of the sales screen: the item's code, name,
-// category, unit and selling price, the quantity and 金额 = price × quantity.
+// category, unit and selling price (NULL counts as 0), the quantity and
+// 金额 = price × quantity rounded once to cents.
 // Refuses (DbError, nothing written) a bill that is missing or no longer
 // open, an item that is missing or not on sale, and a quantity below 1.
 // The line limit and the stock check are the sales screen's. The operator
@@ -51,15 +53,19 @@ db::ProcedureDef usp_OrderDish()
             throw db::DbError(QStringLiteral("usp_OrderDish: quantity %1 is below 1.").arg(count));
 
         // The column name comes from the fixed list above, never from the caller.
-        const QString price = QStringLiteral("COALESCE(%1, 0)").arg(sellingPriceColumn(conn));
-        const int added = conn.execute(
-            QStringLiteral("INSERT INTO T_消费明细库 (帐单号, 菜品代码, 菜品名称, 菜类代码, 单价, 数量, 单位, 金额, 取消单否) "
-                           "SELECT ?, 菜品代码, 菜品名称, 菜类代码, %1, ?, 单位, %1 * ?, 0 "
-                           "FROM T_菜品库 WHERE 菜品代码 = ? AND 启用状态 = 1")
-                .arg(price),
-            {bill, count, count, item});
-        if (added != 1)
+        QSqlQuery q = conn.query(QStringLiteral("SELECT 菜品代码, 菜品名称, 菜类代码, 单位, %1 FROM T_菜品库 "
+                                                "WHERE 菜品代码 = ? AND 启用状态 = 1")
+                                     .arg(sellingPriceColumn(conn)),
+                                 {item});
+        if (!q.next())
             throw db::DbError(QStringLiteral("usp_OrderDish: item '%1' is not on sale.").arg(item.toString()));
+        const Money price = moneyColumn(q.value(4));
+        const QVariantList line = {bill, q.value(0), q.value(1), q.value(2), price.toVariant(), count, q.value(3),
+                                   price.times(count).rounded(2).toVariant()};
+        q.finish();
+        conn.execute(QStringLiteral("INSERT INTO T_消费明细库 (帐单号, 菜品代码, 菜品名称, 菜类代码, 单价, 数量, 单位, 金额, 取消单否) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                     line);
         return 0;
     };
     return {fn, QStringList{accountNo, menuId, orderCount} + staff};

@@ -70,23 +70,28 @@ QStringList closedDates(db::Connection &conn)
 // guests, gifts, on account, unpaid) are 0.
 struct DaySummary {
     qint64 bills = 0;
-    double discounts = 0;
-    double itemSales = 0;
-    double cash = 0;
-    double creditCard = 0;
-    double memberCard = 0;
-    double vouchers = 0;
-    double freeBills = 0;
-    double receivable = 0;
-    double received = 0;
+    Money discounts;
+    Money itemSales;
+    Money cash;
+    Money creditCard;
+    Money memberCard;
+    Money vouchers;
+    Money freeBills;
+    Money receivable;
+    Money received;
 };
+
+Money moneySum(db::Connection &conn, const QString &sql, const QVariantList &params)
+{
+    return moneyColumn(conn.scalar(sql, params));
+}
 
 DaySummary summariseDay(db::Connection &conn, const QString &date)
 {
     DaySummary s;
     s.bills = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单状态代码 = 1 AND 查询日期 = ?"),
                           {date}).toLongLong();
-    auto sum = [&](const QString &sql) { return conn.scalar(sql, {date}).toDouble(); };
+    auto sum = [&](const QString &sql) { return moneySum(conn, sql, {date}); };
     s.discounts = sum(QStringLiteral("SELECT COALESCE(SUM(折扣金额), 0) FROM T_帐单库 "
                                      "WHERE 帐单状态代码 = 1 AND 查询日期 = ?"));
     s.receivable = sum(QStringLiteral("SELECT COALESCE(SUM(应收金额), 0) FROM T_帐单库 "
@@ -96,17 +101,17 @@ DaySummary summariseDay(db::Connection &conn, const QString &date)
     s.itemSales = sum(QStringLiteral("SELECT COALESCE(SUM(l.金额), 0) FROM T_消费明细库 l "
                                      "JOIN T_帐单库 b ON b.帐单号 = l.帐单号 "
                                      "WHERE b.帐单状态代码 = 1 AND b.查询日期 = ? AND l.取消单否 = 0"));
-    const std::pair<const char *, double DaySummary::*> tenders[] = {
+    const std::pair<const char *, Money DaySummary::*> tenders[] = {
         {"现金", &DaySummary::cash},         {"信用卡", &DaySummary::creditCard},
         {"会员卡", &DaySummary::memberCard}, {"抵扣券", &DaySummary::vouchers},
         {"免单", &DaySummary::freeBills},
     };
     for (const auto &[name, field] : tenders) {
-        s.*field = conn.scalar(QStringLiteral("SELECT COALESCE(SUM(p.付款金额), 0) FROM T_帐单付款方式明细 p "
-                                              "JOIN T_帐单库 b ON b.帐单号 = p.帐单号 "
-                                              "WHERE b.帐单状态代码 = 1 AND b.查询日期 = ? AND p.付款方式名称 = ?"),
-                               {date, QString::fromUtf8(name)})
-                       .toDouble();
+        s.*field = moneySum(conn,
+                            QStringLiteral("SELECT COALESCE(SUM(p.付款金额), 0) FROM T_帐单付款方式明细 p "
+                                           "JOIN T_帐单库 b ON b.帐单号 = p.帐单号 "
+                                           "WHERE b.帐单状态代码 = 1 AND b.查询日期 = ? AND p.付款方式名称 = ?"),
+                            {date, QString::fromUtf8(name)});
     }
     return s;
 }
@@ -123,9 +128,25 @@ void writeDayRow(db::Connection &conn, const QString &date, const DaySummary &s)
         QStringLiteral("签单合计"),   QStringLiteral("记帐合计"),   QStringLiteral("公司数合计"),
         QStringLiteral("跑单合计"),   QStringLiteral("应收合计"),   QStringLiteral("实收合计"),
     };
-    const QVariantList values = {s.bills,     0,          0.0,          s.discounts, s.itemSales, 0.0,
-                                 0.0,         0.0,        0.0,          s.cash,      s.creditCard, s.memberCard,
-                                 s.vouchers,  0.0,        s.freeBills,  0.0,         s.receivable, s.received};
+    const QVariant none = Money().toVariant();
+    const QVariantList values = {s.bills,
+                                 0,
+                                 none,
+                                 s.discounts.toVariant(),
+                                 s.itemSales.toVariant(),
+                                 none,
+                                 none,
+                                 none,
+                                 none,
+                                 s.cash.toVariant(),
+                                 s.creditCard.toVariant(),
+                                 s.memberCard.toVariant(),
+                                 s.vouchers.toVariant(),
+                                 none,
+                                 s.freeBills.toVariant(),
+                                 none,
+                                 s.receivable.toVariant(),
+                                 s.received.toVariant()};
     const bool exists = conn.scalar(QStringLiteral("SELECT 1 FROM T_历史日营业汇总统计表 WHERE 查询日期 = ?"), {date})
                             .isValid();
     if (exists) {

@@ -3,6 +3,7 @@
 #include "patronvault/StockQuantity.h"
 #include "StockDemoData.h"
 #include "db/Connection.h"
+#include "money/Money.h"
 
 namespace patronvault {
 
@@ -93,6 +94,12 @@ QVariant optionalText(const char *s)
     return s ? QVariant(text(s)) : QVariant();
 }
 
+// A demo amount as a money column stores it.
+QVariant amount(double value)
+{
+    return money::Money::fromDouble(value).toVariant();
+}
+
 void insertParameters(db::Connection &conn)
 {
     conn.execute(QStringLiteral(
@@ -117,8 +124,9 @@ void insertCatalogue(db::Connection &conn)
             "INSERT INTO T_菜品库 (菜品代码, 菜品名称, 拼音, 菜类代码, 单位, 单价1, 单价2, 单价3, 会员单价, "
             "提成金额, 成本, 成本价, 启用允许打折, 启用允许赠送, 启用状态) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-            {code, text(i.name), text(i.pinyin), code.left(2), text(i.unit), i.price1, i.price2,
-             i.price3, i.memberPrice, i.commission, i.cost, i.cost, i.discount, i.gift});
+            {code, text(i.name), text(i.pinyin), code.left(2), text(i.unit), amount(i.price1), amount(i.price2),
+             amount(i.price3), amount(i.memberPrice), amount(i.commission), amount(i.cost), amount(i.cost),
+             i.discount, i.gift});
         if (i.stock)
             conn.execute(QStringLiteral("INSERT INTO SR_Store (KuFangBM, ShangPinBM, KuCunShu) VALUES (?, ?, ?)"),
                          {kFrontDeskWarehouse, code, stockQuantityFromText(text(i.stock))});
@@ -133,13 +141,13 @@ void insertCards(db::Connection &conn, const QDate &today)
             "面值金额, 最大透支金额, 启用免房台费, 启用免节目费, 启用免服务费, 启用免最低消费) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0)"),
             {text(c.code), text(c.name), text(c.kind), c.days, c.discount, c.rate,
-             optionalText(c.service), c.faceValue});
+             optionalText(c.service), amount(c.faceValue)});
 
     // Count-card packages of the count card class "02".
     const int packages[][2] = {{10, 800}, {20, 1500}};
     for (const auto &p : packages)
         conn.execute(QStringLiteral("INSERT INTO T_服务计次充值库 (服务代码, 次数, 金额) VALUES ('02', ?, ?)"),
-                     {p[0], p[1]});
+                     {p[0], money::Money::fromWhole(p[1]).toVariant()});
 
     const QString issued = today.toString(QStringLiteral("yyyy-MM-dd"));
     for (const Card &c : kCards) {
@@ -152,10 +160,10 @@ void insertCards(db::Connection &conn, const QDate &today)
             "INSERT INTO T_会员卡信息 (会员卡编号, 类别代码, 类别名称, 密码, 面值金额, 实收金额, 发卡日期, 截止日期, "
             "累计消费金额, 余额, 核对人姓名, 核对日期, 启用免房台费, 启用免节目费, 启用免服务费, 启用免最低消费, "
             "启用允许打折, 最大透支金额, 折扣率, 状态代码, 状态描述, 制卡次数, 积分, 当日消费限制) "
-            "VALUES (?, ?, ?, '', ?, ?, ?, ?, 0, ?, ?, ?, 0, 0, 0, 0, ?, 0, ?, 0, '', 0, 1, 999999)"),
-            {text(c.number), text(c.classCode), text(cls->name), c.faceValue, c.paid, issued,
-             today.addDays(cls->days).toString(QStringLiteral("yyyy-MM-dd")), c.balance,
-             kDemoCashierName, issued, c.discount, c.rate});
+            "VALUES (?, ?, ?, '', ?, ?, ?, ?, 0, ?, ?, ?, 0, 0, 0, 0, ?, 0, ?, 0, '', 0, 1, ?)"),
+            {text(c.number), text(c.classCode), text(cls->name), amount(c.faceValue), amount(c.paid), issued,
+             today.addDays(cls->days).toString(QStringLiteral("yyyy-MM-dd")), amount(c.balance),
+             kDemoCashierName, issued, c.discount, c.rate, money::Money::fromWhole(999999).toVariant()});
         conn.execute(QStringLiteral(
             "INSERT INTO T_会员档案 (会员卡编号, 姓名, 性别, 称谓, 出生日期, 证件号码, 城市, 手机, 家庭电话, "
             "家庭传真, 家庭地址, 工作单位, 职务, 单位地址, 单位电话, 单位传真, 备注) "

@@ -5,7 +5,6 @@
 #include "db/DbError.h"
 #include <QDateTime>
 #include <QSqlQuery>
-#include <cmath>
 
 namespace patronvault {
 
@@ -92,12 +91,6 @@ QVariant optionalText(const char *s)
     return s ? QVariant(text(s)) : QVariant();
 }
 
-// A front-desk price (floating point money) as a stock decimal.
-qint64 decimalFromMoney(double value)
-{
-    return static_cast<qint64>(std::llround(value * kDecimalScale));
-}
-
 struct Goods {
     QString code, name, pinyin, smallUnit;
     qint64 price = 0;     // per small unit
@@ -121,8 +114,9 @@ Goods frontDeskGoods(db::Connection &conn, const QString &code)
     g.name = query.value(0).toString();
     g.pinyin = query.value(1).toString();
     g.smallUnit = query.value(2).toString();
-    g.price = decimalFromMoney(query.value(3).toDouble());
-    g.cost = decimalFromMoney(query.value(4).toDouble());
+    // Front desk money and stock decimals share one scale: whole ten-thousandths.
+    g.price = query.value(3).toLongLong();
+    g.cost = query.value(4).toLongLong();
     g.frontStock = query.value(5).toLongLong();
     return g;
 }

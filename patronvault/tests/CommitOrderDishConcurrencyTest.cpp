@@ -66,7 +66,7 @@ TEST_F(CommitOrderDishConcurrency, TwoProcessesChargingOneCardNeverOverdrawIt)
         settleOnePart(QFile::decodeName(qgetenv(kDatabaseVariable)), qEnvironmentVariableIntValue(kPartVariable));
         return;
     }
-    conn.execute("UPDATE T_会员卡信息 SET 余额 = ?, 启用允许打折 = 0 WHERE 会员卡编号 = '100001'", {kStartBalance});
+    conn.execute("UPDATE T_会员卡信息 SET 余额 = ?, 启用允许打折 = 0 WHERE 会员卡编号 = '100001'", {amount(kStartBalance)});
     for (int i = 0; i < 2 * kBillsPerProcess; ++i)
         openBill({{"0401", 1}});
 
@@ -82,9 +82,8 @@ TEST_F(CommitOrderDishConcurrency, TwoProcessesChargingOneCardNeverOverdrawIt)
         EXPECT_EQ(db::testing::waitForChild(*settler), 0);
 
     const int settled = value("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单状态代码 = 1").toInt();
-    const double charged = value("SELECT SUM(付款金额) FROM T_帐单付款方式明细 WHERE 付款方式名称 = '会员卡' "
-                                 "AND 备注 = '100001'")
-                               .toDouble();
+    const double charged = units(value("SELECT SUM(付款金额) FROM T_帐单付款方式明细 WHERE 付款方式名称 = '会员卡' "
+                                       "AND 备注 = '100001'"));
     EXPECT_EQ(settled, int(kStartBalance / kBillAmount));
     EXPECT_DOUBLE_EQ(charged, settled * kBillAmount);
     EXPECT_GE(balance("100001"), 0);

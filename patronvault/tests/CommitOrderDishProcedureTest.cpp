@@ -1,4 +1,5 @@
 #include "SettlementDatabase.h"
+#include "StoredAmount.h"
 #include "patronvault/StockQuantity.h"
 #include <functional>
 
@@ -48,12 +49,12 @@ TEST_F(CommitOrderDish, CashClosesTheBillRecordsThePaymentAndTakesTheGoodsFromSt
     EXPECT_FALSE(conn.inTransaction());
 
     // The card number box's text is passed whatever the card flag; no card paid, so none is recorded.
-    EXPECT_EQ(billRow(bill), (QVariantList{1, 100, 100, 0.0, 68.0, 68.0, 68.0, "现金", QVariant(), "000001"}));
+    EXPECT_EQ(billRow(bill), (QVariantList{1, 100, 100, amount(0.0), amount(68.0), amount(68.0), amount(68.0), "现金", QVariant(), "000001"}));
     const QString settledAt = value("SELECT 结算时间 FROM T_帐单库 WHERE 帐单号 = ?", {bill}).toString();
     EXPECT_GE(settledAt, before);
     EXPECT_EQ(settledAt.size(), 19);
-    EXPECT_EQ(payments(bill), (Rows{{"现金", 68.0, 68.0, QVariant()}}));
-    EXPECT_EQ(cardRow("100001"), (QVariantList{500.0, 0.0, 1}));
+    EXPECT_EQ(payments(bill), (Rows{{"现金", amount(68.0), amount(68.0), QVariant()}}));
+    EXPECT_EQ(cardRow("100001"), (QVariantList{amount(500.0), amount(0.0), 1}));
 
     // Goods only: the beer leaves the front desk's warehouse, the fruit plate is a service.
     EXPECT_EQ(stock("0101"), patronvault::stockQuantityFromText("118"));
@@ -74,21 +75,21 @@ TEST_F(CommitOrderDish, StoredValueCardWithDiscountAndCashChargesTheCardAndEarns
     const QString bill = openBill({{"0101", 2}, {"0301", 1}}); // 30 discountable + 60 not
     // 金卡 100001: 储值卡, 90 %, balance 500, 1 point. Due 90 - 30 × 10 % = 87.
     EXPECT_EQ(settle({.bill = bill, .total = 90, .cash = 27, .card = 60, .cardId = "100001"}), 0);
-    EXPECT_EQ(billRow(bill), (QVariantList{1, 90, 90, 3.0, 90.0, 87.0, 87.0, "现金、会员卡", "100001", "000001"}));
-    EXPECT_EQ(payments(bill), (Rows{{"现金", 27.0, 87.0, QVariant()}, {"会员卡", 60.0, 87.0, "100001"}}));
-    EXPECT_EQ(cardRow("100001"), (QVariantList{440.0, 87.0, 9}));
+    EXPECT_EQ(billRow(bill), (QVariantList{1, 90, 90, amount(3.0), amount(90.0), amount(87.0), amount(87.0), "现金、会员卡", "100001", "000001"}));
+    EXPECT_EQ(payments(bill), (Rows{{"现金", amount(27.0), amount(87.0), QVariant()}, {"会员卡", amount(60.0), amount(87.0), "100001"}}));
+    EXPECT_EQ(cardRow("100001"), (QVariantList{amount(440.0), amount(87.0), 9}));
 }
 
 TEST_F(CommitOrderDish, AmountsAreKeptInTheCentsTheScreenShows)
 {
-    conn.execute("UPDATE T_菜品库 SET 单价1 = 12.34 WHERE 菜品代码 = '0401'");
+    conn.execute("UPDATE T_菜品库 SET 单价1 = 123400 WHERE 菜品代码 = '0401'");
     conn.execute("UPDATE T_会员卡信息 SET 折扣率 = 87 WHERE 会员卡编号 = '100001'");
     const QString bill = openBill({{"0401", 1}, {"0301", 1}});
     // 72.34 - 12.34 × 13 % = 70.7358: the screen shows and charges 70.74.
     EXPECT_EQ(settle({.bill = bill, .total = 72.339999999, .card = 70.74, .cardId = "100001"}), 0);
     const QVariantList row = billRow(bill);
-    EXPECT_DOUBLE_EQ(row.at(3).toDouble(), 1.6);
-    EXPECT_DOUBLE_EQ(row.at(5).toDouble(), 70.74);
+    EXPECT_DOUBLE_EQ(units(row.at(3)), 1.6);
+    EXPECT_DOUBLE_EQ(units(row.at(5)), 70.74);
     EXPECT_DOUBLE_EQ(balance("100001"), 429.26);
 }
 
@@ -97,28 +98,28 @@ TEST_F(CommitOrderDish, ACountCardPaysItsServiceWithOneUseAndTheCashBoxIsNotTake
     // The screen leaves the due in the cash box and the card amount at 0.
     const QString bill = openBill({{"0501", 1}});
     EXPECT_EQ(settle({.bill = bill, .total = 88, .cash = 88, .card = 0, .cardId = "100002"}), 0);
-    EXPECT_EQ(billRow(bill), (QVariantList{1, 100, 100, 0.0, 88.0, 88.0, 88.0, "会员卡", "100002", "000001"}));
-    EXPECT_EQ(payments(bill), (Rows{{"会员卡", 88.0, 88.0, "100002"}}));
-    EXPECT_EQ(cardRow("100002"), (QVariantList{9.0, 1.0, 1}));
+    EXPECT_EQ(billRow(bill), (QVariantList{1, 100, 100, amount(0.0), amount(88.0), amount(88.0), amount(88.0), "会员卡", "100002", "000001"}));
+    EXPECT_EQ(payments(bill), (Rows{{"会员卡", amount(88.0), amount(88.0), "100002"}}));
+    EXPECT_EQ(cardRow("100002"), (QVariantList{amount(9.0), amount(1.0), 1}));
 }
 
 TEST_F(CommitOrderDish, ATimeCardPaysItsServiceWhileValidWithoutBalance)
 {
     conn.execute("INSERT INTO T_会员卡信息 (会员卡编号, 类别代码, 截止日期, 余额, 累计消费金额, 积分, 状态代码) "
-                 "VALUES ('100004', '05', ?, 0, 3, 0, 0)",
+                 "VALUES ('100004', '05', ?, 0, 30000, 0, 0)",
                  {day(0)});
     const QString bill = openBill({{"0502", 1}});
     EXPECT_EQ(settle({.bill = bill, .total = 128, .cash = 128, .card = 0, .cardId = "100004"}), 0);
-    EXPECT_EQ(payments(bill), (Rows{{"会员卡", 128.0, 128.0, "100004"}}));
-    EXPECT_EQ(cardRow("100004"), (QVariantList{0.0, 4.0, 0}));
+    EXPECT_EQ(payments(bill), (Rows{{"会员卡", amount(128.0), amount(128.0), "100004"}}));
+    EXPECT_EQ(cardRow("100004"), (QVariantList{amount(0.0), amount(4.0), 0}));
 }
 
 TEST_F(CommitOrderDish, AFreeBillWaivesTheWholeAmountAndStillTakesTheGoods)
 {
     const QString bill = openBill({{"0101", 2}, {"0401", 1}});
     EXPECT_EQ(settle({.bill = bill, .total = 68, .cardId = "100001", .free = true}), 0);
-    EXPECT_EQ(billRow(bill), (QVariantList{1, 100, 100, 0.0, 68.0, 68.0, 0.0, "免单", QVariant(), "000001"}));
-    EXPECT_EQ(payments(bill), (Rows{{"免单", 68.0, 68.0, QVariant()}}));
+    EXPECT_EQ(billRow(bill), (QVariantList{1, 100, 100, amount(0.0), amount(68.0), amount(68.0), amount(0.0), "免单", QVariant(), "000001"}));
+    EXPECT_EQ(payments(bill), (Rows{{"免单", amount(68.0), amount(68.0), QVariant()}}));
     EXPECT_EQ(stock("0101"), patronvault::stockQuantityFromText("118"));
 }
 
@@ -128,12 +129,12 @@ TEST_F(CommitOrderDish, SplitTendersGetOneRowEachInTheSettlementsOrder)
     EXPECT_EQ(settle({.bill = bill, .total = 68, .cash = 10, .card = 20, .cardId = "100001", .voucher = 30,
                       .credit = 1.2}),
               0);
-    EXPECT_EQ(payments(bill), (Rows{{"现金", 10.0, 61.2, QVariant()},
-                                    {"会员卡", 20.0, 61.2, "100001"},
-                                    {"抵扣券", 30.0, 61.2, QVariant()},
-                                    {"信用卡", 1.2, 61.2, QVariant()}}));
+    EXPECT_EQ(payments(bill), (Rows{{"现金", amount(10.0), amount(61.2), QVariant()},
+                                    {"会员卡", amount(20.0), amount(61.2), "100001"},
+                                    {"抵扣券", amount(30.0), amount(61.2), QVariant()},
+                                    {"信用卡", amount(1.2), amount(61.2), QVariant()}}));
     EXPECT_EQ(billRow(bill).at(7), "现金、会员卡、抵扣券、信用卡");
-    EXPECT_DOUBLE_EQ(billRow(bill).at(6).toDouble(), 61.2);
+    EXPECT_DOUBLE_EQ(units(billRow(bill).at(6)), 61.2);
     EXPECT_DOUBLE_EQ(balance("100001"), 480);
 }
 
@@ -141,12 +142,12 @@ TEST_F(CommitOrderDish, RecordsWhatWasReceivedWhenTheScreenAllowedRoundingOffOrO
 {
     const QString shortBill = openBill({{"0101", 2}, {"0401", 1}});
     EXPECT_EQ(settle({.bill = shortBill, .total = 68, .cash = 67}), 0);
-    EXPECT_EQ(payments(shortBill), (Rows{{"现金", 67.0, 68.0, QVariant()}}));
-    EXPECT_DOUBLE_EQ(billRow(shortBill).at(6).toDouble(), 67);
+    EXPECT_EQ(payments(shortBill), (Rows{{"现金", amount(67.0), amount(68.0), QVariant()}}));
+    EXPECT_DOUBLE_EQ(units(billRow(shortBill).at(6)), 67);
 
     const QString overBill = openBill({{"0401", 1}});
     EXPECT_EQ(settle({.bill = overBill, .total = 38, .cash = 40}), 0);
-    EXPECT_DOUBLE_EQ(billRow(overBill).at(6).toDouble(), 40);
+    EXPECT_DOUBLE_EQ(units(billRow(overBill).at(6)), 40);
 }
 
 TEST_F(CommitOrderDish, WithoutStockInUseNoStockIsReadOrChanged)
@@ -208,8 +209,8 @@ TEST_F(CommitOrderDish, RefusalsWriteNothing)
         {"expired card", {"UPDATE T_会员卡信息 SET 截止日期 = '" + day(-1) + "'"}, {{"0101", 2}, {"0401", 1}}, goldCard, -1, "会员卡不存在或状态无效"},
         {"card class gone", {"DELETE FROM T_会员卡分类 WHERE 类别代码 = '01'"}, {{"0101", 2}, {"0401", 1}}, goldCard, -1, "会员卡不存在或状态无效"},
         {"card kind blank", {"UPDATE T_会员卡分类 SET 会员卡类型 = '  ' WHERE 类别代码 = '01'"}, {{"0101", 2}, {"0401", 1}}, goldCard, -1, "会员卡不存在或状态无效"},
-        {"balance below the card amount", {"UPDATE T_会员卡信息 SET 余额 = 61.19 WHERE 会员卡编号 = '100001'"}, {{"0101", 2}, {"0401", 1}}, goldCard, -2, "会员卡余额不足"},
-        {"count card without uses", {"UPDATE T_会员卡信息 SET 余额 = 0.5 WHERE 会员卡编号 = '100002'"}, {{"0501", 1}}, countCard, -2, "会员卡余额不足"},
+        {"balance below the card amount", {"UPDATE T_会员卡信息 SET 余额 = 611900 WHERE 会员卡编号 = '100001'"}, {{"0101", 2}, {"0401", 1}}, goldCard, -2, "会员卡余额不足"},
+        {"count card without uses", {"UPDATE T_会员卡信息 SET 余额 = 5000 WHERE 会员卡编号 = '100002'"}, {{"0501", 1}}, countCard, -2, "会员卡余额不足"},
         {"goods without stock row", {"DELETE FROM SR_Store WHERE ShangPinBM = '0101' AND KuFangBM = '00001'"}, {{"0101", 2}, {"0401", 1}}, cash, -3, "商品在仓库中没有库存"},
         {"stock below the quantity", {"UPDATE SR_Store SET KuCunShu = 19999 WHERE ShangPinBM = '0101' AND KuFangBM = '00001'"}, {{"0101", 2}, {"0401", 1}}, cash, -4, "商品库存不足"},
         {"two lines above the stock together", {}, {{"0302", 3}, {"0302", 3}}, {.total = 150, .cash = 150}, -4, "商品库存不足"},
@@ -224,6 +225,12 @@ TEST_F(CommitOrderDish, RefusalsWriteNothing)
         {"free bill with cash", {}, {{"0101", 2}, {"0401", 1}}, {.total = 68, .cash = 68, .free = true}, -8, "付款方式或付款金额无效"},
         {"negative card amount", {}, {{"0101", 2}, {"0401", 1}}, {.total = 68, .cash = 129.2, .card = -68, .cardId = "100001"}, -8, "付款方式或付款金额无效"},
         {"negative cash", {}, {{"0101", 2}, {"0401", 1}}, {.total = 68, .cash = -1, .voucher = 69}, -8, "付款方式或付款金额无效"},
+        {"short of 15.00 by 14", {}, {{"0101", 1}}, {.total = 15, .cash = 1}, -9, "实收与应收差额超过抹零范围"},
+        {"short by a cent beyond the allowance", {}, {{"0101", 2}, {"0401", 1}}, {.total = 68, .cash = 62.99}, -9, "实收与应收差额超过抹零范围"},
+        {"card short beyond the allowance", {}, {{"0101", 2}, {"0401", 1}}, {.total = 68, .card = 50, .cardId = "100001"}, -9, "实收与应收差额超过抹零范围"},
+        {"a cent short without allowance", {"UPDATE T_经营参数 SET 启用应收与实收差额限制 = 0"}, {{"0101", 2}, {"0401", 1}}, {.total = 68, .cash = 67.99}, -10, "实收金额与应收金额不符"},
+        {"overpaid without allowance", {"UPDATE T_经营参数 SET 启用应收与实收差额限制 = 0"}, {{"0101", 2}, {"0401", 1}}, {.total = 68, .cash = 70}, -10, "实收金额与应收金额不符"},
+        {"discount card with a NULL rate pays in full", {"UPDATE T_会员卡信息 SET 折扣率 = NULL WHERE 会员卡编号 = '100001'"}, {{"0101", 1}}, {.total = 15, .card = 0, .cardId = "100001"}, -9, "实收与应收差额超过抹零范围"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -248,6 +255,47 @@ TEST_F(CommitOrderDish, RefusalsWriteNothing)
     const Settlement unknown{.bill = "209912310000001", .total = 68, .cash = 68};
     EXPECT_EQ(settle(unknown), -5);
     EXPECT_FALSE(conn.inTransaction());
+}
+
+TEST_F(CommitOrderDish, TheRoundingOffAllowanceIsTheLastWordOnTheAmountPaid)
+{
+    // Demo parameters: allowance on, 5 whole units.
+    const QString within = openBill({{"0101", 2}, {"0401", 1}});
+    EXPECT_EQ(settle({.bill = within, .total = 68, .cash = 63}), 0);
+    EXPECT_EQ(billRow(within).at(6), amount(63));
+
+    conn.execute("UPDATE T_经营参数 SET 启用应收与实收差额限制 = 0");
+    const QString exact = openBill({{"0101", 1}});
+    EXPECT_EQ(settle({.bill = exact, .total = 15, .cash = 14.999}), 0); // 15.00 to the cent
+    EXPECT_EQ(billRow(exact).at(6), amount(15));
+
+    // A free bill and a count card's service are not paid in money.
+    const QString free = openBill({{"0401", 1}});
+    EXPECT_EQ(settle({.bill = free, .total = 38, .free = true}), 0);
+    const QString service = openBill({{"0501", 1}});
+    EXPECT_EQ(settle({.bill = service, .total = 88, .cash = 0, .card = 0, .cardId = "100002"}), 0);
+}
+
+TEST_F(CommitOrderDish, ANullCardRateGivesNoDiscount)
+{
+    conn.execute("UPDATE T_会员卡信息 SET 折扣率 = NULL WHERE 会员卡编号 = '100001'");
+    const QString bill = openBill({{"0101", 1}});
+    EXPECT_EQ(settle({.bill = bill, .total = 15, .card = 15, .cardId = "100001"}), 0);
+    EXPECT_EQ(billRow(bill), (QVariantList{1, 100, 100, amount(0), amount(15), amount(15), amount(15), "会员卡",
+                                           "100001", "000001"}));
+    EXPECT_DOUBLE_EQ(balance("100001"), 485);
+}
+
+TEST_F(CommitOrderDish, CancelledLinesAreNeitherChargedNorIssued)
+{
+    const QString bill = openBill({{"0101", 2}, {"0401", 1}, {"0102", 1}});
+    conn.execute("UPDATE T_消费明细库 SET 取消单否 = 1 WHERE 帐单号 = ? AND 菜品代码 IN ('0101', '0401')", {bill});
+    EXPECT_EQ(settle({.bill = bill, .total = 88, .cash = 88}), -6); // the cancelled lines are no part of the total
+    EXPECT_EQ(settle({.bill = bill, .total = 20, .cash = 20}), 0);
+    EXPECT_EQ(billRow(bill).at(4), amount(20));
+    EXPECT_EQ(stock("0101"), patronvault::stockQuantityFromText("120"));
+    EXPECT_EQ(stock("0102"), patronvault::stockQuantityFromText("95"));
+    EXPECT_EQ(saleBookRows(), 1);
 }
 
 TEST_F(CommitOrderDish, ASecondSettlementOfTheSameBillIsRefused)
@@ -284,5 +332,5 @@ TEST_F(CommitOrderDish, TheDailyClosingAddsUpWhatTheSettlementsRecorded)
     EXPECT_EQ(table("SELECT 开台次数, 现金合计, 签单合计, 会员卡, 公司数合计, 应收合计, 实收合计 "
                     "FROM T_历史日营业汇总统计表 WHERE 查询日期 = ?",
                     {date}),
-              (Rows{{3, 60.0, 8.0, 60.0, 38.0, 166.0, 128.0}}));
+              (Rows{{3, amount(60.0), amount(8.0), amount(60.0), amount(38.0), amount(166.0), amount(128.0)}}));
 }

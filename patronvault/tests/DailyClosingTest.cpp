@@ -93,19 +93,19 @@ TEST_F(DailyClosing, WritesTheDayRowFromTheSettledBills)
     const QVariantList expected = {text(day), row.at(0).at(1),
                                    2,   // 开台次数: A and B
                                    0,   // 消费人数
-                                   0.0, // 赠送合计
-                                   10.0, // 折扣合计
-                                   110.0, // 菜类消费金额: A 30 + 60, B 20; cancelled, void and open lines left out
-                                   0.0, 0.0, 0.0, 0.0,
-                                   30.0, // 现金合计
-                                   0.0,  // 信用卡合计
-                                   50.0, // 会员卡
-                                   0.0,  // 签单合计 (抵扣券)
-                                   0.0,  // 记帐合计
-                                   20.0, // 公司数合计 (免单)
-                                   0.0,  // 跑单合计
-                                   110.0, // 应收合计
-                                   80.0}; // 实收合计
+                                   amount(0.0), // 赠送合计
+                                   amount(10.0), // 折扣合计
+                                   amount(110.0), // 菜类消费金额: A 30 + 60, B 20; cancelled, void and open lines left out
+                                   amount(0.0), amount(0.0), amount(0.0), amount(0.0),
+                                   amount(30.0), // 现金合计
+                                   amount(0.0),  // 信用卡合计
+                                   amount(50.0), // 会员卡
+                                   amount(0.0),  // 签单合计 (抵扣券)
+                                   amount(0.0),  // 记帐合计
+                                   amount(20.0), // 公司数合计 (免单)
+                                   amount(0.0),  // 跑单合计
+                                   amount(110.0), // 应收合计
+                                   amount(80.0)}; // 实收合计
     ASSERT_EQ(row.at(0).size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ(row.at(0).at(i), expected.at(i)) << "column " << i + 1;
@@ -139,22 +139,22 @@ TEST_F(DailyClosing, ASecondClosingWithinTheNightAddsToTheDayRowAndKeepsTheDate)
 {
     closeDay();
     const QDate next = day.addDays(1);
-    conn.execute("UPDATE T_帐单库 SET 帐单状态代码 = 1, 应收金额 = 15, 实收金额 = 15 WHERE 帐单号 = ?", {C});
+    conn.execute("UPDATE T_帐单库 SET 帐单状态代码 = 1, 应收金额 = 150000, 实收金额 = 150000 WHERE 帐单号 = ?", {C});
     addPayment(C, "现金", 15, 15);
     closeDay();
     EXPECT_EQ(workDate(), text(next));
     EXPECT_EQ(rows("SELECT 查询日期, 开台次数, 现金合计, 菜类消费金额 FROM T_历史日营业汇总统计表 ORDER BY 1"),
-              (QList<QVariantList>{{text(day), 2, 30.0, 110.0}, {text(next), 1, 15.0, 15.0}}));
+              (QList<QVariantList>{{text(day), 2, amount(30.0), amount(110.0)}, {text(next), 1, amount(15.0), amount(15.0)}}));
 
     const QString late = createAccount().number;
-    conn.execute("UPDATE T_帐单库 SET 帐单状态代码 = 1, 应收金额 = 40, 实收金额 = 40 WHERE 帐单号 = ?", {late});
+    conn.execute("UPDATE T_帐单库 SET 帐单状态代码 = 1, 应收金额 = 400000, 实收金额 = 400000 WHERE 帐单号 = ?", {late});
     addLine(late, "0201", 40, 1);
     addPayment(late, "信用卡", 40, 40);
     closeDay();
     EXPECT_EQ(workDate(), text(next));
     EXPECT_EQ(rows("SELECT 查询日期, 开台次数, 现金合计, 信用卡合计, 菜类消费金额, 实收合计 "
                    "FROM T_历史日营业汇总统计表 WHERE 查询日期 = ?", {text(next)}),
-              (QList<QVariantList>{{text(next), 2, 15.0, 40.0, 55.0, 55.0}}));
+              (QList<QVariantList>{{text(next), 2, amount(15.0), amount(40.0), amount(55.0), amount(55.0)}}));
     EXPECT_EQ(count("T_历史帐单库", "查询日期 = ?", {text(next)}), 2);
 }
 
@@ -165,7 +165,7 @@ TEST_F(DailyClosing, ADayWithoutBillsGetsARowOfZeros)
     conn.execute("DELETE FROM T_帐单库");
     closeDay();
     EXPECT_EQ(rows("SELECT 查询日期, 开台次数, 应收合计, 实收合计 FROM T_历史日营业汇总统计表"),
-              (QList<QVariantList>{{text(day), 0, 0.0, 0.0}}));
+              (QList<QVariantList>{{text(day), 0, amount(0.0), amount(0.0)}}));
     EXPECT_EQ(workDate(), text(day.addDays(1)));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/testing/ChildTestProcess.h"
+#include "StoredAmount.h"
 #include "TempDatabase.h"
 #include "patronvault/BusinessDay.h"
 #include "patronvault/Database.h"
@@ -54,19 +55,19 @@ protected:
         conn.execute("INSERT INTO T_帐单库 (帐单号, 查询日期, 收银员代码, 收银员姓名, 结算时间, 折扣率, 实收折扣率, 折扣金额, "
                      "实际消费金额, 应收金额, 实收金额, 付款方式, 帐单打印次数, 帐单状态代码, 会员卡编号, 币种) "
                      "VALUES (?, ?, '000001', '王丽', ?, 90, 90, ?, ?, ?, ?, '现金', 0, ?, '100001', '人民币')",
-                     {number, text(date), state ? QVariant(text(date) + " 21:30:00") : QVariant(), discount,
-                      receivable, receivable, received, state});
+                     {number, text(date), state ? QVariant(text(date) + " 21:30:00") : QVariant(), amount(discount),
+                      amount(receivable), amount(receivable), amount(received), state});
     }
     void addLine(const QString &number, const QString &item, double price, int count, int cancelled = 0)
     {
         conn.execute("INSERT INTO T_消费明细库 (帐单号, 菜品代码, 菜品名称, 菜类代码, 单价, 数量, 单位, 金额, 备注, 取消单否) "
                      "VALUES (?, ?, '商品' || ?, substr(?, 1, 2), ?, ?, '瓶', ?, '', ?)",
-                     {number, item, item, item, price, count, price * count, cancelled});
+                     {number, item, item, item, amount(price), count, amount(price * count), cancelled});
     }
-    void addPayment(const QString &number, const QString &tender, double amount, double due)
+    void addPayment(const QString &number, const QString &tender, double paid, double due)
     {
         conn.execute("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 付款金额, 应收金额, 备注) VALUES (?, ?, ?, ?, ?)",
-                     {number, tender, amount, due, tender == "会员卡" ? "100001" : ""});
+                     {number, tender, ::amount(paid), ::amount(due), tender == "会员卡" ? "100001" : ""});
     }
 
     int count(const QString &table, const QString &where = "1 = 1", const QVariantList &params = {})

@@ -1,4 +1,5 @@
 #include "DemoDatabase.h"
+#include "StoredAmount.h"
 #include "db/DbError.h"
 #include "db/StoredProc.h"
 
@@ -47,8 +48,8 @@ TEST_F(OrderDishProcedure, InsertsOneLineWithTheItemAndPriceTimesQuantity)
     EXPECT_EQ(orderDish(kBill, "0501", 1), 0);
     const auto added = lines();
     ASSERT_EQ(added.size(), 2);
-    EXPECT_EQ(added.at(0), (QVariantList{kBill, "0101", "青岛啤酒", "01", 15.0, 3, "瓶", 45.0, 0}));
-    EXPECT_EQ(added.at(1), (QVariantList{kBill, "0501", "足浴", "05", 88.0, 1, "次", 88.0, 0}));
+    EXPECT_EQ(added.at(0), (QVariantList{kBill, "0101", "青岛啤酒", "01", amount(15), 3, "瓶", amount(45), 0}));
+    EXPECT_EQ(added.at(1), (QVariantList{kBill, "0501", "足浴", "05", amount(88), 1, "次", amount(88), 0}));
     EXPECT_FALSE(conn.inTransaction());
 }
 
@@ -69,8 +70,8 @@ TEST_F(OrderDishProcedure, SellsAtThePriceTheBusinessParametersName)
         orderDish(kBill, "0102", 2);
         const auto added = lines();
         ASSERT_EQ(added.size(), 1);
-        EXPECT_DOUBLE_EQ(added.at(0).at(4).toDouble(), c.price);
-        EXPECT_DOUBLE_EQ(added.at(0).at(7).toDouble(), c.price * 2);
+        EXPECT_DOUBLE_EQ(units(added.at(0).at(4)), c.price);
+        EXPECT_DOUBLE_EQ(units(added.at(0).at(7)), c.price * 2);
     }
     EXPECT_EQ(rows("SELECT COUNT(*) FROM T_菜品库").at(0).at(0).toInt(), items);
 }
@@ -83,10 +84,10 @@ TEST_F(OrderDishProcedure, AnItemWithoutPriceSellsAtZeroAndWithoutParametersRowA
     orderDish(kBill, "0402", 2);
     const auto added = lines();
     ASSERT_EQ(added.size(), 2);
-    EXPECT_EQ(added.at(0).at(4).toDouble(), 0.0);
-    EXPECT_EQ(added.at(0).at(7).toDouble(), 0.0);
-    EXPECT_EQ(added.at(1).at(4).toDouble(), 15.0);
-    EXPECT_EQ(added.at(1).at(7).toDouble(), 30.0);
+    EXPECT_EQ(added.at(0).at(4), amount(0));
+    EXPECT_EQ(added.at(0).at(7), amount(0));
+    EXPECT_EQ(added.at(1).at(4), amount(15));
+    EXPECT_EQ(added.at(1).at(7), amount(30));
 }
 
 TEST_F(OrderDishProcedure, RefusesWhatCannotBecomeALineAndWritesNothing)

@@ -95,8 +95,8 @@ TEST_F(Schema, StatisticClassesAreSeeded)
 TEST_F(Schema, OlderDatabaseIsUpgradedAndKeepsItsRows)
 {
     const int latest = latestSchemaVersion();
-    migrate(conn, latest - 1);
-    EXPECT_EQ(schemaVersion(conn), latest - 1);
+    migrate(conn, 3); // before the stock tables
+    EXPECT_EQ(schemaVersion(conn), 3);
     const QStringList before = conn.database().tables(QSql::AllTables);
     conn.execute("INSERT INTO T_收银员 (员工代码, 员工姓名, 密码) VALUES ('000007', '老员工', '7777')");
     conn.close();

@@ -1,4 +1,5 @@
 #pragma once
+#include "StoredAmount.h"
 #include "TempDatabase.h"
 #include "db/StoredProc.h"
 #include "patronvault/Database.h"
@@ -89,7 +90,7 @@ protected:
 
     double balance(const QString &card)
     {
-        return value("SELECT 余额 FROM T_会员卡信息 WHERE 会员卡编号 = ?", {card}).toDouble();
+        return units(value("SELECT 余额 FROM T_会员卡信息 WHERE 会员卡编号 = ?", {card}));
     }
 
     qint64 stock(const QString &item)

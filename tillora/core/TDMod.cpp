@@ -62,6 +62,15 @@ TDMod::TDMod(const QString &baseDir, QObject *parent)
     ADOTableMenuTypeTotalClass.setTableName("T_菜类统计分类");
     ADOTableSysPare.setTableName("T_经营参数");
 
+    // Money columns hold whole ten-thousandths; these data sets hand them out as money.
+    const QStringList itemMoney = {"单价1", "单价2", "单价3", "会员单价", "提成金额", "成本", "成本价"};
+    ADOQueryMenu.setMoneyFields(itemMoney);
+    ADOQueryServices.setMoneyFields(itemMoney);
+    ADOQueryConsume.setMoneyFields({"单价", "金额"});
+    ADOQueryPrintConsume_LargessDetail.setMoneyFields({"单价", "金额"});
+    ADOQueryAccountUnit.setMoneyFields({"折扣金额", "实际消费金额", "应收金额", "实收金额"});
+    ADOTableMemberCardClass.setMoneyFields({"面值金额", "最大透支金额"});
+
     const QPair<db::StoredProc *, const char *> procs[] = {
         {&ADOStoredProcCreateSysOperateLog, "usp_CreateSysOperateLog"},
         {&ADOStoredProcCreateAccount, "usp_CreateAccount"},

@@ -1,58 +1,47 @@
 #include "NumericEdit.h"
-#include "MoneyText.h"
+#include "money/NumberMask.h"
 #include <QRegularExpressionValidator>
+
+using money::Money;
 
 NumericEdit::NumericEdit(QWidget *parent) : QLineEdit(parent)
 {
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*\\.?\\d*")), this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValue(0);
+    setValue(Money());
 }
 
-bool NumericEdit::parse(const QString &text, double &value)
+std::optional<Money> NumericEdit::parse(const QString &text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (ok)
-        value = v;
-    return ok;
+    const std::optional<Money> amount = Money::parse(text);
+    if (!amount)
+        return std::nullopt;
+    return amount->rounded(2);
 }
 
-double NumericEdit::value() const
+Money NumericEdit::value() const
 {
-    double v = 0;
-    return parse(text(), v) ? v : 0;
+    return parse(text()).value_or(Money());
 }
 
 bool NumericEdit::hasNumber() const
 {
-    double v = 0;
-    return parse(text(), v);
+    return parse(text()).has_value();
 }
 
-void NumericEdit::setValue(double value)
+void NumericEdit::setValue(Money value)
 {
     setText(formatted(value));
 }
 
-QString NumericEdit::formatted(double value)
+QString NumericEdit::formatted(Money value)
 {
-    const double cents = roundToCents(value);
-    if (cents == 0)
-        return QStringLiteral(".00");
-    QString text = QString::number(cents, 'f', 2);
-    // "#.00": the integer part shows no digit when it is zero.
-    if (text.startsWith(QLatin1String("0.")))
-        text.remove(0, 1);
-    else if (text.startsWith(QLatin1String("-0.")))
-        text.remove(1, 1);
-    return text;
+    return *money::formatWithMask(value, QStringLiteral("#.00"));
 }
 
 void NumericEdit::focusOutEvent(QFocusEvent *event)
 {
-    double v = 0;
-    if (parse(text(), v))
-        setValue(v);
+    if (const std::optional<Money> amount = parse(text()))
+        setValue(*amount);
     QLineEdit::focusOutEvent(event);
 }

@@ -5,6 +5,7 @@
 #include "NumericEdit.h"
 #include "TDMod.h"
 #include "TfrmOrderDish.h"
+#include "patronvault/SettlementRules.h"
 #include <QCheckBox>
 #include <QDate>
 #include <QLabel>
@@ -13,12 +14,6 @@
 namespace {
 
 const int kCardNumberLength = 6;
-
-// A number as the database's text gives it: "500", "61.2".
-QString numberText(double value)
-{
-    return QString::number(value, 'g', 15);
-}
 
 } // namespace
 
@@ -53,9 +48,10 @@ void TfrmOrderDish::Edit3Change()
                  {cardNo, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))}, true);
     if (q.isEmpty())
         return fail(QStringLiteral("会员卡已过期"));
-    const double balance = q.asFloat(QStringLiteral("余额"));
+    const money::Money balance = q.asMoney(QStringLiteral("余额"));
     const QString classCode = q.asString(QStringLiteral("类别代码"));
-    const int rate = q.asBoolean(QStringLiteral("启用允许打折")) ? q.asInteger(QStringLiteral("折扣率")) : 100;
+    const int rate = patronvault::cardDiscountRate(q.fieldByName(QStringLiteral("启用允许打折")),
+                                                   q.fieldByName(QStringLiteral("折扣率")));
 
     DMod->RunSQL(q, QStringLiteral("select 会员卡类型, 服务代码 from T_会员卡分类 where 类别代码 = ?"), {classCode}, true);
     if (q.isEmpty())
@@ -82,7 +78,7 @@ void TfrmOrderDish::Edit3Change()
             return fail(prefix);
     }
 
-    Label15->setText(numberText(balance));
+    Label15->setText(balance.toString()); // the database's text of the value: "500", "61.2"
     CardBalance = balance;
     DiscountRate = rate;
     Label19->setText(QString::number(DiscountRate) + QStringLiteral("%"));
@@ -102,7 +98,7 @@ void TfrmOrderDish::Edit3Exit()
 {
     if (CardValid || !CheckBox2->isChecked())
         return;
-    Edit2->setValue(0);
+    Edit2->setValue({});
     Edit3->clear();
     Edit3->setEnabled(false);
     SetTicked(CheckBox2, false);

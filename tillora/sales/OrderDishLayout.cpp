@@ -143,6 +143,8 @@ void TfrmOrderDish::CreateControls()
     DBAdvStringGrid->horizontalHeader()->setStretchLastSection(true);
     edShouldMoney = moneyBox(this);
     edFactMoney = moneyBox(this);
+    // The amount due is worked out from the lines and the card, never typed.
+    edFactMoney->setReadOnly(true);
     auto *sums = new QHBoxLayout;
     sums->addStretch();
     sums->addWidget(caption(QStringLiteral("应收金额:"), this));

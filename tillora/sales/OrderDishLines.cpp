@@ -159,8 +159,9 @@ void TfrmOrderDish::ToolBtnModifClick()
     if (IsGoods(categoryCode) && DMod->SysOptions.SysOpt_CanUsedStore
         && !StockAllows(menuId, count))
         return;
-    DMod->RunSQL(DMod->ADOQuery, QStringLiteral("update T_消费明细库 set 数量 = ?, 金额 = 单价 * ? where ID = ?"),
-                 {count, count, id}, false);
+    // 金额 = 单价 × 数量, exact and rounded once to cents.
+    DMod->RunSQL(DMod->ADOQuery, QStringLiteral("update T_消费明细库 set 数量 = ?, 金额 = dec_mul(单价, ?, 2) where ID = ?"),
+                 {count, money::Money::fromWhole(count).toVariant(), id}, false);
     RecalcBill();
 }
 

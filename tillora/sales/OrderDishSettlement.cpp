@@ -1,16 +1,17 @@
 // Settling the bill (" 落单 "): the checks in their fixed order, the call of
 // usp_CommitOrderDish and the receipt after a settled bill.
 #include "MemberCardKinds.h"
-#include "MoneyText.h"
 #include "NumericEdit.h"
 #include "OrderDishMessages.h"
 #include "ReceiptPrinting.h"
 #include "TDMod.h"
 #include "TfrmOrderDish.h"
+#include "patronvault/SettlementRules.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QToolButton>
-#include <cmath>
+
+using money::Money;
 
 // The tender flags ("1" used, "0" not) and amounts of one settlement.
 struct SettlementTenders {
@@ -19,19 +20,13 @@ struct SettlementTenders {
     QString free = QStringLiteral("0");
     QString voucher = QStringLiteral("0");
     QString credit = QStringLiteral("0");
-    double cashMoney = 0;
-    double cardMoney = 0;
-    double voucherMoney = 0;
-    double creditMoney = 0;
+    Money cashMoney;
+    Money cardMoney;
+    Money voucherMoney;
+    Money creditMoney;
 };
 
 namespace {
-
-// Amounts compare as the boxes show them: to the cent.
-qint64 cents(double value)
-{
-    return std::llround(roundToCents(value) * 100);
-}
 
 void refuse(QWidget *owner, const QString &text)
 {
@@ -45,10 +40,10 @@ bool confirmed(QWidget *owner, const QString &question)
 
 // The amount of a ticked tender's box; a box that holds no number is set to 0
 // and the settlement ends without a message.
-bool readAmount(NumericEdit *box, double &amount)
+bool readAmount(NumericEdit *box, Money &amount)
 {
     if (!box->hasNumber()) {
-        box->setValue(0);
+        box->setValue({});
         return false;
     }
     amount = box->value();
@@ -62,6 +57,8 @@ QString resultMessage(int code)
     case -2: return QStringLiteral("会员卡余额不足!!!");
     case -3:
     case -4: return QStringLiteral("库存不足");
+    case -9: return QStringLiteral("实收与应收差额超过抹零范围!!!");
+    case -10: return QStringLiteral("实收金额与应收金额不符!!!");
     default: return QStringLiteral("未知错误");
     }
 }
@@ -97,7 +94,7 @@ void TfrmOrderDish::ToolButton1Click()
     if (!CardRulesAllowSettlement())
         return;
 
-    const double due = AmountDue();
+    const Money due = AmountDue();
     SettlementTenders t;
     if (CheckBox1->isChecked()) {
         t.cash = QStringLiteral("1");
@@ -120,7 +117,7 @@ void TfrmOrderDish::ToolButton1Click()
         t.card = QStringLiteral("1");
         if (!readAmount(Edit2, t.cardMoney))
             return;
-        if (cents(CardBalance) < cents(t.cardMoney)) {
+        if (CardBalance < t.cardMoney) {
             refuse(this, QStringLiteral("会员卡余额不足!!!"));
             return;
         }
@@ -139,19 +136,21 @@ void TfrmOrderDish::ToolButton1Click()
         return;
     }
     if (t.free != one && !(cardUsed && isCountOrTimeCard(CardKind))) {
-        const qint64 paid = cents(t.cashMoney) + cents(t.cardMoney) + cents(t.voucherMoney) + cents(t.creditMoney);
-        const qint64 dueCents = cents(due);
-        if (DMod->SysOptions.SysOpt_CanYSLimit) {
-            // Rounding off: a shortfall up to the allowance (whole yuan); overpayment passes.
-            if (dueCents - paid > qint64(DMod->SysOptions.SysOpt_YSMoneyLimit) * 100) {
-                refuse(this, QStringLiteral("实收与应收差额超过抹零范围!!!"));
-                return;
-            }
-        } else if (paid != dueCents) {
-            refuse(this, QStringLiteral("实收金额与应收金额不符!!!"));
+        const Money paid = t.cashMoney + t.cardMoney + t.voucherMoney + t.creditMoney;
+        // Rounding off: with the allowance a shortfall up to it (whole yuan) and any overpayment pass.
+        switch (patronvault::checkPaid(due, paid, DMod->SysOptions.SysOpt_CanYSLimit,
+                                       DMod->SysOptions.SysOpt_YSMoneyLimit)) {
+        case patronvault::PaidCheck::BeyondAllowance:
+            refuse(this, resultMessage(-9));
             return;
+        case patronvault::PaidCheck::Mismatch:
+            refuse(this, resultMessage(-10));
+            return;
+        case patronvault::PaidCheck::Accepted:
+            break;
         }
-        if (paid - dueCents > 100 && !confirmed(this, QStringLiteral("实收金额大于应收金额，是否【确认】落单？")))
+        if (patronvault::overpaidBeyondOne(due, paid)
+            && !confirmed(this, QStringLiteral("实收金额大于应收金额，是否【确认】落单？")))
             return;
     }
     if (!confirmed(this, QStringLiteral("是否【确认】落单？")))
@@ -170,19 +169,19 @@ void TfrmOrderDish::CommitSettlement(const SettlementTenders &t)
     db::StoredProc &proc = DMod->ADOStoredProcCommitOrderDish;
     proc.close();
     proc.setParam(QStringLiteral("@AccountNo"), AccountNo);
-    proc.setParam(QStringLiteral("@SMoney"), BillTotal());
+    proc.setParam(QStringLiteral("@SMoney"), BillTotal().toVariant());
     proc.setParam(QStringLiteral("@UserID"), DMod->UserID);
     proc.setParam(QStringLiteral("@UserName"), DMod->UserName);
     proc.setParam(QStringLiteral("@Cash"), t.cash);
-    proc.setParam(QStringLiteral("@CashMoney"), t.cashMoney);
+    proc.setParam(QStringLiteral("@CashMoney"), t.cashMoney.toVariant());
     proc.setParam(QStringLiteral("@Card"), t.card);
     proc.setParam(QStringLiteral("@CardID"), Edit3->text());
-    proc.setParam(QStringLiteral("@CardMoney"), t.cardMoney);
+    proc.setParam(QStringLiteral("@CardMoney"), t.cardMoney.toVariant());
     proc.setParam(QStringLiteral("@Free"), t.free);
     proc.setParam(QStringLiteral("@DKQ"), t.voucher);
-    proc.setParam(QStringLiteral("@DKQMoney"), t.voucherMoney);
+    proc.setParam(QStringLiteral("@DKQMoney"), t.voucherMoney.toVariant());
     proc.setParam(QStringLiteral("@BankCard"), t.credit);
-    proc.setParam(QStringLiteral("@BankMoney"), t.creditMoney);
+    proc.setParam(QStringLiteral("@BankMoney"), t.creditMoney.toVariant());
     try {
         proc.execProc();
     } catch (...) {

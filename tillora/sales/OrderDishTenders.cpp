@@ -12,9 +12,9 @@
 namespace {
 
 // What the other amount boxes leave of the amount due.
-double restOfDue(const TfrmOrderDish &f, const NumericEdit *box)
+money::Money restOfDue(const TfrmOrderDish &f, const NumericEdit *box)
 {
-    double rest = f.AmountDue();
+    money::Money rest = f.AmountDue();
     for (const NumericEdit *other : {f.Edit1, f.Edit2, f.Edit4, f.Edit5}) {
         if (other != box)
             rest -= other->value();
@@ -27,7 +27,7 @@ double restOfDue(const TfrmOrderDish &f, const NumericEdit *box)
 void tenderClicked(TfrmOrderDish &f, QCheckBox *box, NumericEdit *amount)
 {
     if (!box->isChecked()) {
-        amount->setValue(0);
+        amount->setValue({});
         return;
     }
     f.SetTicked(f.CheckBox3, false);
@@ -72,11 +72,11 @@ void TfrmOrderDish::SetTicked(QCheckBox *box, bool ticked)
 void TfrmOrderDish::ForgetCard()
 {
     CardValid = false;
-    CardBalance = 0;
+    CardBalance = {};
     DiscountRate = 100;
     for (QLabel *label : {Label10, Label15, Label19, Label20})
         label->clear();
-    Edit2->setValue(0);
+    Edit2->setValue({});
     Edit2->setEnabled(false);
     SetMoneyBox(edFactMoney, BillTotal());
     Edit1->setValue(BillTotal());
@@ -115,7 +115,7 @@ void TfrmOrderDish::CheckBox3Click()
     Edit3->clear();
     Edit3->setEnabled(false);
     for (NumericEdit *box : {Edit1, Edit4, Edit5})
-        box->setValue(0);
+        box->setValue({});
     ForgetCard();
 }
 

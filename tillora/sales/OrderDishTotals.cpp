@@ -3,63 +3,65 @@
 #include "NumericEdit.h"
 #include "TDMod.h"
 #include "TfrmOrderDish.h"
+#include "patronvault/SettlementRules.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 
+using money::Money;
+
 namespace {
 
 struct Sums {
-    double money = 0;
+    Money money;
     qint64 count = 0;
 };
 
-// 金额 and 数量 summed over the bill's lines (the discountable ones only when asked).
+// 金额 and 数量 summed over the bill's lines that are not cancelled (the
+// discountable ones only when asked).
 Sums billSums(db::Dataset &query, const QString &accountNo, bool discountableOnly)
 {
     const QString sql = discountableOnly
         ? QStringLiteral("select coalesce(sum(c.金额), 0) as Money, coalesce(sum(c.数量), 0) as Count "
                          "from T_消费明细库 c join T_菜品库 m on m.菜品代码 = c.菜品代码 "
-                         "where c.帐单号 = ? and m.启用允许打折 = 1")
+                         "where c.帐单号 = ? and c.取消单否 = 0 and m.启用允许打折 = 1")
         : QStringLiteral("select coalesce(sum(金额), 0) as Money, coalesce(sum(数量), 0) as Count "
-                         "from T_消费明细库 where 帐单号 = ?");
+                         "from T_消费明细库 where 帐单号 = ? and 取消单否 = 0");
     DMod->RunSQL(query, sql, {accountNo}, true);
-    return {query.asFloat(QStringLiteral("Money")), query.fieldByName(QStringLiteral("Count")).toLongLong()};
+    return {query.asMoney(QStringLiteral("Money")), query.fieldByName(QStringLiteral("Count")).toLongLong()};
 }
 
 } // namespace
 
-double TfrmOrderDish::DiscountableMoney()
+Money TfrmOrderDish::DiscountableMoney()
 {
     return billSums(DMod->ADOQuery1, AccountNo, true).money;
 }
 
-double TfrmOrderDish::DiscountedAmount(double total, double discountable, int rate)
+Money TfrmOrderDish::DiscountedAmount(Money total, Money discountable, int rate)
 {
-    return total - discountable * (100 - rate) * 0.01;
+    return patronvault::discountedAmount(total, discountable, rate);
 }
 
-void TfrmOrderDish::SetMoneyBox(QLineEdit *box, double value)
+void TfrmOrderDish::SetMoneyBox(QLineEdit *box, Money value)
 {
     box->setText(moneyText(value));
 }
 
-double TfrmOrderDish::BillTotal() const
+Money TfrmOrderDish::BillTotal() const
 {
-    double v = 0;
-    return NumericEdit::parse(edShouldMoney->text(), v) ? v : 0;
+    return NumericEdit::parse(edShouldMoney->text()).value_or(Money());
 }
 
-double TfrmOrderDish::AmountDue() const
+Money TfrmOrderDish::AmountDue() const
 {
-    double v = 0;
-    return NumericEdit::parse(edFactMoney->text(), v) ? v : 0;
+    return NumericEdit::parse(edFactMoney->text()).value_or(Money());
 }
 
 void TfrmOrderDish::RecalcBill()
 {
     const Sums all = billSums(DMod->ADOQuery, AccountNo, false);
-    const double discountable = DiscountableMoney();
+    const Money discountable = DiscountableMoney();
 
     LabelOrderedCount->setText(QStringLiteral("已点数量：") + QString::number(all.count));
     SetMoneyBox(EditSumMoney, all.money);
@@ -68,7 +70,7 @@ void TfrmOrderDish::RecalcBill()
 
     // The first ticked tender of the order cash, card, voucher, credit card
     // takes up the difference; the others keep their amounts.
-    const double due = AmountDue();
+    const Money due = AmountDue();
     if (CheckBox3->isChecked()) {
         Edit1->setValue(due);
     } else {

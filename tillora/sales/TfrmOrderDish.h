@@ -1,4 +1,5 @@
 #pragma once
+#include "money/Money.h"
 #include <QDialog>
 #include <QString>
 
@@ -37,7 +38,7 @@ public:
     QString AccountNo;          // number of the open bill
     int DiscountRate = 100;     // card discount in percent; 100: none
     bool CardValid = false;     // the card number box passed the card lookup
-    double CardBalance = 0;     // 余额 of the card in use
+    money::Money CardBalance;   // 余额 of the card in use
     QString CardKind;           // 会员卡类型 of the card's class
     QString ServiceCode;        // 服务代码 of the card's class (count and time cards)
     bool TreeClicked = false;   // the category tree was clicked since the window opened
@@ -51,16 +52,16 @@ public:
     bool AddBillLine(const QString &menuId, int count);
     void RecalcBill();
 
-    // Sum of 金额 over the bill's lines whose item allows the card discount
-    // (read on ADOQuery1).
-    double DiscountableMoney();
+    // Sum of 金额 over the bill's lines (not cancelled) whose item allows the
+    // card discount (read on ADOQuery1).
+    money::Money DiscountableMoney();
     // The total (edShouldMoney) and the amount due (edFactMoney) as shown.
-    double BillTotal() const;
-    double AmountDue() const;
-    // total − discountable × (100 − rate) × 0.01
-    static double DiscountedAmount(double total, double discountable, int rate);
+    money::Money BillTotal() const;
+    money::Money AmountDue() const;
+    // total − discountable × (100 − rate) ÷ 100, rounded once to cents
+    static money::Money DiscountedAmount(money::Money total, money::Money discountable, int rate);
     // Writes an amount into edShouldMoney, edFactMoney or EditSumMoney.
-    static void SetMoneyBox(QLineEdit *box, double value);
+    static void SetMoneyBox(QLineEdit *box, money::Money value);
 
     // --- event handlers
     void FormCreate();
@@ -110,7 +111,7 @@ public:
     DataGrid *DBAdvStringGrid;
     db::DatasetModel *DataSourceConsume;
     QLineEdit *edShouldMoney;   // total before any discount
-    QLineEdit *edFactMoney;     // amount due after the card discount
+    QLineEdit *edFactMoney;     // amount due after the card discount (read-only: the screen works it out)
 
     // Tender group "付款方式".
     QCheckBox *CheckBox1;       // "现金："

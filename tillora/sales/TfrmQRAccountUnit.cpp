@@ -185,7 +185,7 @@ void TfrmQRAccountUnit::FormCreate()
         // A card number the card table does not know: the number alone, no kind or balance.
         return;
     }
-    const QString balance = query.asString(QStringLiteral("余额"));
+    const QString balance = query.asMoney(QStringLiteral("余额")).toString();
     const QString classCode = query.asString(QStringLiteral("类别代码"));
     const QString points = query.asString(QStringLiteral("积分"));
     QString kind;

@@ -200,9 +200,38 @@ void Dataset::Impl::loadRows(const QStringList &columns, std::vector<DatasetRow>
     fields = columns;
     rebuildIndex();
     rows = std::move(fetched);
-    for (DatasetRow &row : rows)
+    for (DatasetRow &row : rows) {
+        readMoney(row);
         runCalcFields(row);
+    }
     rebuildView();
+}
+
+void Dataset::Impl::readMoney(DatasetRow &row) const
+{
+    for (const QString &name : moneyNames) {
+        const int index = fieldIndex.value(name.toLower(), -1);
+        if (index < 0 || index >= row.values.size())
+            continue;
+        QVariant &value = row.values[index];
+        try {
+            const std::optional<money::Money> m = money::Money::fromStoredVariant(value);
+            value = m ? m->toVariant() : QVariant();
+        } catch (const std::exception &) {
+            throw DbError(QStringLiteral("'%1' is not an amount stored in ten-thousandths for field '%2'.")
+                              .arg(value.toString(), name));
+        }
+    }
+}
+
+void Dataset::setMoneyFields(const QStringList &fields)
+{
+    d->moneyNames = fields;
+}
+
+QStringList Dataset::moneyFields() const
+{
+    return d->moneyNames;
 }
 
 void Dataset::open()

@@ -220,6 +220,17 @@ int Dataset::asInteger(const QString &name) const
     return int(real);
 }
 
+money::Money Dataset::asMoney(const QString &name) const
+{
+    const QVariant v = fieldByName(name);
+    try {
+        return money::Money::fromStoredVariant(v).value_or(money::Money());
+    } catch (const std::exception &) {
+        throw DbError(QStringLiteral("'%1' is not an amount stored in ten-thousandths for field '%2'.")
+                          .arg(v.toString(), name));
+    }
+}
+
 double Dataset::asFloat(const QString &name) const
 {
     const QVariant v = fieldByName(name);

@@ -86,7 +86,16 @@ void Dataset::setFieldValue(const QString &name, const QVariant &value)
         throw DbError(QStringLiteral("Field '%1' cannot be modified.").arg(name));
     if (d->state != State::Edit && d->state != State::Insert)
         throw DbError(QStringLiteral("Dataset not in edit or insert mode."));
-    d->buffer.values[index] = value;
+    QVariant stored = value;
+    if (d->moneyNames.contains(d->fields.at(index), Qt::CaseInsensitive) && !value.isNull()) {
+        // An amount in units (Money, number or text) becomes exact money.
+        try {
+            stored = money::Money::fromAmountVariant(value)->toVariant();
+        } catch (const std::exception &) {
+            throw DbError(QStringLiteral("'%1' is not a valid amount for field '%2'.").arg(value.toString(), name));
+        }
+    }
+    d->buffer.values[index] = stored;
     d->assigned.insert(index);
 }
 

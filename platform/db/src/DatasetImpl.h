@@ -36,6 +36,7 @@ struct Dataset::Impl {
     QString updateTable;
     QStringList explicitKeys;
     QStringList calcNames;
+    QStringList moneyNames;
 
     // The open cursor.
     bool open = false;
@@ -79,6 +80,7 @@ struct Dataset::Impl {
     void checkBrowseMode();  // posts a pending edit before the cursor moves
     void fetchAll(QStringList &columns, std::vector<DatasetRow> &fetched);
     void loadRows(const QStringList &columns, std::vector<DatasetRow> &&fetched);
+    void readMoney(DatasetRow &row) const; // money fields' stored integers -> Money
 
     // Write-back (DatasetWriteBack.cpp); each returns the row as the database now holds it.
     DatasetRow writeInsert();

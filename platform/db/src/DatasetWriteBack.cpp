@@ -67,6 +67,7 @@ DatasetRow Dataset::Impl::reread(const DatasetRow &base, const KeyCondition &whe
     }
     if (keyIsRowid)
         row.rowid = found.front().rowid;
+    readMoney(row);
     return row;
 }
 

@@ -1,4 +1,5 @@
 #include "SqlStatement.h"
+#include "money/Money.h"
 #include "PlaceholderValues.h"
 #include "db/DbError.h"
 #include <QDate>
@@ -15,6 +16,8 @@ QString engineMessage(const QSqlError &error)
 
 QVariant boundValue(const QVariant &value)
 {
+    if (money::Money::holdsMoney(value))
+        return qlonglong(value.value<money::Money>().stored()); // money columns hold ten-thousandths
     switch (value.typeId()) {
     case QMetaType::QString:
         // A null QString is still text: an empty box binds '' and not NULL.

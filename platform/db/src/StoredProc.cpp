@@ -8,6 +8,14 @@ namespace {
 
 const QString kReturnValue = QStringLiteral("@RETURN_VALUE");
 
+// Front desk procedures refuse with a negative return value, stock procedures
+// with an @ErrCode other than 0.
+bool isRefusal(int returnValue, const QHash<QString, QVariant> &outputs)
+{
+    const QVariant errCode = outputs.value(QStringLiteral("@ErrCode"));
+    return returnValue < 0 || (!errCode.isNull() && errCode.toInt() != 0);
+}
+
 } // namespace
 
 const ProcedureDef &findProcedure(const Connection &conn, const QString &name)
@@ -87,7 +95,17 @@ void StoredProc::execProc()
     ProcCall call(*m_conn, inputs);
     int rv = 0;
     try {
-        rv = inTransaction(*m_conn, [&] { return def.fn(call); });
+        m_conn->begin();
+        try {
+            rv = def.fn(call);
+        } catch (...) {
+            try {
+                m_conn->rollback();
+            } catch (...) {
+            }
+            throw;
+        }
+        isRefusal(rv, call.outputs()) ? m_conn->rollback() : m_conn->commit();
     } catch (const DbError &) {
         throw;
     } catch (const std::exception &e) {

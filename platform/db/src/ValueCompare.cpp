@@ -1,4 +1,6 @@
 #include "ValueCompare.h"
+#include "money/Money.h"
+#include <optional>
 
 namespace db {
 
@@ -39,6 +41,20 @@ int compareNumbers(const QVariant &a, const QVariant &b)
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+// A Money against a Money or an amount in units; nullopt when neither is money
+// or the other is no amount.
+std::optional<int> compareMoney(const QVariant &a, const QVariant &b)
+{
+    if (!money::Money::holdsMoney(a) && !money::Money::holdsMoney(b))
+        return std::nullopt;
+    try {
+        const money::Money x = *money::Money::fromAmountVariant(a), y = *money::Money::fromAmountVariant(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 int compareValues(const QVariant &a, const QVariant &b)
@@ -46,6 +62,8 @@ int compareValues(const QVariant &a, const QVariant &b)
     const bool aNull = a.isNull(), bNull = b.isNull();
     if (aNull || bNull)
         return aNull == bNull ? 0 : (aNull ? -1 : 1);
+    if (const std::optional<int> c = compareMoney(a, b))
+        return *c;
     if (isNumber(a) && isNumber(b))
         return compareNumbers(a, b);
     return a.toString().compare(b.toString());
@@ -57,6 +75,8 @@ bool valueMatches(const QVariant &field, const QVariant &wanted, bool caseInsens
         return field.isNull();
     if (field.isNull())
         return false;
+    if (const std::optional<int> c = compareMoney(field, wanted))
+        return *c == 0;
     if (!partialKey && isNumber(field)) {
         bool ok = false;
         const double number = wanted.toDouble(&ok);

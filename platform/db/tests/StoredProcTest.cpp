@@ -68,6 +68,42 @@ TEST_F(StoredProcTest, PassesParametersAndReturnsOutputsAndReturnValue)
     EXPECT_EQ(proc.param("@Total").toInt(), 7);
 }
 
+TEST_F(StoredProcTest, RefusalsLeaveNothingWrittenButHandBackTheirOutputs)
+{
+    procs["usp_ErrCode"] = {[](ProcCall &c) {
+                                c.connection().execute("INSERT INTO log (v) VALUES (1)");
+                                c.setOut("@ErrCode", c.in("@Code"));
+                                c.setOut("@ErrStr", "单据不存在");
+                                return 0;
+                            },
+                            {"@Code", "@ErrCode", "@ErrStr"}};
+    struct Case {
+        const char *name;
+        QVariant value;
+        int rows;
+    } cases[] = {{"usp_Add", QVariant(), 1},     {"usp_Add", "note", 0},
+                 {"usp_ErrCode", 0, 1},          {"usp_ErrCode", 3, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.value.toString().toStdString());
+        conn.execute("DELETE FROM log");
+        StoredProc proc(&conn, c.name);
+        if (QString(c.name) == "usp_Add") {
+            proc.setParam("@Value", 2);
+            if (!c.value.isNull())
+                proc.setParam("@Note", c.value);
+        } else {
+            proc.setParam("@Code", c.value);
+        }
+        proc.execProc();
+        EXPECT_FALSE(conn.inTransaction());
+        EXPECT_EQ(conn.scalar("SELECT count(*) FROM log").toInt(), c.rows);
+        if (QString(c.name) == "usp_ErrCode")
+            EXPECT_EQ(proc.param("@ErrStr").toString(), "单据不存在");
+        else
+            EXPECT_EQ(proc.param("@Total").toInt(), 2); // computed before the refusal rolled it back
+    }
+}
+
 TEST_F(StoredProcTest, RowSetsAreHandedBack)
 {
     StoredProc proc(&conn, "usp_Rows");

@@ -1,5 +1,6 @@
 #pragma once
 #include "TDMod.h"
+#include "money/Money.h"
 #include "ui/testing/RecordingDialogs.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -7,6 +8,19 @@
 
 // A fresh front desk folder per test: etc/ settings and data/Patronvault.sqlite with
 // the system operator and the operators the test adds; DMod points at a data module on it.
+// An amount as a money column stores it, for statement parameters: 15.5 -> 155000.
+inline QVariant amount(double units)
+{
+    return money::Money::fromDouble(units).toVariant();
+}
+
+// A stored money column as a number in units, for comparing rows: 155000 -> 15.5.
+inline QVariant units(const QVariant &stored)
+{
+    const std::optional<money::Money> m = money::Money::fromStoredVariant(stored);
+    return m ? QVariant(m->toDouble()) : QVariant();
+}
+
 class FrontDeskFixture : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -130,12 +130,12 @@ protected:
         startSale(w, true);
         settled = scalar("select min(帐单号) from T_帐单库").toString();
         open = scalar("select max(帐单号) from T_帐单库").toString();
-        exec("update T_帐单库 set 帐单状态代码 = 1, 应收金额 = 95, 实收金额 = 95, 付款方式 = '现金,会员卡' "
+        exec("update T_帐单库 set 帐单状态代码 = 1, 应收金额 = 950000, 实收金额 = 950000, 付款方式 = '现金,会员卡' "
              "where 帐单号 = ?", {settled});
         exec("insert into T_消费明细库 (帐单号, 菜品代码, 菜品名称, 单价, 数量, 金额) values "
-             "(?, '0101', '青岛啤酒', 15, 3, 45), (?, '0501', '足浴', 50, 1, 50)", {settled, settled});
+             "(?, '0101', '青岛啤酒', 150000, 3, 450000), (?, '0501', '足浴', 500000, 1, 500000)", {settled, settled});
         exec("insert into T_帐单付款方式明细 (帐单号, 付款方式名称, 付款金额, 应收金额, 备注) values "
-             "(?, '现金', 45, 95, ''), (?, '会员卡', 50, 95, '100001')", {settled, settled});
+             "(?, '现金', 450000, 950000, ''), (?, '会员卡', 500000, 950000, '100001')", {settled, settled});
     }
     int count(const QString &table) { return scalar("select count(*) from " + table).toInt(); }
 
@@ -190,7 +190,7 @@ TEST_F(MainWindowClosing, MovesTheDayAndLetsANewBillOpen)
     EXPECT_EQ(count("T_帐单付款方式明细"), 0);
     EXPECT_EQ(scalar("select 开台次数 || ' ' || 现金合计 || ' ' || 会员卡 || ' ' || 实收合计 "
                      "from T_历史日营业汇总统计表 where 查询日期 = ?", {day}).toString(),
-              "1 45.0 50.0 95.0");
+              "1 450000 500000 950000");
     // The bill still open elsewhere stays and carries over.
     EXPECT_EQ(scalar("select group_concat(帐单号) from T_帐单库").toString(), open);
 

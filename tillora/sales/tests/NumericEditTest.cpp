@@ -14,9 +14,9 @@ TEST(NumericEdit, ShowsValuesWithTheDisplayFormatHashPointZeroZero)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(NumericEdit::formatted(c.value), c.shown);
+        EXPECT_EQ(NumericEdit::formatted(money::Money::fromDouble(c.value)), c.shown);
         NumericEdit box;
-        box.setValue(c.value);
+        box.setValue(money::Money::fromDouble(c.value));
         EXPECT_EQ(box.text(), c.shown);
     }
 }
@@ -30,13 +30,14 @@ TEST(NumericEdit, ReadsTheNumberInItsTextOrZero)
     } cases[] = {
         {"12.5", true, 12.5}, {".50", true, 0.5}, {"-3", true, -3}, {"7.", true, 7},
         {"", false, 0},       {"-", false, 0},    {".", false, 0},  {"-.", false, 0},
+        {"1.005", true, 1.01}, {"-0.125", true, -0.13},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         NumericEdit box;
         box.setText(c.text);
         EXPECT_EQ(box.hasNumber(), c.number);
-        EXPECT_DOUBLE_EQ(box.value(), c.value);
+        EXPECT_DOUBLE_EQ(box.value().toDouble(), c.value);
     }
 }
 

@@ -31,12 +31,12 @@ protected:
         TfrmOrderDish &f = *form;
         EXPECT_FALSE(f.CardValid);
         EXPECT_EQ(f.DiscountRate, 100);
-        EXPECT_DOUBLE_EQ(f.CardBalance, 0);
+        EXPECT_DOUBLE_EQ(f.CardBalance.toDouble(), 0);
         for (QLabel *label : {f.Label15, f.Label19, f.Label20})
             EXPECT_TRUE(label->text().isEmpty());
         EXPECT_EQ(f.edFactMoney->text(), "150.00");
-        EXPECT_DOUBLE_EQ(f.Edit1->value(), 150);
-        EXPECT_DOUBLE_EQ(f.Edit2->value(), 0);
+        EXPECT_DOUBLE_EQ(f.Edit1->value().toDouble(), 150);
+        EXPECT_DOUBLE_EQ(f.Edit2->value().toDouble(), 0);
         EXPECT_FALSE(f.Edit2->isEnabled());
     }
 
@@ -57,15 +57,15 @@ TEST_F(OrderDishCard, AStoredValueCardWithDiscountLowersTheAmountDue)
     EXPECT_EQ(f.Label15->text(), "500");
     EXPECT_EQ(f.Label19->text(), "90%");
     EXPECT_EQ(f.Label20->text(), "储值卡");
-    EXPECT_DOUBLE_EQ(f.CardBalance, 500);
+    EXPECT_DOUBLE_EQ(f.CardBalance.toDouble(), 500);
     EXPECT_EQ(f.DiscountRate, 90);
     EXPECT_EQ(f.CardKind, "储值卡");
     EXPECT_EQ(f.ServiceCode, "");
     EXPECT_TRUE(f.Edit2->isEnabled());
     EXPECT_EQ(f.edShouldMoney->text(), "150.00");
     EXPECT_EQ(f.edFactMoney->text(), "140.00");
-    EXPECT_DOUBLE_EQ(f.Edit1->value(), 140);
-    EXPECT_DOUBLE_EQ(f.Edit2->value(), 0);
+    EXPECT_DOUBLE_EQ(f.Edit1->value().toDouble(), 140);
+    EXPECT_DOUBLE_EQ(f.Edit2->value().toDouble(), 0);
     EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 

@@ -57,6 +57,8 @@ QList<QVariantList> OrderDishFixture::lines()
             row << scalar(QString("select %1 from T_消费明细库 where 帐单号 = ? order by ID limit 1 offset ?")
                               .arg(QString::fromUtf8(column)),
                           {kBill, i});
+        row[2] = units(row[2]); // amounts in units
+        row[3] = units(row[3]);
         result << row;
     }
     return result;
@@ -154,5 +156,5 @@ void OrderDishFixture::addCatalogueItem(const QString &code, const QString &name
          {code.left(2), classCode});
     exec("insert into T_菜品库 (菜品代码, 菜品名称, 拼音, 菜类代码, 单位, 单价1, 单价2, 单价3, 会员单价, "
          "启用允许打折, 启用允许赠送, 启用状态) values (?, ?, '', ?, '个', ?, ?, ?, ?, ?, 0, 1)",
-         {code, name, code.left(2), price, price, price, price, discountable ? 1 : 0});
+         {code, name, code.left(2), amount(price), amount(price), amount(price), amount(price), discountable ? 1 : 0});
 }

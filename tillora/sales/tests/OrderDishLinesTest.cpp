@@ -204,7 +204,7 @@ TEST_F(OrderDishLines, ChangingTheQuantityRecomputesTheAmountFromTheStoredPrice)
     TfrmOrderDish &f = openScreen();
     addItem("0501");
     addItem("0101", 2);
-    exec("update T_菜品库 set 单价1 = 99 where 菜品代码 = '0101'");
+    exec("update T_菜品库 set 单价1 = 990000 where 菜品代码 = '0101'");
     f.DBAdvStringGrid->selectRow(1);
     ASSERT_EQ(dm->ADOQueryConsume.asString("菜品代码"), "0101");
     answerQuantity(4);

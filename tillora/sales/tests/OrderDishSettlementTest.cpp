@@ -112,7 +112,7 @@ TEST_F(OrderDishSettlement, AStoredValueCardWithDiscountPaysTheDiscountedAmount)
     expectSettled();
     EXPECT_EQ(payments(), (QList<QVariantList>{{"会员卡", 140.0}}));
     EXPECT_DOUBLE_EQ(cardBalance("100001"), 360);
-    EXPECT_DOUBLE_EQ(scalar("select 折扣金额 from T_帐单库 where 帐单号 = ?", {kBill}).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(units(scalar("select 折扣金额 from T_帐单库 where 帐单号 = ?", {kBill})).toDouble(), 10);
 }
 
 TEST_F(OrderDishSettlement, ACountCardSettlesItsServiceWithoutAnyAmountCheck)
@@ -150,7 +150,7 @@ TEST_F(OrderDishSettlement, ADiscountCardNeedsAnotherTender)
 
     boxes.clear();
     click(form->CheckBox1);
-    EXPECT_DOUBLE_EQ(form->Edit1->value(), 80);
+    EXPECT_DOUBLE_EQ(form->Edit1->value().toDouble(), 80);
     pressSettle();
     expectSettled();
     EXPECT_EQ(payments(), (QList<QVariantList>{{"现金", 80.0}, {"会员卡", 0.0}}));
@@ -281,7 +281,7 @@ TEST_F(OrderDishSettlement, RefusalsShowTheirBoxAndSettleNothing)
          [this] {
              addItem("0501");
              useCard("100002");
-             exec("update T_消费明细库 set 数量 = 2, 金额 = 176 where 帐单号 = ?", {kBill});
+             exec("update T_消费明细库 set 数量 = 2, 金额 = 1760000 where 帐单号 = ?", {kBill});
              form->RecalcBill();
          },
          "计次卡或限时卡每次只能点一次服务!!!", ui::Icon::Error},
@@ -318,8 +318,8 @@ TEST_F(OrderDishSettlement, RefusalCodesOfTheDatabaseShowTheirMessage)
         {"card frozen meanwhile", [this] { exec("update T_会员卡信息 set 状态代码 = 1 where 会员卡编号 = '100001'"); },
          [this] { exec("update T_会员卡信息 set 状态代码 = 0 where 会员卡编号 = '100001'"); },
          "会员卡不存在或状态无效!!!"},
-        {"card charged meanwhile", [this] { exec("update T_会员卡信息 set 余额 = 10 where 会员卡编号 = '100001'"); },
-         [this] { exec("update T_会员卡信息 set 余额 = 500 where 会员卡编号 = '100001'"); }, "会员卡余额不足!!!"},
+        {"card charged meanwhile", [this] { exec("update T_会员卡信息 set 余额 = 100000 where 会员卡编号 = '100001'"); },
+         [this] { exec("update T_会员卡信息 set 余额 = 5000000 where 会员卡编号 = '100001'"); }, "会员卡余额不足!!!"},
         {"stock row gone", [this] { removeStock("0101"); }, [this] { setStock("0101", "120"); }, "库存不足"},
         {"stock sold meanwhile", [this] { setStock("0101", "1"); }, [this] { setStock("0101", "120"); }, "库存不足"},
         {"bill settled elsewhere", [this] { exec("update T_帐单库 set 帐单状态代码 = 2"); },

@@ -17,7 +17,7 @@ protected:
     // Edit1, Edit2, Edit4, Edit5 as numbers.
     QList<double> amounts() const
     {
-        return {form->Edit1->value(), form->Edit2->value(), form->Edit4->value(), form->Edit5->value()};
+        return {form->Edit1->value().toDouble(), form->Edit2->value().toDouble(), form->Edit4->value().toDouble(), form->Edit5->value().toDouble()};
     }
     // CheckBox1 to CheckBox5 ticked or not.
     QList<bool> ticks() const
@@ -90,7 +90,7 @@ TEST_F(OrderDishTenders, AnyOtherTenderUnticksTheFreeBillAndUntickingItTicksCash
         EXPECT_FALSE(f.CheckBox3->isChecked());
         EXPECT_TRUE(box->isChecked());
         EXPECT_TRUE(f.CheckBox1->isChecked()) << "unticking the free bill ticks cash";
-        EXPECT_DOUBLE_EQ(f.Edit1->value(), 150);
+        EXPECT_DOUBLE_EQ(f.Edit1->value().toDouble(), 150);
         for (QCheckBox *other : others) {
             if (other != box && other != f.CheckBox1) {
                 EXPECT_FALSE(other->isChecked());
@@ -112,7 +112,7 @@ TEST_F(OrderDishTenders, TheCardBoxPromptsAndOpensTheNumberBoxOnlyForOperatorsWi
     click(f.CheckBox2);
     EXPECT_EQ(f.Label14->text(), "请刷IC卡或输入卡号...");
     EXPECT_TRUE(f.Edit3->isEnabled());
-    EXPECT_DOUBLE_EQ(f.Edit2->value(), 30);
+    EXPECT_DOUBLE_EQ(f.Edit2->value().toDouble(), 30);
     EXPECT_FALSE(f.Edit2->isEnabled()) << "only a stored-value card opens the card amount";
 
     click(f.CheckBox2);
@@ -132,7 +132,7 @@ TEST_F(OrderDishTenders, UntickingTheCardBoxForgetsTheCardAndPutsTheTotalInTheCa
 
     click(f.CheckBox2);
     EXPECT_FALSE(f.CheckBox2->isChecked());
-    EXPECT_DOUBLE_EQ(f.Edit2->value(), 0);
+    EXPECT_DOUBLE_EQ(f.Edit2->value().toDouble(), 0);
     EXPECT_FALSE(f.Edit2->isEnabled());
     EXPECT_TRUE(f.Edit3->text().isEmpty());
     EXPECT_FALSE(f.Edit3->isEnabled());
@@ -140,8 +140,8 @@ TEST_F(OrderDishTenders, UntickingTheCardBoxForgetsTheCardAndPutsTheTotalInTheCa
         EXPECT_TRUE(label->text().isEmpty());
     EXPECT_FALSE(f.CardValid);
     EXPECT_EQ(f.DiscountRate, 100);
-    EXPECT_DOUBLE_EQ(f.CardBalance, 0);
+    EXPECT_DOUBLE_EQ(f.CardBalance.toDouble(), 0);
     EXPECT_EQ(f.edFactMoney->text(), "150.00");
-    EXPECT_DOUBLE_EQ(f.Edit1->value(), 150);
+    EXPECT_DOUBLE_EQ(f.Edit1->value().toDouble(), 150);
     EXPECT_EQ(f.Label14->text(), "会员卡正常") << "the status line keeps its text";
 }

@@ -33,9 +33,9 @@ TEST_F(OrderDishTotals, TheCardDiscountAppliesToTheDiscountableLinesOnly)
     EXPECT_EQ(f.edShouldMoney->text(), "150.00");
     EXPECT_EQ(f.EditSumMoney->text(), "150.00");
     EXPECT_EQ(f.edFactMoney->text(), "130.00");
-    EXPECT_DOUBLE_EQ(f.BillTotal(), 150);
-    EXPECT_DOUBLE_EQ(f.AmountDue(), 130);
-    EXPECT_DOUBLE_EQ(f.DiscountableMoney(), 100);
+    EXPECT_DOUBLE_EQ(f.BillTotal().toDouble(), 150);
+    EXPECT_DOUBLE_EQ(f.AmountDue().toDouble(), 130);
+    EXPECT_DOUBLE_EQ(f.DiscountableMoney().toDouble(), 100);
     EXPECT_EQ(f.LabelOrderedCount->text(), "已点数量：2");
     EXPECT_EQ(f.Edit1->text(), "130.00");
 }
@@ -66,10 +66,10 @@ TEST_F(OrderDishTotals, TheFirstTickedTenderTakesUpTheDifference)
         f.CheckBox5->setChecked(c.credit);
         f.CheckBox3->setChecked(c.free);
         for (int i = 0; i < 4; ++i)
-            amounts[i]->setValue(c.before[i]);
+            amounts[i]->setValue(money::Money::fromDouble(c.before[i]));
         f.RecalcBill();
         for (int i = 0; i < 4; ++i)
-            EXPECT_DOUBLE_EQ(amounts[i]->value(), c.after[i]) << "box " << i;
+            EXPECT_DOUBLE_EQ(amounts[i]->value().toDouble(), c.after[i]) << "box " << i;
     }
 }
 
@@ -93,12 +93,14 @@ TEST_F(OrderDishTotals, TotalsFollowChangesAndDeletesAndDropToZero)
 TEST_F(OrderDishTotals, AmountsAreRoundedToTheCentTheyShow)
 {
     TfrmOrderDish &f = *form;
-    exec("update T_消费明细库 set 单价 = 12.34, 金额 = 12.34 where 菜品代码 = '0601'");
+    exec("update T_消费明细库 set 单价 = 123400, 金额 = 123400 where 菜品代码 = '0601'");
     f.DiscountRate = 87; // 12.34 × 13 % = 1.6042
     f.RecalcBill();
     EXPECT_EQ(f.edShouldMoney->text(), "62.34");
     EXPECT_EQ(f.edFactMoney->text(), "60.74");
     EXPECT_EQ(f.Edit1->text(), "60.74");
-    EXPECT_DOUBLE_EQ(f.Edit1->value(), f.AmountDue());
-    EXPECT_DOUBLE_EQ(TfrmOrderDish::DiscountedAmount(62.34, 12.34, 87), 62.34 - 12.34 * 13 * 0.01);
+    EXPECT_DOUBLE_EQ(f.Edit1->value().toDouble(), f.AmountDue().toDouble());
+    // One rounding, half away from zero: 62.34 - 1.6042 = 60.7358 -> 60.74.
+    EXPECT_EQ(TfrmOrderDish::DiscountedAmount(*money::Money::parse("62.34"), *money::Money::parse("12.34"), 87),
+              *money::Money::parse("60.74"));
 }

@@ -57,7 +57,7 @@ void SettlementFixture::addCard(const QString &cardNo, const QString &classCode,
 {
     exec("insert into T_会员卡信息 (会员卡编号, 类别代码, 截止日期, 余额, 启用允许打折, 折扣率, 状态代码, 积分) "
          "values (?, ?, ?, ?, ?, ?, ?, 0)",
-         {cardNo, classCode, QDate::currentDate().addDays(validDays).toString("yyyy-MM-dd"), balance, discount ? 1 : 0,
+         {cardNo, classCode, QDate::currentDate().addDays(validDays).toString("yyyy-MM-dd"), amount(balance), discount ? 1 : 0,
           rate, state});
     if (!name.isEmpty())
         exec("insert into T_会员档案 (会员卡编号, 姓名) values (?, ?)", {cardNo, name});
@@ -85,6 +85,7 @@ QList<QVariantList> SettlementFixture::payments()
             row << scalar(QString("select %1 from T_帐单付款方式明细 where 帐单号 = ? order by ID limit 1 offset ?")
                               .arg(QString::fromUtf8(column)),
                           {kBill, i});
+        row[1] = units(row[1]); // the amount in units
         result << row;
     }
     return result;
@@ -92,5 +93,5 @@ QList<QVariantList> SettlementFixture::payments()
 
 double SettlementFixture::cardBalance(const QString &cardNo)
 {
-    return scalar("select 余额 from T_会员卡信息 where 会员卡编号 = ?", {cardNo}).toDouble();
+    return units(scalar("select 余额 from T_会员卡信息 where 会员卡编号 = ?", {cardNo})).toDouble();
 }

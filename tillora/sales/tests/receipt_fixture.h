@@ -21,7 +21,7 @@ protected:
              "('01', '金卡', '储值卡'), ('02', '次卡', '计次卡'), ('03', '折扣卡', '折扣卡')");
         exec("insert into T_帐单库 (帐单号, 查询日期, 收银员代码, 结算时间, 实收折扣率, 折扣金额, 应收金额, "
              "实收金额, 付款方式, 帐单状态代码, 会员卡编号) values (?, '2024-03-09', '000001', "
-             "'2024-03-09 21:15:08', 90, 12.5, 123.5, 111, '现金', 1, NULL)",
+             "'2024-03-09 21:15:08', 90, 125000, 1235000, 1110000, '现金', 1, NULL)",
              {QString(kBill)});
         openDataModule();
     }
@@ -29,13 +29,13 @@ protected:
     void addLine(const QString &code, const QString &name, double price, int quantity)
     {
         exec("insert into T_消费明细库 (帐单号, 菜品代码, 菜品名称, 单价, 数量, 金额) values (?, ?, ?, ?, ?, ?)",
-             {QString(kBill), code, name, price, quantity, price * quantity});
+             {QString(kBill), code, name, amount(price), quantity, amount(price * quantity)});
     }
 
     void addCard(const QString &cardNo, const QString &classCode, double balance, int points)
     {
         exec("insert into T_会员卡信息 (会员卡编号, 类别代码, 余额, 积分) values (?, ?, ?, ?)",
-             {cardNo, classCode, balance, points});
+             {cardNo, classCode, amount(balance), points});
     }
 
     void billOnCard(const QString &cardNo) { exec("update T_帐单库 set 会员卡编号 = ?", {cardNo}); }

@@ -114,7 +114,7 @@ TEST_F(Receipt, CardNumberUnknownToTheCardTablePrintsTheNumberAlone)
 
 TEST_F(Receipt, TotalsPrintWithTwoDecimalsOtherAmountsAsStored)
 {
-    exec("update T_帐单库 set 应收金额 = 80, 实收金额 = 79.999, 折扣金额 = 0.5");
+    exec("update T_帐单库 set 应收金额 = 800000, 实收金额 = 799990, 折扣金额 = 5000");
     addLine("0101", "咖啡", 25.25, 2);
     const print::PreparedReport receipt = salesForm()->PrepareLayout();
     EXPECT_EQ(receipt.findText("QRDBText11")->text, "80.00");

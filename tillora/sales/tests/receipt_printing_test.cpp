@@ -75,10 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReceiptPrint, ReprintPrintsTheBillQuerysCurrentRowWithHistoryLines)
 {
     exec("insert into T_帐单库 (帐单号, 查询日期, 收银员代码, 应收金额, 实收金额) "
-         "values ('202403080000007', '2024-03-08', '000002', 30, 30)");
+         "values ('202403080000007', '2024-03-08', '000002', 300000, 300000)");
     exec("insert into T_历史消费明细库 (ID, 帐单号, 菜品代码, 菜品名称, 单价, 数量, 金额, 查询日期) values "
-         "(1, '202403080000007', '0301', '爆米花', 15, 2, 30, '2024-03-08'), "
-         "(2, '202403080000007', '0302', '取消的', 9, 1, 9, '2024-03-08')");
+         "(1, '202403080000007', '0301', '爆米花', 150000, 2, 300000, '2024-03-08'), "
+         "(2, '202403080000007', '0302', '取消的', 90000, 1, 90000, '2024-03-08')");
     exec("update T_历史消费明细库 set 取消单否 = 1 where ID = 2");
     dm->RunSQL(dm->ADOQueryAccountUnit,
                "select *, substr(帐单号, length(帐单号) - 5) as 单号 from T_帐单库 order by 帐单号", {}, true);

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/Connection.h"
+#include "money/Money.h"
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +23,9 @@ namespace db {
 //
 // Field values are read from the current row (fieldByName); an empty data set
 // or a cursor at eof has no current row and reads invalid QVariants.
+// Money fields (setMoneyFields) hold the database's whole ten-thousandths and
+// read as money::Money variants, which grids and reports format exactly and
+// which are written back as ten-thousandths.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +44,9 @@ public:
     void setParamValues(const QVariantList &values); // positional, in order of the placeholders
     void setParam(const QString &name, const QVariant &value); // ':name' placeholders
     void clearParams();
+    // Fields read as money::Money (kept across setSql and reopening).
+    void setMoneyFields(const QStringList &fields);
+    QStringList moneyFields() const;
     int execSql(); // runs a statement that returns no rows; returns rows affected
 
     // --- table mode
@@ -74,6 +81,9 @@ public:
     int asInteger(const QString &name) const; // NULL -> 0
     double asFloat(const QString &name) const; // NULL -> 0
     bool asBoolean(const QString &name) const; // NULL -> false
+    // A money field, or a column of whole ten-thousandths; NULL -> 0. Throws
+    // DbError for anything else (no amount is stored as a binary fraction).
+    money::Money asMoney(const QString &name) const;
     bool isNull(const QString &name) const;
     QVariant valueAt(int row, const QString &name) const; // visible row
 

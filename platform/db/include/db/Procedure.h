@@ -49,6 +49,8 @@ private:
 
 // A procedure returns its @RETURN_VALUE; it runs inside one transaction that
 // StoredProc opens (BEGIN IMMEDIATE on SQLite) and throws DbError to fail.
+// A negative return value or an @ErrCode output other than 0 is a refusal:
+// StoredProc rolls back whatever the call wrote.
 using ProcedureFn = std::function<int(ProcCall &)>;
 
 struct ProcedureDef {

@@ -9,6 +9,9 @@ namespace db {
 // A stored procedure called by exact name, with named input/output parameters
 // and a return value (parameter "@RETURN_VALUE"). execProc() runs it in one
 // transaction on its connection; a procedure that returns rows leaves them in result().
+// A call that fails (DbError) or is refused (a negative return value, or an
+// @ErrCode output other than 0) leaves nothing written; a refused call still
+// hands back its return value and outputs.
 class StoredProc {
 public:
     explicit StoredProc(Connection *conn = nullptr, const QString &name = {});

@@ -1,0 +1,76 @@
+#include "TempDatabase.h"
+#include "db/DatasetModel.h"
+
+using db::Dataset;
+using db::DatasetModel;
+using money::Money;
+
+// Money columns hold whole ten-thousandths; the data set hands them out as
+// Money, the grid formats them exactly and editing writes ten-thousandths.
+class DatasetMoneyTest : public TempDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        TempDatabaseTest::SetUp();
+        conn.execute("CREATE TABLE lines (id INTEGER PRIMARY KEY, price BIGINT, amount BIGINT, qty INTEGER)");
+        conn.execute("INSERT INTO lines VALUES (1, 26750, 26750, 1), (2, 10050, 10050, 1), "
+                     "(3, 1250, 1250, 1), (4, 999999950, 999999950, 1), (5, -5000, NULL, 1)");
+        ds.setConnection(&conn);
+        ds.setTableName("lines");
+        ds.setMoneyFields({"price", "amount"});
+        ds.open();
+    }
+
+    Dataset ds;
+};
+
+TEST_F(DatasetMoneyTest, MoneyFieldsReadAsMoneyAndShowExactlyInGrids)
+{
+    EXPECT_TRUE(Money::holdsMoney(ds.fieldByName("price")));
+    EXPECT_EQ(ds.asMoney("price"), Money::fromStored(26750));
+    EXPECT_EQ(ds.fieldByName("qty").toInt(), 1);
+
+    DatasetModel model(&ds);
+    model.setColumns({{"price", "单价", "0.00", Qt::AlignRight}, {"amount", "金额", "#.00", Qt::AlignRight}});
+    const char *expected[][2] = {{"2.68", "2.68"}, {"1.01", "1.01"}, {"0.13", ".13"},
+                                 {"100000.00", "100000.00"}, {"-0.50", ""}};
+    for (int row = 0; row < 5; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(model.data(model.index(row, 0)).toString(), expected[row][0]);
+        EXPECT_EQ(model.data(model.index(row, 1)).toString(), expected[row][1]);
+    }
+}
+
+TEST_F(DatasetMoneyTest, EditingWritesTenThousandthsAndLocatesByAmount)
+{
+    ASSERT_TRUE(ds.locate("price", QVariant(2.675)));
+    ds.edit();
+    ds.setFieldValue("price", QStringLiteral("3.125"));
+    ds.setFieldValue("amount", 6.25);
+    ds.post();
+    EXPECT_EQ(conn.scalar("SELECT price FROM lines WHERE id = 1").toLongLong(), 31250);
+    EXPECT_EQ(conn.scalar("SELECT amount FROM lines WHERE id = 1").toLongLong(), 62500);
+    EXPECT_EQ(ds.asMoney("price").toString(), "3.125");
+
+    ds.edit();
+    EXPECT_THROW(ds.setFieldValue("price", QStringLiteral("abc")), db::DbError);
+    ds.cancel();
+
+    conn.execute("UPDATE lines SET price = ? WHERE id = 2", {Money::fromStored(77).toVariant()});
+    EXPECT_EQ(conn.scalar("SELECT price FROM lines WHERE id = 2").toLongLong(), 77);
+}
+
+TEST_F(DatasetMoneyTest, AFractionInAMoneyColumnIsAnError)
+{
+    conn.execute("INSERT INTO lines VALUES (6, 12.5, 0, 1)");
+    Dataset broken(&conn);
+    broken.setSql("SELECT price FROM lines WHERE id = 6");
+    broken.setMoneyFields({"price"});
+    EXPECT_THROW(broken.open(), db::DbError);
+
+    Dataset plain(&conn);
+    plain.setSql("SELECT price, SUM(amount) AS total FROM lines WHERE id = 6");
+    plain.open();
+    EXPECT_THROW(plain.asMoney("price"), db::DbError);
+    EXPECT_EQ(plain.asMoney("total"), Money());
+}

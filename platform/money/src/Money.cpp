@@ -1,0 +1,243 @@
+#include "money/Money.h"
+#include "ScientificDigits.h"
+#include <QRegularExpression>
+#include <cmath>
+#include <stdexcept>
+
+namespace money {
+
+namespace {
+
+using Wide = __int128;
+
+constexpr qint64 kPowers[] = {1, 10, 100, 1000, 10000};
+
+qint64 checked(Wide value)
+{
+    if (value > Money::kLimit || value < -Money::kLimit)
+        throw std::overflow_error("amount out of range");
+    return static_cast<qint64>(value);
+}
+
+void checkPlaces(int places)
+{
+    if (places < 0 || places > Money::kPlaces)
+        throw std::invalid_argument("decimal places must lie between 0 and 4");
+}
+
+// numerator ÷ denominator rounded half away from zero.
+Wide divideRounded(Wide numerator, Wide denominator)
+{
+    if (denominator == 0)
+        throw std::domain_error("division by zero");
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    const bool negative = numerator < 0;
+    const Wide magnitude = negative ? -numerator : numerator;
+    const Wide quotient = (magnitude + denominator / 2) / denominator;
+    return negative ? -quotient : quotient;
+}
+
+// A decimal given as digits with the position of the point (digits before
+// it), rounded half away from zero to four decimals.
+Money fromDigits(bool negative, const QString &digits, int integerDigits)
+{
+    Wide value = 0;
+    const int keep = integerDigits + Money::kPlaces;
+    for (int i = 0; i < keep; ++i) {
+        const int digit = i >= 0 && i < digits.size() ? digits.at(i).digitValue() : 0;
+        value = value * 10 + digit;
+        if (value > Money::kLimit)
+            throw std::overflow_error("amount out of range");
+    }
+    if (keep >= 0 && keep < digits.size() && digits.at(keep).digitValue() >= 5)
+        ++value;
+    return Money::fromStored(checked(negative ? -value : value));
+}
+
+bool isIntegerType(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void registerConverters()
+{
+    static const bool registered = [] {
+        QMetaType::registerConverter<Money, QString>([](const Money &m) { return m.toString(); });
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace
+
+Money Money::fromStored(qint64 tenThousandths)
+{
+    return Money(checked(tenThousandths));
+}
+
+Money Money::fromWhole(qint64 units)
+{
+    return Money(checked(Wide(units) * kScale));
+}
+
+Money Money::fromDouble(double value)
+{
+    if (!std::isfinite(value))
+        throw std::invalid_argument("amount is not a finite number");
+    if (value == 0)
+        return {};
+    const internal::ScientificDigits d = internal::scientificDigits(value);
+    if (d.integerDigits < -5)
+        return {};
+    return fromDigits(value < 0, d.digits, d.integerDigits);
+}
+
+std::optional<Money> Money::parse(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch m = pattern.match(text.trimmed());
+    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
+        return std::nullopt;
+    QString integer = m.captured(2);
+    while (integer.size() > 1 && integer.startsWith(u'0'))
+        integer.remove(0, 1);
+    try {
+        return fromDigits(m.captured(1) == QLatin1String("-"), integer + m.captured(3), int(integer.size()));
+    } catch (const std::overflow_error &) {
+        return std::nullopt;
+    }
+}
+
+double Money::toDouble() const
+{
+    return double(m_value) / kScale;
+}
+
+Money Money::rounded(int places) const
+{
+    checkPlaces(places);
+    const qint64 unit = kPowers[kPlaces - places];
+    return Money(checked(divideRounded(m_value, unit) * unit));
+}
+
+Money Money::mulDiv(qint64 numerator, qint64 denominator, int places) const
+{
+    checkPlaces(places);
+    const qint64 unit = kPowers[kPlaces - places];
+    return Money(checked(divideRounded(Wide(m_value) * numerator, Wide(denominator) * unit) * unit));
+}
+
+Money Money::times(qint64 factor) const
+{
+    return Money(checked(Wide(m_value) * factor));
+}
+
+Money Money::operator-() const
+{
+    return Money(-m_value);
+}
+
+Money Money::operator+(Money other) const
+{
+    return Money(checked(Wide(m_value) + other.m_value));
+}
+
+Money Money::operator-(Money other) const
+{
+    return Money(checked(Wide(m_value) - other.m_value));
+}
+
+Money &Money::operator+=(Money other)
+{
+    return *this = *this + other;
+}
+
+Money &Money::operator-=(Money other)
+{
+    return *this = *this - other;
+}
+
+QString Money::toString() const
+{
+    QString text = toString(kPlaces);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+QString Money::toString(int places) const
+{
+    const qint64 value = rounded(places).m_value;
+    const quint64 magnitude = value < 0 ? quint64(-value) : quint64(value);
+    QString text = QString::number(magnitude / kScale);
+    if (places > 0)
+        text += u'.' + QStringLiteral("%1").arg(magnitude % kScale, kPlaces, 10, QChar(u'0')).left(places);
+    return value < 0 ? u'-' + text : text;
+}
+
+QVariant Money::toVariant() const
+{
+    registerConverters();
+    return QVariant::fromValue(*this);
+}
+
+bool Money::holdsMoney(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<Money>();
+}
+
+std::optional<Money> Money::fromStoredVariant(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    if (holdsMoney(value))
+        return value.value<Money>();
+    if (isIntegerType(value))
+        return fromStored(value.toLongLong());
+    if (value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const qint64 stored = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return fromStored(stored);
+    }
+    throw std::invalid_argument("a money column holds something other than whole ten-thousandths");
+}
+
+std::optional<Money> Money::fromAmountVariant(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    if (holdsMoney(value))
+        return value.value<Money>();
+    if (isIntegerType(value))
+        return fromWhole(value.toLongLong());
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fromDouble(value.toDouble());
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        if (const auto parsed = parse(value.toString()))
+            return parsed;
+        break;
+    default:
+        break;
+    }
+    throw std::invalid_argument("not an amount of money");
+}
+
+} // namespace money
