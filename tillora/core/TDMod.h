@@ -24,6 +24,8 @@ public:
 
     // Steps of DataModuleCreate, usable on their own.
     bool OpenConnection(); // false: the connection failed (and is closed)
+    // Why the last OpenConnection failed; empty after a success.
+    QString ConnectionError() const { return m_connectionError; }
     bool Logon();          // false: the operator gave up
     void LoadStartupOptions();
 
@@ -97,6 +99,7 @@ public:
 private:
     QString m_baseDir;
     FrontDeskSettings m_settings;
+    QString m_connectionError;
 };
 
 extern TDMod *DMod;
