@@ -38,16 +38,17 @@ protected:
         for (const QString &lib : bin.entryList({"libtagrw32.so*"}, QDir::Files))
             EXPECT_TRUE(QFile::copy(bin.filePath(lib), folder + "/" + lib));
         // A runtime folder of its own, so that the toolkit has nothing to say.
-        QTemporaryDir runtime;
+        const bool asNobody = otherUser && ::geteuid() == 0;
+        QTemporaryDir runtime(asNobody ? kSharedTemp : QDir::tempPath() + "/Tillora-runtime-XXXXXX");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         QProcess p;
         p.setProcessEnvironment(env);
-        if (otherUser && ::geteuid() == 0) {
-            constexpr uid_t kNobody = 65534;
+        if (asNobody) {
+            const QString nobody = QString::number(kNobody);
             ::chmod(QFile::encodeName(folder).constData(), 0755);
             EXPECT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), kNobody, kNobody), 0);
-            p.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+            p.start("setpriv", {"--reuid=" + nobody, "--regid=" + nobody, "--clear-groups", program});
         } else {
             p.start(program, {});
         }
@@ -61,6 +62,10 @@ protected:
         run.standardError = QString::fromLocal8Bit(p.readAllStandardError());
         return run;
     }
+
+    static constexpr uid_t kNobody = 65534;
+    // A folder that every user can reach (the usual temporary folder may not be).
+    inline static const QString kSharedTemp = QStringLiteral("/tmp/Tillora-XXXXXX");
 
     static void writeServerName(const QString &folder, const QString &name)
     {
@@ -194,7 +199,7 @@ TEST_F(Startup, FailedStartWritesOneLineSayingWhyAndShowsNothing)
     };
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir folder;
+        QTemporaryDir folder(c.otherUser ? kSharedTemp : QDir::tempPath() + "/Tillora-XXXXXX");
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(QDir(folder.path()).mkpath("data"));
         c.arrange(folder.path());
