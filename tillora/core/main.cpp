@@ -9,7 +9,7 @@ namespace {
 // A failed start shows no box; this one line tells whoever started the program why.
 void reportStartFailure(const QString &reason)
 {
-    QString line = QStringLiteral("Tillora: cannot open the database: ") + reason.simplified();
+    const QString line = QStringLiteral("Tillora: cannot open the database: ") + reason.simplified();
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
 }
