@@ -125,6 +125,39 @@ TEST_F(AdminTool, MissingPasswordsCreateNothing)
     }
 }
 
+TEST_F(AdminTool, PasswordsThatAreNotUtf8AreRefused)
+{
+    QFile f(path("passwords.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("good\n\xC3(bad\n");
+    f.close();
+    struct Case {
+        const char *what;
+        QStringList args;
+        QByteArray input;
+    };
+    const Case cases[] = {
+        {"Latin-1 on standard input", {"create", path("a.sqlite")}, "caf\xE9\n"},
+        {"cut character on standard input", {"create", path("a.sqlite")}, "pw\xE4\xB8\n"},
+        {"second line of a file", {"demo", path("a.sqlite"), "--password-file", f.fileName()}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun r = run(c.args, c.input);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains("is not valid UTF-8 text")) << r.err.toStdString();
+        EXPECT_TRUE(strayFiles({"passwords.txt"}).isEmpty()) << strayFiles({"passwords.txt"}).join(' ').toStdString();
+    }
+
+    const QString db = path("venue.sqlite");
+    ASSERT_EQ(run({"create", db}, "8888\n").exitCode, 0);
+    EXPECT_EQ(run({"set-password", db, "000000"}, "\xFF\xFE\n").exitCode, 1);
+    EXPECT_TRUE(verifyPassword("8888", storedPassword(db, kSystemOperatorCode)));
+    // Chinese text in UTF-8 is a password like any other.
+    ASSERT_EQ(run({"set-password", db, "000000"}, "密码\n").exitCode, 0);
+    EXPECT_TRUE(verifyPassword("密码", storedPassword(db, kSystemOperatorCode)));
+}
+
 TEST_F(AdminTool, CreateAndDemoNeverOverwriteAFile)
 {
     const QString db = path("venue.sqlite");

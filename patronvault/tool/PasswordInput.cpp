@@ -1,5 +1,7 @@
 #include "PasswordInput.h"
 #include <QFile>
+#include <QStringDecoder>
+#include <csignal>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -8,35 +10,90 @@
 
 namespace {
 
-QString withoutLineEnd(QString line)
+QByteArray withoutLineEnd(QByteArray line)
 {
-    if (line.endsWith(u'\r'))
+    if (line.endsWith('\r'))
         line.chop(1);
     return line;
 }
 
-std::optional<QString> readStdinLine()
+// A password is UTF-8 text; bytes that are not (another encoding, a cut
+// character) are refused rather than replaced, which would store a password
+// nobody can type.
+QString passwordText(const QByteArray &bytes, const QString &what)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        throw std::runtime_error(
+            QStringLiteral("the password of %1 is not valid UTF-8 text").arg(what).toStdString());
+    return text;
+}
+
+std::optional<QByteArray> readStdinLine()
 {
     std::string line;
     if (!std::getline(std::cin, line))
         return std::nullopt;
-    return withoutLineEnd(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    return withoutLineEnd(QByteArray(line.data(), static_cast<qsizetype>(line.size())));
 }
 
+// The terminal as it was before a hidden prompt. A signal that ends the
+// program during the prompt puts it back first; the handler can reach it only
+// through static storage.
+termios savedTerminal{};
+
+void restoreTerminalAndResignal(int signal)
+{
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// While it lives, the signals that end the program restore the terminal first.
+class TerminalRestoredOnSignals {
+public:
+    TerminalRestoredOnSignals()
+    {
+        struct sigaction action {};
+        action.sa_handler = restoreTerminalAndResignal;
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < kCount; ++i) {
+            sigaction(kSignals[i], nullptr, &m_previous[i]);
+            if (m_previous[i].sa_handler != SIG_IGN)
+                sigaction(kSignals[i], &action, nullptr);
+        }
+    }
+    ~TerminalRestoredOnSignals()
+    {
+        for (int i = 0; i < kCount; ++i)
+            sigaction(kSignals[i], &m_previous[i], nullptr);
+    }
+    TerminalRestoredOnSignals(const TerminalRestoredOnSignals &) = delete;
+    TerminalRestoredOnSignals &operator=(const TerminalRestoredOnSignals &) = delete;
+
+private:
+    static constexpr int kCount = 4;
+    static constexpr int kSignals[kCount] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    struct sigaction m_previous[kCount] {};
+};
+
 // Prompts on standard error and reads one line from the terminal without echo.
-std::optional<QString> promptHidden(const QString &prompt)
+std::optional<QByteArray> promptHidden(const QString &prompt)
 {
     std::cerr << prompt.toStdString() << std::flush;
-    termios saved{};
-    const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios quiet = saved;
+    std::optional<QByteArray> line;
+    if (tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
+        const TerminalRestoredOnSignals restoreOnSignals;
+        termios quiet = savedTerminal;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        line = readStdinLine();
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+    } else {
+        line = readStdinLine();
     }
-    const std::optional<QString> line = readStdinLine();
-    if (terminal)
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
     std::cerr << std::endl;
     return line;
 }
@@ -52,11 +109,11 @@ PasswordInput::PasswordInput(const QString &file)
         throw std::runtime_error(QStringLiteral("cannot read the password file %1: %2")
                                      .arg(file, f.errorString())
                                      .toStdString());
-    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    QList<QByteArray> lines = f.readAll().split('\n');
     // A final line break ends the last line; it does not start an empty one.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    for (QString &line : lines)
+    for (QByteArray &line : lines)
         line = withoutLineEnd(line);
     m_fileLines = lines;
 }
@@ -70,7 +127,7 @@ QString PasswordInput::next(const QString &what)
                                          .arg(lineNo)
                                          .arg(what)
                                          .toStdString());
-        return m_fileLines->at(lineNo - 1);
+        return passwordText(m_fileLines->at(lineNo - 1), what);
     }
     if (isatty(STDIN_FILENO)) {
         const auto first = promptHidden(QStringLiteral("Password of %1: ").arg(what));
@@ -80,7 +137,7 @@ QString PasswordInput::next(const QString &what)
             throw std::runtime_error(QStringLiteral("no password of %1 was entered").arg(what).toStdString());
         if (*first != *again)
             throw std::runtime_error(QStringLiteral("the two entries for %1 differ").arg(what).toStdString());
-        return *first;
+        return passwordText(*first, what);
     }
     const auto line = readStdinLine();
     if (!line)
@@ -88,5 +145,5 @@ QString PasswordInput::next(const QString &what)
                                      .arg(lineNo)
                                      .arg(what)
                                      .toStdString());
-    return *line;
+    return passwordText(*line, what);
 }

@@ -1,6 +1,7 @@
 #pragma once
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 // Where the admin program reads passwords from: the lines of a file, or
@@ -14,11 +15,12 @@ public:
     explicit PasswordInput(const QString &file);
 
     // The next password; what names whose password it is (in prompts and
-    // errors). Throws std::runtime_error when there is none or the two
-    // entries on a terminal differ.
+    // errors). Throws std::runtime_error when there is none, it is not valid
+    // UTF-8 or the two entries on a terminal differ. A signal that ends the
+    // program at a terminal prompt leaves the terminal's echo on.
     QString next(const QString &what);
 
 private:
-    std::optional<QStringList> m_fileLines;
+    std::optional<QList<QByteArray>> m_fileLines;
     int m_used = 0;
 };

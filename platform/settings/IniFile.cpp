@@ -1,4 +1,5 @@
 #include "settings/IniFile.h"
+#include "settings/BoundedRead.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -24,7 +25,10 @@ std::optional<QString> readIniValue(const QString &path, const QString &section,
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QString text = QString::fromUtf8(file.readAll());
+    const std::optional<QByteArray> bytes = readAtMost(file);
+    if (!bytes)
+        return std::nullopt; // far too large for a settings file: not one
+    QString text = QString::fromUtf8(*bytes);
     if (text.startsWith(QChar(0xfeff)))
         text.remove(0, 1);
 

@@ -62,10 +62,11 @@ int RunCardReaderTransaction(int portIndex, int baud, bool beep, std::uint32_t &
         rf_exit(handle);
         return -1;
     }
-    // From here on a failure halts the card and closes the port; the reader
-    // stays unlocked.
-    const auto fail = [handle] {
+    // From here on a failure halts the card, locks the reader again and closes
+    // the port: an unlocked reader would serve any program.
+    const auto fail = [handle, &secrets] {
         rf_halt(handle);
+        close_dev(handle, secrets.password.data());
         rf_exit(handle);
         return -1;
     };

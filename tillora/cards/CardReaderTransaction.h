@@ -7,9 +7,9 @@
 // selects the card present (its serial goes to cardSerial, 0 when none answers)
 // and authenticates sector 2; then blockAccess works on the card through the
 // port handle. A failure at any step returns -1 at once: once the port is
-// open it is closed, and once the reader is unlocked the card is halted first.
-// Only a transaction that succeeds beeps (when asked) and locks the reader
-// again. The key and password come from DMod's settings; a key that is not 12
+// open it is closed, and once the reader is unlocked the card is halted and the
+// reader locked again first. Only a transaction that succeeds beeps (when
+// asked). The key and password come from DMod's settings; a key that is not 12
 // hexadecimal digits or a password longer than 15 bytes fails before the port
 // is opened.
 int RunCardReaderTransaction(int portIndex, int baud, bool beep, std::uint32_t &cardSerial,

@@ -2,6 +2,26 @@
 #include "db/Connection.h"
 #include "settings/IniFile.h"
 #include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+// The credentials hold the database login and the reader's secrets; a file
+// that others can read is still used (the venue set it up so) but named.
+void warnWhenOthersCanRead(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!info.exists() || !(info.permissions() & (QFile::ReadGroup | QFile::ReadOther)))
+        return;
+    const QString line = QStringLiteral("Tillora: warning: %1 can be read by other users; it holds the database "
+                                        "login and the card reader secrets (chmod 600 restricts it).")
+                             .arg(QDir::toNativeSeparators(info.absoluteFilePath()));
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
 
 QString FrontDeskSettings::serverSettingsFile(const QString &baseDir)
 {
@@ -25,6 +45,8 @@ FrontDeskSettings FrontDeskSettings::load(const QString &baseDir)
                             {{"Database", "UserID", ""}, {"Database", "Password", ""},
                              {"CardReader", "SectorKey", ""}, {"CardReader", "AccessPassword", ""}},
                             QFile::ReadOwner | QFile::WriteOwner);
+
+    warnWhenOthersCanRead(credFile);
 
     auto read = [](const QString &file, const char *section, const char *key) {
         return settings::readIniValue(file, section, key).value_or(QString());

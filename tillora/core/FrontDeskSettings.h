@@ -7,6 +7,7 @@
 //  - Credentials.ini (mode 0600): [Database] UserID, Password (login of a database
 //    server); [CardReader] SectorKey (12 hex digits), AccessPassword (15 characters).
 //    The first start writes it with empty values for the administrator to fill.
+//    A file that group or others can read is used with a warning on standard error.
 struct FrontDeskSettings {
     QString serverName;
     QString dbUser;

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTime>
 #include <stdexcept>
+#include <sys/stat.h>
 
 TDMod *DMod = nullptr;
 
@@ -38,6 +39,18 @@ QString executableDir()
 {
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
 }
+
+// Files and folders created while it lives get no group or other permissions.
+class OwnerOnlyFiles {
+public:
+    OwnerOnlyFiles() : m_saved(::umask(S_IRWXG | S_IRWXO)) {}
+    ~OwnerOnlyFiles() { ::umask(m_saved); }
+    OwnerOnlyFiles(const OwnerOnlyFiles &) = delete;
+    OwnerOnlyFiles &operator=(const OwnerOnlyFiles &) = delete;
+
+private:
+    mode_t m_saved;
+};
 
 } // namespace
 
@@ -110,16 +123,23 @@ QString TDMod::ConnectionStringFor(const QString &serverName) const
 
 bool TDMod::OpenConnection()
 {
+    m_connectionError.clear();
     try {
         m_settings = FrontDeskSettings::load(m_baseDir);
         ServerName = m_settings.serverName;
         ADOConnection.close();
         ADOConnection.setBaseDir(m_baseDir);
         ADOConnection.setConnectionString(ConnectionStringFor(ServerName));
-        ADOConnection.open();
+        {
+            // A database created here (and its data folder) is its owner's
+            // only, as the admin program makes it: it holds password hashes.
+            const OwnerOnlyFiles ownerOnly;
+            ADOConnection.open();
+        }
         patronvault::prepareDatabase(ADOConnection);
         return true;
     } catch (...) {
+        m_connectionError = ui::currentExceptionText();
         ADOConnection.close();
         return false;
     }

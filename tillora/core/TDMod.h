@@ -23,7 +23,11 @@ public:
     StartResult DataModuleCreate();
 
     // Steps of DataModuleCreate, usable on their own.
-    bool OpenConnection(); // false: the connection failed (and is closed)
+    // false: the connection failed (and is closed). A database file (and data
+    // folder) that opening creates gets no group or other permissions.
+    bool OpenConnection();
+    // Why the last OpenConnection failed; empty after a success.
+    QString ConnectionError() const { return m_connectionError; }
     bool Logon();          // false: the operator gave up
     void LoadStartupOptions();
 
@@ -97,6 +101,7 @@ public:
 private:
     QString m_baseDir;
     FrontDeskSettings m_settings;
+    QString m_connectionError;
 };
 
 extern TDMod *DMod;

@@ -152,21 +152,27 @@ void TfrmLogon::KeyClearClick()
     }
 }
 
-void TfrmLogon::SetOperatorFromCombo()
+QString TfrmLogon::OperatorCode() const
 {
-    const QString text = CBoxUserName->currentText();
-    DMod->UserID = text.left(6);
-    DMod->UserName = text.mid(9);
+    return CBoxUserName->currentText().left(6);
+}
+
+void TfrmLogon::SetOperator(const QString &code, const db::Dataset &row, bool found)
+{
+    // The name comes from the operator's row, never from the typed text: the
+    // combo text after the code is free for anyone to type.
+    DMod->UserID = code;
+    DMod->UserName = found ? row.asString("员工姓名") : QString();
 }
 
 void TfrmLogon::ImageOKClick()
 {
     if (CBoxUserName->currentText().isEmpty())
         return;
-    SetOperatorFromCombo();
+    const QString code = OperatorCode();
     db::Dataset &q = DMod->ADOQuery;
-    const int rows = DMod->RunSQL(q, "select * from T_收银员 where 启用状态 = 1 and 员工代码 = ?",
-                                  {DMod->UserID}, true);
+    const int rows = DMod->RunSQL(q, "select * from T_收银员 where 启用状态 = 1 and 员工代码 = ?", {code}, true);
+    SetOperator(code, q, rows >= 1);
     if (rows < 1 || !patronvault::verifyPassword(EditPassword->text(), q.asString("密码"))) {
         ui::messageBox(this, kCaption, kWrongPassword, ui::Icon::Error);
         EditPassword->clear();
@@ -197,12 +203,13 @@ void TfrmLogon::Image22Click()
         ui::messageBox(this, "错误信息:", "两次新密码不一致！！！", ui::Icon::None);
         return;
     }
-    SetOperatorFromCombo();
+    const QString code = OperatorCode();
     db::Dataset &q = DMod->ADOQuery;
-    const int rows = DMod->RunSQL(q, "select 密码 from T_收银员 where 员工代码 = ?", {DMod->UserID}, true);
+    const int rows = DMod->RunSQL(q, "select 员工姓名, 密码 from T_收银员 where 员工代码 = ?", {code}, true);
+    SetOperator(code, q, rows >= 1);
     if (rows >= 1 && patronvault::verifyPassword(EditPassword->text(), q.asString("密码"))) {
         DMod->RunSQL(q, "update T_收银员 set 密码 = ? where 员工代码 = ?",
-                     {patronvault::hashPassword(input.Edit1->text()), DMod->UserID}, false);
+                     {patronvault::hashPassword(input.Edit1->text()), code}, false);
         ui::messageBox(this, kCaption, "密码修改成功！！！", ui::Icon::Error);
     } else {
         ui::messageBox(this, kCaption, kWrongPassword, ui::Icon::Error);

@@ -5,10 +5,12 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+namespace db { class Dataset; }
 namespace ui { class ClickableImage; }
 
 // The log-on dialog ("系统登陆"): pick an operator, type the password; on success
-// DMod holds the operator's code, name and rights. Also changes a password.
+// DMod holds the operator's code, the name from the operator's row and the
+// rights. Also changes a password.
 class TfrmLogon : public QDialog {
     Q_OBJECT
 public:
@@ -34,5 +36,6 @@ private:
     void FormCreate();
     void KeyClick(int digit);
     void KeyClearClick();
-    void SetOperatorFromCombo();
+    QString OperatorCode() const; // characters 1 to 6 of the combo text
+    void SetOperator(const QString &code, const db::Dataset &row, bool found);
 };

@@ -2,6 +2,19 @@
 #include "TfrmMain.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include <cstdio>
+
+namespace {
+
+// A failed start shows no box; this one line tells whoever started the program why.
+void reportStartFailure(const QString &reason)
+{
+    const QString line = QStringLiteral("Tillora: cannot open the database: ") + reason.simplified();
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -10,8 +23,15 @@ int main(int argc, char *argv[])
     try {
         TDMod dataModule;
         DMod = &dataModule;
-        if (dataModule.DataModuleCreate() != TDMod::StartResult::Ok)
+        switch (dataModule.DataModuleCreate()) {
+        case TDMod::StartResult::Ok:
+            break;
+        case TDMod::StartResult::ConnectionFailed:
+            reportStartFailure(dataModule.ConnectionError());
             return -1;
+        case TDMod::StartResult::LogonCancelled:
+            return -1;
+        }
 
         TfrmMain mainWindow;
         frmMain = &mainWindow;

@@ -1,4 +1,6 @@
 #include "settings/IniFile.h"
+#include "settings/BoundedRead.h"
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,4 +66,43 @@ TEST_F(IniFileTest, MissingFileHasNoValue)
     EXPECT_EQ(readIniValue(m_dir.filePath(QStringLiteral("absent.ini")), QStringLiteral("SQLServerCfg"),
                            QStringLiteral("SQLServerName")),
               std::nullopt);
+}
+
+TEST_F(IniFileTest, FileLargerThanTheSettingsLimitHasNoValue)
+{
+    // A readable value at the start, the rest of the file blank lines (sparse
+    // where the file is resized, so nothing large is ever written).
+    const QByteArray content = "[SQLServerCfg]\nSQLServerName=SRV01\n";
+    struct SizeCase {
+        const char *what;
+        qint64 size;
+        bool read;
+    };
+    const SizeCase cases[] = {
+        {"at the limit", settings::kMaxSettingsFileSize, true},
+        {"one byte over", settings::kMaxSettingsFileSize + 1, false},
+        {"1 MiB", qint64(1) << 20, false},
+        {"4 GiB", qint64(4) << 30, false},
+    };
+    for (const SizeCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = write(content);
+        QFile file(path);
+        ASSERT_TRUE(file.resize(c.size));
+        const auto value = readIniValue(path, QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName"));
+        EXPECT_EQ(value, c.read ? std::optional<QString>(QStringLiteral("SRV01")) : std::nullopt);
+    }
+}
+
+TEST(BoundedRead, ReadsUpToTheLimitAndNoMore)
+{
+    QByteArray data(100, 'x');
+    QBuffer buffer(&data);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings::readAtMost(buffer, 100), data);
+    buffer.seek(0);
+    EXPECT_EQ(settings::readAtMost(buffer, 99), std::nullopt);
+    EXPECT_EQ(buffer.pos(), 100) << "read past the limit + 1";
+    buffer.seek(40);
+    EXPECT_EQ(settings::readAtMost(buffer, 60), QByteArray(60, 'x'));
 }

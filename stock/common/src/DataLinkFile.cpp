@@ -1,4 +1,5 @@
 #include "stock/DataLinkFile.h"
+#include "settings/BoundedRead.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -37,7 +38,12 @@ QString readDataLinkFile(const QString &path)
         fail(QStringLiteral("The data-link file %1 does not exist.").arg(path));
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("Cannot read the data-link file %1: %2").arg(path, file.errorString()));
-    const QString text = decode(file.readAll());
+    const std::optional<QByteArray> bytes = settings::readAtMost(file);
+    if (!bytes)
+        fail(QStringLiteral("The file %1 is not a data-link file: it holds more than %2 bytes.")
+                 .arg(path)
+                 .arg(settings::kMaxSettingsFileSize));
+    const QString text = decode(*bytes);
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     bool header = false;
     bool comment = false;

@@ -11,6 +11,8 @@
 namespace stock {
 namespace {
 
+constexpr int kMaxCopies = 999;
+
 class TemplateReader {
 public:
     TemplateReader(const QByteArray &xml, const QString &source) : m_xml(xml), m_source(source) {}
@@ -53,9 +55,30 @@ private:
         }
         bool ok = false;
         const double value = text(name).trimmed().toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(value))
             fail(QStringLiteral("%1=\"%2\" is not a number").arg(QLatin1String(name), text(name)));
         return value;
+    }
+
+    // A length that cannot be negative (widths, heights, margins, font sizes).
+    double length(const char *name, std::optional<double> fallback = std::nullopt) const
+    {
+        const double value = number(name, fallback);
+        if (value < 0)
+            fail(QStringLiteral("%1=\"%2\" is negative").arg(QLatin1String(name), text(name)));
+        return value;
+    }
+
+    // A whole number from low to high.
+    int whole(const char *name, int low, int high, std::optional<double> fallback = std::nullopt) const
+    {
+        const double value = number(name, fallback);
+        if (value != std::floor(value) || value < low || value > high)
+            fail(QStringLiteral("%1=\"%2\" is not a whole number from %3 to %4")
+                     .arg(QLatin1String(name), text(name))
+                     .arg(low)
+                     .arg(high));
+        return int(value);
     }
 
     bool flag(const char *name, bool fallback) const
@@ -83,7 +106,7 @@ private:
         report.setTitle(text("title"));
         if (has("font"))
             report.setFontFamily(text("font"));
-        report.setCopies(int(number("copies", 1)));
+        report.setCopies(whole("copies", 1, kMaxCopies, 1));
         report.setPrintIfEmpty(flag("printIfEmpty", true));
         report.setPrintFirstPageHeader(flag("firstPageHeader", true));
         report.setPrintLastPageFooter(flag("lastPageFooter", true));
@@ -105,10 +128,10 @@ private:
             page.sizeMm = QSizeF(297.0, 210.0);
         else if (orientation != QLatin1String("portrait"))
             fail(QStringLiteral("orientation=\"%1\" is neither portrait nor landscape").arg(orientation));
-        page.sizeMm = QSizeF(number("width", page.sizeMm.width()), number("height", page.sizeMm.height()));
-        const double margin = number("margin", 10.0);
-        page.marginsMm = QMarginsF(number("left", margin), number("top", margin), number("right", margin),
-                                   number("bottom", margin));
+        page.sizeMm = QSizeF(length("width", page.sizeMm.width()), length("height", page.sizeMm.height()));
+        const double margin = length("margin", 10.0);
+        page.marginsMm = QMarginsF(length("left", margin), length("top", margin), length("right", margin),
+                                   length("bottom", margin));
         if (page.sizeMm.width() <= 0 || page.sizeMm.height() <= 0 || page.printableWidth() <= 0)
             fail(QStringLiteral("the page leaves no room to print"));
         report.setPage(page);
@@ -129,7 +152,7 @@ private:
         if (!kinds.contains(kindName))
             fail(QStringLiteral("kind=\"%1\" is no band kind").arg(kindName));
         const print::BandKind kind = kinds.value(kindName);
-        const double height = number("height");
+        const double height = length("height");
         const QString name = text("name");
         print::Band *band = nullptr;
         if (kind == print::BandKind::DetailHeader || kind == print::BandKind::DetailFooter) {
@@ -191,7 +214,7 @@ private:
 
     void readText(print::Band &band)
     {
-        const QRectF rect(number("x"), number("y"), number("width"), number("height"));
+        const QRectF rect(number("x"), number("y"), length("width"), length("height"));
         const QString name = text("name");
         print::TextObject *object = nullptr;
         if (has("aggregate")) {
@@ -209,9 +232,10 @@ private:
         object->setMask(text("mask"));
         if (has("scale")) {
             // The value is an exact decimal stored as an integer count of 10^-scale units.
-            const int scale = int(number("scale"));
-            if (scale < 0 || scale > 9)
+            const double scaleValue = number("scale");
+            if (scaleValue < 0 || scaleValue >= 10)
                 fail(QStringLiteral("scale=\"%1\" is not between 0 and 9").arg(text("scale")));
+            const int scale = int(scaleValue);
             const double divisor = std::pow(10.0, scale);
             const QString mask = object->mask();
             object->onPrint = [divisor, mask](print::PrintedText &printed) {
@@ -224,7 +248,7 @@ private:
             };
         }
         object->style().family = text("font");
-        object->setFontSize(number("size", 12.0));
+        object->setFontSize(length("size", 12.0));
         object->setBold(flag("bold", false));
         object->style().italic = flag("italic", false);
         if (has("colour"))
@@ -241,7 +265,7 @@ private:
     void readLine(print::Band &band)
     {
         auto &line = band.addLine(text("name"), QLineF(number("x1"), number("y1"), number("x2"), number("y2")),
-                                  number("width", 0.2));
+                                  length("width", 0.2));
         if (has("colour"))
             line.setColour(colour("colour"));
         line.setVisible(flag("visible", true));

@@ -80,6 +80,18 @@ TEST_F(ConnectionTest, CancelledDialogLeavesTheFileByteForByte)
     EXPECT_EQ(fileBytes(dataLinkPath()), before);
 }
 
+TEST_F(ConnectionTest, OversizedDataLinkFileIsTreatedAsForeignAndLeftAsItWas)
+{
+    // Names the test database, but is padded to 1 MiB: not a data-link file.
+    QFile file(dataLinkPath());
+    ASSERT_TRUE(file.resize(qint64(1) << 20));
+    const QByteArray before = fileBytes(dataLinkPath());
+    answerDialog({});
+    expectEnd("数据库无法连接，程序终止：The file " + dataLinkPath()
+              + " is not a data-link file: it holds more than 65536 bytes.");
+    EXPECT_EQ(fileBytes(dataLinkPath()), before);
+}
+
 TEST_F(ConnectionTest, DialogNamingAnotherMissingDatabaseEndsWithTheSecondFailure)
 {
     QFile::remove(dataLinkPath());

@@ -52,6 +52,39 @@ TEST_F(DataLinkFileTest, RefusesMissingAndForeignFiles)
     }
 }
 
+TEST_F(DataLinkFileTest, RefusesFilesLargerThan64KiBAsForeign)
+{
+    // A valid data-link file at the start, then nothing but zero bytes (sparse).
+    const QByteArray valid = stock::dataLinkFileBytes("Provider=SQLite;Data Source=x.sqlite");
+    struct SizeCase {
+        const char *what;
+        qint64 size;
+        bool read;
+    };
+    const SizeCase cases[] = {
+        {"64 KiB", 64 * 1024, true},
+        {"64 KiB and 2 bytes", 64 * 1024 + 2, false},
+        {"1.1 GB", 1'100'000'000, false},
+    };
+    for (const SizeCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        write(valid);
+        QFile file(path());
+        ASSERT_TRUE(file.resize(c.size));
+        if (c.read) {
+            EXPECT_EQ(stock::readDataLinkFile(path()), "Provider=SQLite;Data Source=x.sqlite");
+            continue;
+        }
+        try {
+            stock::readDataLinkFile(path());
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      "The file " + path() + " is not a data-link file: it holds more than 65536 bytes.");
+        }
+    }
+}
+
 TEST(DataLinkSettings, ConnectionStringsRoundTripAndNeverCarryAPassword)
 {
     stock::DataLinkSettings file;

@@ -281,4 +281,76 @@ TEST(ReportTemplate, ErrorsNameTheLine)
     EXPECT_THROW(stock::reportFromTemplate("<nothing/>"), stock::TemplateError);
 }
 
+TEST(ReportTemplate, RefusesNumbersThatAreNoLengthsOrCopyCountsNamingLineAndColumn)
+{
+    struct Case {
+        const char *what;
+        int line;       // 1 report, 2 page, 3 band, 4 text, 5 line
+        const char *attribute;
+        const char *why; // empty: accepted
+    };
+    const Case cases[] = {
+        {"copies beyond 999", 1, R"(copies="1000")", R"(copies="1000" is not a whole number from 1 to 999)"},
+        {"copies 1e9", 1, R"(copies="1e9")", R"(copies="1e9" is not a whole number from 1 to 999)"},
+        {"copies NaN", 1, R"(copies="nan")", R"(copies="nan" is not a number)"},
+        {"copies 0", 1, R"(copies="0")", R"(copies="0" is not a whole number from 1 to 999)"},
+        {"copies 2.5", 1, R"(copies="2.5")", R"(copies="2.5" is not a whole number from 1 to 999)"},
+        {"copies 999", 1, R"(copies="999")", ""},
+        {"negative page width", 2, R"(width="-210")", R"(width="-210" is negative)"},
+        {"infinite margin", 2, R"(margin="inf")", R"(margin="inf" is not a number)"},
+        {"negative left margin", 2, R"(left="-1")", R"(left="-1" is negative)"},
+        {"band height NaN", 3, R"(height="NaN")", R"(height="NaN" is not a number)"},
+        {"negative band height", 3, R"(height="-5")", R"(height="-5" is negative)"},
+        {"negative text width", 4, R"(width="-1")", R"(width="-1" is negative)"},
+        {"negative font size", 4, R"(size="-12")", R"(size="-12" is negative)"},
+        {"infinite text position", 4, R"(x="-inf")", R"(x="-inf" is not a number)"},
+        {"huge scale", 4, R"(scale="1e300")", R"(scale="1e300" is not between 0 and 9)"},
+        {"negative text position", 4, R"(x="-5")", ""},
+        {"negative line width", 5, R"(width="-0.2")", R"(width="-0.2" is negative)"},
+        {"line end NaN", 5, R"(x2="nan")", R"(x2="nan" is not a number)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList lines = {
+            R"(<report title="t")",
+            R"(  <page orientation="portrait")",
+            R"(  <band kind="title" name="b")",
+            R"(    <text name="a" y="0" height="5")",
+            R"(    <line name="l" x1="0" y1="0" y2="0")",
+            R"(  </band>)",
+            R"(</report>)",
+        };
+        // Defaults for the attributes a case may replace.
+        const QStringList defaults[] = {{}, {}, {R"(height="6")"}, {R"(x="0")", R"(width="10")"}, {R"(x2="10")"}};
+        for (int i = 0; i < 5; ++i) {
+            QStringList attributes;
+            const QString own = QString::fromUtf8(c.attribute);
+            const QString ownName = own.section('=', 0, 0);
+            for (const QString &d : defaults[i])
+                if (i + 1 != c.line || d.section('=', 0, 0) != ownName)
+                    attributes << d;
+            if (i + 1 == c.line)
+                attributes << own;
+            lines[i] += (attributes.isEmpty() ? "" : " " + attributes.join(' '));
+            lines[i] += i == 1 || i == 4 ? "/>" : i == 3 ? ">x</text>" : ">";
+        }
+        const QByteArray xml = lines.join('\n').toUtf8();
+        if (QByteArray(c.why).isEmpty()) {
+            EXPECT_NO_THROW(stock::reportFromTemplate(xml, "t.fr3")) << xml.constData();
+            continue;
+        }
+        try {
+            stock::reportFromTemplate(xml, "t.fr3");
+            ADD_FAILURE() << "accepted: " << xml.constData();
+        } catch (const stock::TemplateError &e) {
+            const QString &line = lines[c.line - 1];
+            EXPECT_EQ(e.message(), QString("Report template t.fr3, line %1, column %2: %3")
+                                       .arg(c.line)
+                                       .arg(line.indexOf('>') + 1)
+                                       .arg(QString::fromUtf8(c.why)));
+        }
+    }
+    EXPECT_EQ(stock::reportFromTemplate("<report copies=\"999\"/>")->copies(), 999);
+}
+
 } // namespace

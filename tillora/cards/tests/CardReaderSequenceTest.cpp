@@ -1,5 +1,6 @@
 // The reader commands each card number call sends, on success and on every
-// failure: what is skipped, and that only success locks the reader again.
+// failure: what is skipped, and that every call that unlocked the reader locks
+// it again.
 #include "CardNumberFixture.h"
 #include "tagrw32.h"
 #include <QTemporaryDir>
@@ -38,11 +39,13 @@ void otherSectorKey(SimulatedCardReader &reader)
     reader.presentCard(SimulatedCardReader::kCardSerial, "B0B1B2B3B4B5");
 }
 
-std::function<void(SimulatedCardReader &)> refusing(std::uint8_t command)
+std::function<void(SimulatedCardReader &)> refusing(std::uint8_t command, std::uint8_t alsoRefused = 0)
 {
-    return [command](SimulatedCardReader &reader) {
+    return [command, alsoRefused](SimulatedCardReader &reader) {
         reader.presentCard();
         reader.simulator().override_reply(command, {tagsim::status::kBadRequest, {}});
+        if (alsoRefused != 0)
+            reader.simulator().override_reply(alsoRefused, {tagsim::status::kBadRequest, {}});
     };
 }
 
@@ -64,21 +67,25 @@ const SequenceCase kSequenceCases[] = {
     {"reader refuses the access password on write", Call::Write, true, otherPassword, -1,
      "open_dev", SequenceCase::Untouched, true},
     {"key load fails", Call::Read, true, refusing(0x4C), -1,
-     "open_dev load_key halt", SequenceCase::Untouched, false},
+     "open_dev load_key halt close_dev", SequenceCase::Untouched, true},
+    {"key load and halt fail", Call::Read, true, refusing(0x4C, 0x45), -1,
+     "open_dev load_key halt close_dev", SequenceCase::Untouched, true},
     {"no card on the reader", Call::Read, true, noCard, -1,
-     "open_dev load_key request halt", SequenceCase::Zero, false},
+     "open_dev load_key request halt close_dev", SequenceCase::Zero, true},
     {"no card on the reader on write", Call::Write, true, noCard, -1,
-     "open_dev load_key request halt", SequenceCase::Zero, false},
+     "open_dev load_key request halt close_dev", SequenceCase::Zero, true},
     {"selection fails", Call::Read, true, refusing(0x43), -1,
-     "open_dev load_key request anticoll select halt", SequenceCase::Zero, false},
+     "open_dev load_key request anticoll select halt close_dev", SequenceCase::Zero, true},
     {"card has another sector key", Call::Read, true, otherSectorKey, -1,
-     "open_dev load_key request anticoll select authentication halt", SequenceCase::CardSerial, false},
+     "open_dev load_key request anticoll select authentication halt close_dev", SequenceCase::CardSerial, true},
     {"card has another sector key on write", Call::Write, true, otherSectorKey, -1,
-     "open_dev load_key request anticoll select authentication halt", SequenceCase::CardSerial, false},
+     "open_dev load_key request anticoll select authentication halt close_dev", SequenceCase::CardSerial, true},
     {"block read fails", Call::Read, true, refusing(0x46), -1,
-     "open_dev load_key request anticoll select authentication read halt", SequenceCase::CardSerial, false},
+     "open_dev load_key request anticoll select authentication read halt close_dev", SequenceCase::CardSerial,
+     true},
     {"block write fails", Call::Write, true, refusing(0x47), -1,
-     "open_dev load_key request anticoll select authentication write halt", SequenceCase::CardSerial, false},
+     "open_dev load_key request anticoll select authentication write halt close_dev", SequenceCase::CardSerial,
+     true},
 };
 
 } // namespace

@@ -196,22 +196,39 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordChangeCase{"Mismatch", "4321", "777", "778", "两次新密码不一致！！！", "错误信息:", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Logon, PasswordChangeIgnoresTheEnabledState)
+TEST_F(Logon, PasswordChangeIgnoresTheEnabledStateAndTakesTheNameFromTheRow)
 {
-    onNextModal<TfrmLogon>([&](TfrmLogon *f) {
-        f->CBoxUserName->setEditText("000003 | 王五");
-        QTest::keyClicks(f->EditPassword, "555");
-        onNextModal<TfrmInput>([](TfrmInput *input) {
-            QTest::keyClicks(input->Edit1, "66");
-            QTest::keyClicks(input->Edit3, "66");
-            input->BitBtn1->click();
+    struct Case {
+        const char *typed;
+        const char *oldPassword;
+        const char *newPassword;
+        const char *name;
+    };
+    const Case cases[] = {
+        {"000003 | 王五", "555", "66", "王五"},      // disabled operator
+        {"000002 | MALLORY", "4321", "77", "李四"}, // a name typed after the code
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        onNextModal<TfrmLogon>([&](TfrmLogon *f) {
+            f->CBoxUserName->setEditText(c.typed);
+            QTest::keyClicks(f->EditPassword, c.oldPassword);
+            onNextModal<TfrmInput>([&](TfrmInput *input) {
+                QTest::keyClicks(input->Edit1, c.newPassword);
+                QTest::keyClicks(input->Edit3, c.newPassword);
+                input->BitBtn1->click();
+            });
+            f->Image22->click();
+            EXPECT_EQ(boxes.last().text, "密码修改成功！！！");
+            EXPECT_EQ(dm->UserID, QString(c.typed).left(6));
+            EXPECT_EQ(dm->UserName, c.name);
+            f->ImageCancel->click();
         });
-        f->Image22->click();
-        EXPECT_EQ(boxes.last().text, "密码修改成功！！！");
-        f->ImageCancel->click();
-    });
-    dm->DataModuleCreate();
-    EXPECT_TRUE(patronvault::verifyPassword("66", scalar("select 密码 from T_收银员 where 员工代码 = '000003'").toString()));
+        dm->DataModuleCreate();
+        EXPECT_TRUE(patronvault::verifyPassword(
+            c.newPassword,
+            scalar("select 密码 from T_收银员 where 员工代码 = ?", {QString(c.typed).left(6)}).toString()));
+    }
 }
 
 TEST_F(Logon, CancelledPasswordDialogChangesNothing)

@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 #include "TfrmOrderDish.h"
 #include "TfrmInput.h"
+#include "TfrmLogon.h"
+#include "ui/ClickableImage.h"
 #include "patronvault/BusinessDay.h"
 #include "patronvault/Password.h"
 #include "patronvault/Procedures.h"
@@ -82,6 +84,31 @@ TEST_F(MainWindowActions, SaleStartOpensABillOfTheOperator)
     const QString row = "000001 王丽 0 " + businessToday() + " 15";
     EXPECT_EQ(bills.toString(), row + "; " + row);
     EXPECT_EQ(scalar("select min(帐单号) from T_帐单库").toString(), first);
+}
+
+TEST_F(MainWindowActions, TypedOperatorNameIsIgnoredTheRowNameReachesTheLogAndTheBills)
+{
+    openDataModule();
+    ui::testing::onNextModal<TfrmLogon>([this](TfrmLogon *f) {
+        f->CBoxUserName->setEditText("000001 | MALLORY");
+        QTest::keyClicks(f->EditPassword, "1235");
+        f->ImageOK->click();
+        ASSERT_EQ(boxes.count(), 1); // a wrong password is still refused
+        EXPECT_EQ(boxes.last().text, "用户不存在或密码不正确！请核对。");
+        f->CBoxUserName->setEditText("000001 | MALLORY");
+        QTest::keyClicks(f->EditPassword, "1234");
+        f->ImageOK->click();
+    });
+    ASSERT_EQ(dm->DataModuleCreate(), TDMod::StartResult::Ok);
+    EXPECT_EQ(dm->UserID, "000001");
+    EXPECT_EQ(dm->UserName, "王丽");
+    EXPECT_EQ(scalar("select user_id || ' ' || user_name from operator_log").toString(), "000001 王丽");
+
+    window = std::make_unique<TfrmMain>();
+    EXPECT_EQ(window->Label2->text(), "王丽(000001)");
+    startSale(*window, true);
+    EXPECT_EQ(scalar("select 收银员代码 || ' ' || 收银员姓名 from T_帐单库").toString(), "000001 王丽");
+    EXPECT_EQ(scalar("select count(*) from operator_log where user_name like '%MALLORY%'").toInt(), 0);
 }
 
 TEST_F(MainWindowActions, SaleStartShowsTheSalesScreenOnTheNewBillAndCancelDeletesIt)

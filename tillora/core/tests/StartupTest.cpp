@@ -7,12 +7,81 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
+#include "patronvault/Database.h"
+#include "patronvault/Schema.h"
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using ui::testing::onNextModal;
 
 class Startup : public FrontDeskFixture {
 protected:
+    struct ProgramRun {
+        bool finished = false;
+        int exitCode = -1;
+        QString standardError;
+    };
+
+    // Runs a copy of the program in folder (the program finds its files beside
+    // itself), without input; as an unprivileged user when asked and this test
+    // runs as root.
+    static ProgramRun runProgram(const QString &folder, bool otherUser = false)
+    {
+        ProgramRun run;
+        const QString program = folder + "/Tillora";
+        EXPECT_TRUE(QFile::copy(TILLORA_BIN_DIR "/Tillora", program));
+        // The libraries it loads from its own folder (the card reader library).
+        const QDir bin(TILLORA_BIN_DIR);
+        for (const QString &lib : bin.entryList({"libtagrw32.so*"}, QDir::Files))
+            EXPECT_TRUE(QFile::copy(bin.filePath(lib), folder + "/" + lib));
+        // A runtime folder of its own, so that the toolkit has nothing to say.
+        const bool asNobody = otherUser && ::geteuid() == 0;
+        QTemporaryDir runtime(asNobody ? kSharedTemp : QDir::tempPath() + "/Tillora-runtime-XXXXXX");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        QProcess p;
+        p.setProcessEnvironment(env);
+        if (asNobody) {
+            const QString nobody = QString::number(kNobody);
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+            EXPECT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), kNobody, kNobody), 0);
+            p.start("setpriv", {"--reuid=" + nobody, "--regid=" + nobody, "--clear-groups", program});
+        } else {
+            p.start(program, {});
+        }
+        run.finished = p.waitForFinished(60000);
+        if (!run.finished) {
+            p.kill();
+            p.waitForFinished();
+        }
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        run.exitCode = p.exitCode();
+        run.standardError = QString::fromLocal8Bit(p.readAllStandardError());
+        return run;
+    }
+
+    static constexpr uid_t kNobody = 65534;
+    // A folder that every user can reach (the usual temporary folder may not be).
+    inline static const QString kSharedTemp = QStringLiteral("/tmp/Tillora-XXXXXX");
+
+    static void writeServerName(const QString &folder, const QString &name)
+    {
+        QDir(folder).mkpath("etc");
+        QSettings ini(folder + "/etc/DBConnSrv.ini", QSettings::IniFormat);
+        ini.setValue("SQLServerCfg/SQLServerName", name);
+    }
+
+    // Opens conn on the front desk database below folder, with its schema.
+    static void prepareAt(db::Connection &conn, const QString &folder)
+    {
+        conn.setConnectionString("Data Source=" + folder + "/data/Patronvault.sqlite");
+        conn.open();
+        patronvault::prepareDatabase(conn);
+    }
+
     // Logs on as the system operator through the dialog.
     TDMod::StartResult startAndLogOn()
     {
@@ -69,23 +138,150 @@ TEST_F(Startup, CancelledLogonEndsTheStartWithoutLogEntry)
 
 TEST_F(Startup, ProgramEndsWithMinusOneAndNoMessageWhenTheServerIsUnreachable)
 {
-    const QString program = baseDir() + "/Tillora";
-    ASSERT_TRUE(QFile::copy(TILLORA_BIN_DIR "/Tillora", program));
-    // The libraries it loads from its own folder (the card reader library).
-    const QDir bin(TILLORA_BIN_DIR);
-    for (const QString &lib : bin.entryList({"libtagrw32.so*"}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(bin.filePath(lib), baseDir() + "/" + lib));
     QDir(baseDir()).mkpath("etc");
     QSettings ini(baseDir() + "/etc/DBConnSrv.ini", QSettings::IniFormat);
     ini.setValue("SQLServerCfg/SQLServerName", "dbserver01");
     ini.sync();
 
-    QProcess p;
-    p.start(program, {});
-    ASSERT_TRUE(p.waitForFinished(30000)) << "the program waited for something (a window?)";
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 255); // -1
+    const ProgramRun run = runProgram(baseDir());
+    ASSERT_TRUE(run.finished) << "the program waited for something (a window?)";
+    EXPECT_EQ(run.exitCode, 255); // -1
     EXPECT_FALSE(QFile::exists(baseDir() + "/data/dbserver01.sqlite"));
+}
+
+TEST_F(Startup, FailedStartWritesOneLineSayingWhyAndShowsNothing)
+{
+    struct FailureCase {
+        const char *name;
+        std::function<void(const QString &folder)> arrange;
+        const char *reason; // a part of the line that says why
+        bool otherUser = false; // started as another user, for whom the database is read-only
+    };
+    std::unique_ptr<db::Connection> holder; // keeps a database locked
+    const FailureCase cases[] = {
+        {"unreachable server",
+         [](const QString &folder) { writeServerName(folder, "dbserver01"); },
+         "Cannot connect to the database server \"dbserver01\""},
+        {"corrupt database",
+         [](const QString &folder) {
+             QFile f(folder + "/data/Patronvault.sqlite");
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(8192, '\x5a'));
+         },
+         "/data/Patronvault.sqlite"},
+        {"newer database",
+         [](const QString &folder) {
+             db::Connection conn;
+             prepareAt(conn, folder);
+             conn.execute("insert into schema_version (version, applied_at) values (?, '2099-01-01 00:00:00')",
+                          {patronvault::latestSchemaVersion() + 1});
+         },
+         "newer than this program knows"},
+        {"locked database",
+         [&holder](const QString &folder) {
+             holder = std::make_unique<db::Connection>();
+             prepareAt(*holder, folder);
+             holder->execute("PRAGMA locking_mode = EXCLUSIVE");
+             holder->begin();
+             holder->execute("update business_day set work_date = work_date");
+         },
+         "locked"},
+        {"read-only database",
+         [](const QString &folder) {
+             {
+                 db::Connection conn;
+                 prepareAt(conn, folder);
+             }
+             ASSERT_EQ(::chmod(QFile::encodeName(folder + "/data/Patronvault.sqlite").constData(), 0444), 0);
+             ASSERT_EQ(::chmod(QFile::encodeName(folder + "/data").constData(), 0555), 0);
+         },
+         "/data/Patronvault.sqlite", true},
+    };
+    for (const FailureCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder(c.otherUser ? kSharedTemp : QDir::tempPath() + "/Tillora-XXXXXX");
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(QDir(folder.path()).mkpath("data"));
+        c.arrange(folder.path());
+        const ProgramRun run = runProgram(folder.path(), c.otherUser);
+        holder.reset();
+        ASSERT_TRUE(run.finished) << "the program waited for something (a window?)";
+        EXPECT_EQ(run.exitCode, 255); // -1
+        const QStringList lines = run.standardError.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << run.standardError.toStdString();
+        EXPECT_TRUE(lines[0].startsWith("Tillora: cannot open the database: ")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.reason))) << lines[0].toStdString();
+        EXPECT_TRUE(run.standardError.endsWith('\n'));
+        ::chmod(QFile::encodeName(folder.path() + "/data").constData(), 0755);
+    }
+}
+
+TEST_F(Startup, NewDatabaseAndItsFolderAreTheOwnersOnly)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const mode_t savedMask = ::umask(022);
+    {
+        TDMod fresh(folder.path());
+        EXPECT_TRUE(fresh.OpenConnection()) << fresh.ConnectionError().toStdString();
+    }
+    ::umask(savedMask);
+    for (const char *name : {"data/Patronvault.sqlite", "data"}) {
+        SCOPED_TRACE(name);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder.filePath(name)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0077, 0u) << std::oct << (st.st_mode & 0777);
+    }
+    // Files made afterwards get the process's usual mode again.
+    QFile later(folder.filePath("later.txt"));
+    ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+    later.close();
+    EXPECT_TRUE(later.permissions() & QFile::ReadOther);
+
+    // An existing database keeps the mode it has.
+    ASSERT_TRUE(QFile::setPermissions(folder.filePath("data/Patronvault.sqlite"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    {
+        TDMod again(folder.path());
+        EXPECT_TRUE(again.OpenConnection());
+    }
+    EXPECT_TRUE(QFile::permissions(folder.filePath("data/Patronvault.sqlite")) & QFile::ReadOther);
+}
+
+TEST_F(Startup, CredentialsOthersCanReadAreUsedWithOneWarning)
+{
+    QDir(baseDir()).mkpath("etc");
+    const QString credFile = baseDir() + "/etc/Credentials.ini";
+    {
+        QSettings cred(credFile, QSettings::IniFormat);
+        cred.setValue("CardReader/SectorKey", "A0A1A2A3A4A5");
+    }
+    struct ModeCase {
+        const char *name;
+        QFile::Permissions extra;
+        bool warned;
+    };
+    const ModeCase cases[] = {
+        {"owner only", {}, false},
+        {"group can read", QFile::ReadGroup, true},
+        {"others can read", QFile::ReadOther, true},
+    };
+    for (const ModeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::setPermissions(credFile, QFile::ReadOwner | QFile::WriteOwner | c.extra));
+        dm.reset();
+        testing::internal::CaptureStderr();
+        openDataModule();
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(dm->Settings().sectorKey, "A0A1A2A3A4A5");
+        if (!c.warned) {
+            EXPECT_EQ(err, "");
+            continue;
+        }
+        EXPECT_EQ(err, "Tillora: warning: " + credFile
+                           + " can be read by other users; it holds the database login and the card reader "
+                             "secrets (chmod 600 restricts it).\n");
+    }
 }
 
 TEST_F(Startup, WithoutOptionsRowTheOptionsStayClearedAndTheBaudErrorShowsOnce)

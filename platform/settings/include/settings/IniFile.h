@@ -10,7 +10,8 @@ namespace settings {
 // regard to case, blanks around keys and values are dropped, a value wrapped
 // in matching quotes loses them, and everything else (backslashes, commas,
 // semicolons) is kept as written. Lines starting with ';' are comments.
-// nullopt when the file cannot be read or holds no such key.
+// nullopt when the file cannot be read, is larger than kMaxSettingsFileSize
+// (BoundedRead.h) or holds no such key.
 std::optional<QString> readIniValue(const QString &path, const QString &section,
                                     const QString &key);
 

@@ -19,7 +19,7 @@ inline const QString kDataLinkFileName = QStringLiteral("DataLink.udl");
 
 // The connection string of a data-link file: the first line after the comment
 // line that is not empty. Throws std::runtime_error when the file cannot be
-// read or is not a data-link file.
+// read or is not a data-link file (one larger than 64 KiB is not).
 QString readDataLinkFile(const QString &path);
 
 // Writes the file whole (the file created anew). Throws std::runtime_error when
