@@ -67,7 +67,7 @@ TEST_F(OrderDishCardReader, NoCardOnTheReaderShowsTheReadFailure)
 {
     click(form->CheckBox2);
     EXPECT_EQ(form->Label14->text(), "会员卡读取失败");
-    EXPECT_EQ(reader.commands(), "open_dev load_key request halt") << "one try, and no close_dev after a failure";
+    EXPECT_EQ(reader.commands(), "open_dev load_key request halt close_dev") << "one try, and the reader locked again";
     EXPECT_TRUE(form->Edit3->text().isEmpty());
     EXPECT_TRUE(form->Edit3->isEnabled());
     EXPECT_FALSE(form->CardValid);
