@@ -59,7 +59,7 @@ int send_command_frame(ByteLink &link, FrameState &state, uint8_t command,
     compute_check(state.check_mode, std::span(frame.data(), body), frame.data() + body);
     const std::size_t total = body + check_size(state.check_mode);
 
-    link.purge();
+    link.drain_then_clear_input();
     if (link.put_byte(kStx) != 0)
         return RF_ERR_COMM;
     if (link.get_byte() < 0)

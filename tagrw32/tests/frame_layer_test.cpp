@@ -43,9 +43,9 @@ public:
         script_.pop_front();
         return byte;
     }
-    void purge() override { ++purges; }
+    void drain_then_clear_input() override { ++input_clears; }
     Bytes written;
-    int purges = 0;
+    int input_clears = 0;
     bool fail_writes = false;
 
 private:
@@ -110,7 +110,7 @@ TEST(HostProtocol, CommandDataLimitsDependOnTheCheckMode)
         }
         wire.insert(wire.end(), {0x44, 0x03});
         EXPECT_EQ(accepted.written, wire);
-        EXPECT_EQ(accepted.purges, 1);
+        EXPECT_EQ(accepted.input_clears, 1);
     }
 }
 
