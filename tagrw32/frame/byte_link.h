@@ -12,8 +12,10 @@ public:
     virtual int put_byte(uint8_t byte) = 0;
     // Reads one byte: 0..255, or a negative value on failure or time-out.
     virtual int get_byte() = 0;
-    // Drops whatever is queued in both directions.
-    virtual void purge() = 0;
+    // Before a command: lets what was written leave the line (bounded by the
+    // write time-out), then drops what arrived and was never read. Written
+    // bytes are never dropped.
+    virtual void drain_then_clear_input() = 0;
 };
 
 }  // namespace tagrw32

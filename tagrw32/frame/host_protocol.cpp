@@ -16,7 +16,7 @@ constexpr std::size_t kHeaderSize = 3;  // sequence number, command or status, l
 constexpr int kAttempts = 3;
 
 int accept_frame(FrameState &state, std::span<const uint8_t> frame,
-                 std::span<uint8_t> destination)
+                 std::span<uint8_t> destination, std::size_t required)
 {
     const std::size_t check = check_size(state.check_mode);
     if (frame.size() < kHeaderSize + check)
@@ -25,7 +25,7 @@ int accept_frame(FrameState &state, std::span<const uint8_t> frame,
     if (status != 0)
         return status;
     const uint8_t length = frame[2];
-    if (length > frame.size() - kHeaderSize - check)
+    if (length > frame.size() - kHeaderSize - check || length < required)
         return RF_ERR_COMM;
     const std::size_t copied = std::min<std::size_t>(length, destination.size());
     if (copied > 0)
@@ -59,7 +59,7 @@ int send_command_frame(ByteLink &link, FrameState &state, uint8_t command,
     compute_check(state.check_mode, std::span(frame.data(), body), frame.data() + body);
     const std::size_t total = body + check_size(state.check_mode);
 
-    link.purge();
+    link.drain_then_clear_input();
     if (link.put_byte(kStx) != 0)
         return RF_ERR_COMM;
     if (link.get_byte() < 0)
@@ -70,7 +70,8 @@ int send_command_frame(ByteLink &link, FrameState &state, uint8_t command,
     return RF_OK;
 }
 
-int receive_reply_frame(ByteLink &link, FrameState &state, std::span<uint8_t> destination)
+int receive_reply_frame(ByteLink &link, FrameState &state, std::span<uint8_t> destination,
+                        std::size_t required)
 {
     std::array<uint8_t, kReplyFrameLimit> frame;
     int last_value = 0;
@@ -92,7 +93,7 @@ int receive_reply_frame(ByteLink &link, FrameState &state, std::span<uint8_t> de
             continue;
         }
         link.put_byte(kGoAhead);
-        return accept_frame(state, stored, destination);
+        return accept_frame(state, stored, destination, required);
     }
     // No reply was accepted: a last value of 0 must not read as success.
     return last_value == 0 ? RF_ERR_COMM : last_value;

@@ -36,7 +36,10 @@ int send_command_frame(ByteLink &link, FrameState &state, uint8_t command,
 // byte, RF_ERR_COMM, or after three failed attempts the last value read. A
 // frame that passes its check but is too short to hold status and length, or
 // whose length byte claims more data than arrived, gives RF_ERR_COMM; so does a
-// last value of 0 after three failed attempts.
-int receive_reply_frame(ByteLink &link, FrameState &state, std::span<uint8_t> destination);
+// last value of 0 after three failed attempts. A reply with status 0 that
+// carries fewer than `required` data bytes (the command's whole answer) gives
+// RF_ERR_COMM too, copies nothing and leaves last_reply_len as it was.
+int receive_reply_frame(ByteLink &link, FrameState &state, std::span<uint8_t> destination,
+                        std::size_t required = 0);
 
 }  // namespace tagrw32

@@ -16,7 +16,7 @@ public:
     ScriptedLink(const uint8_t *data, std::size_t size) : data_(data), size_(size) {}
     int put_byte(uint8_t) override { return 0; }
     int get_byte() override { return position_ < size_ ? data_[position_++] : -17; }
-    void purge() override {}
+    void drain_then_clear_input() override {}
 
 private:
     const uint8_t *data_;

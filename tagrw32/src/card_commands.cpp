@@ -21,7 +21,7 @@ int16_t request_tag_type(int32_t icdev, uint8_t command, unsigned char mode, uin
 {
     uint8_t reply[2];
     put_le16(reply, *tagtype);
-    const int16_t result = exchange(icdev, command, {static_cast<uint8_t>(mode & 0x81)}, reply);
+    const int16_t result = exchange_full(icdev, command, {static_cast<uint8_t>(mode & 0x81)}, reply);
     if (result == RF_OK)
         *tagtype = get_le16(reply);
     return result;
@@ -43,7 +43,7 @@ int16_t rf_anticoll(int32_t icdev, unsigned char bcnt, uint32_t *snr)
 {
     uint8_t reply[4];
     put_le32(reply, *snr);
-    const int16_t result = exchange(icdev, kAnticoll, {bcnt, 0, 0, 0, 0}, reply);
+    const int16_t result = exchange_full(icdev, kAnticoll, {bcnt, 0, 0, 0, 0}, reply);
     if (result == RF_OK)
         *snr = get_le32(reply);
     return result;
@@ -53,7 +53,7 @@ int16_t rf_select(int32_t icdev, uint32_t snr, unsigned char *size)
 {
     uint8_t request[4];
     put_le32(request, snr);
-    return exchange(icdev, kSelect, request, std::span<uint8_t>(size, 1));
+    return exchange_full(icdev, kSelect, request, std::span<uint8_t>(size, 1));
 }
 
 int16_t rf_card(int32_t icdev, unsigned char mode, uint32_t *snr)
@@ -101,7 +101,7 @@ int16_t rf_halt(int32_t icdev)
 
 int16_t rf_read(int32_t icdev, unsigned char adr, unsigned char *data)
 {
-    return exchange(icdev, kRead, {adr}, std::span<uint8_t>(data, kBlockSize));
+    return exchange_full(icdev, kRead, {adr}, std::span<uint8_t>(data, kBlockSize));
 }
 
 int16_t rf_read_hex(int32_t icdev, unsigned char adr, char *data)

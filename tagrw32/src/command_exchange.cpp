@@ -18,20 +18,44 @@ int16_t send_command(int32_t handle, uint8_t command, std::span<const uint8_t> r
         send_command_frame(link, library_state().frame, command, request));
 }
 
-int16_t receive_reply(int32_t handle, std::span<uint8_t> reply)
+int16_t receive_reply(int32_t handle, std::span<uint8_t> reply, std::size_t required)
 {
     if (handle == 0)
         return RF_ERR_NO_HANDLE;
     SerialLink link(handle);
-    return static_cast<int16_t>(receive_reply_frame(link, library_state().frame, reply));
+    return static_cast<int16_t>(
+        receive_reply_frame(link, library_state().frame, reply, required));
 }
+
+namespace {
+
+int16_t exchange_requiring(int32_t handle, uint8_t command, std::span<const uint8_t> request,
+                           std::span<uint8_t> reply, std::size_t required)
+{
+    if (const int16_t sent = send_command(handle, command, request); sent != RF_OK)
+        return sent;
+    return receive_reply(handle, reply, required);
+}
+
+}  // namespace
 
 int16_t exchange(int32_t handle, uint8_t command, std::span<const uint8_t> request,
                  std::span<uint8_t> reply)
 {
-    if (const int16_t sent = send_command(handle, command, request); sent != RF_OK)
-        return sent;
-    return receive_reply(handle, reply);
+    return exchange_requiring(handle, command, request, reply, 0);
+}
+
+int16_t exchange_full(int32_t handle, uint8_t command, std::span<const uint8_t> request,
+                      std::span<uint8_t> answer)
+{
+    return exchange_requiring(handle, command, request, answer, answer.size());
+}
+
+int16_t exchange_full(int32_t handle, uint8_t command, std::initializer_list<uint8_t> request,
+                      std::span<uint8_t> answer)
+{
+    return exchange_full(handle, command,
+                         std::span<const uint8_t>(request.begin(), request.size()), answer);
 }
 
 int16_t exchange(int32_t handle, uint8_t command, std::initializer_list<uint8_t> request,

@@ -19,8 +19,9 @@ using ReplyArea = std::array<uint8_t, kMaxReplyData>;
 // when the request does not fit in one frame.
 int16_t send_command(int32_t handle, uint8_t command, std::span<const uint8_t> request);
 
-// Receives one reply frame into `reply` (its size is the room).
-int16_t receive_reply(int32_t handle, std::span<uint8_t> reply);
+// Receives one reply frame into `reply` (its size is the room). A status-0
+// reply with fewer than `required` data bytes gives RF_ERR_COMM.
+int16_t receive_reply(int32_t handle, std::span<uint8_t> reply, std::size_t required = 0);
 
 // send_command, then receive_reply; the first non-zero result is returned.
 int16_t exchange(int32_t handle, uint8_t command, std::span<const uint8_t> request,
@@ -28,13 +29,20 @@ int16_t exchange(int32_t handle, uint8_t command, std::span<const uint8_t> reque
 int16_t exchange(int32_t handle, uint8_t command, std::initializer_list<uint8_t> request,
                  std::span<uint8_t> reply);
 
+// For commands whose answer has a fixed size: the reply must fill `answer`
+// (a shorter one gives RF_ERR_COMM and leaves `answer` as it was).
+int16_t exchange_full(int32_t handle, uint8_t command, std::span<const uint8_t> request,
+                      std::span<uint8_t> answer);
+int16_t exchange_full(int32_t handle, uint8_t command, std::initializer_list<uint8_t> request,
+                      std::span<uint8_t> answer);
+
 // As above for commands whose reply data are not passed on.
 int16_t exchange(int32_t handle, uint8_t command, std::span<const uint8_t> request);
 int16_t exchange(int32_t handle, uint8_t command, std::initializer_list<uint8_t> request = {});
 
 // For replies the export reads itself: the reply goes to a zeroed local area,
 // and after status 0 its first `count` bytes (count <= kMaxReplyData) go to
-// `data`.
+// `data` (zeros where the reply was shorter).
 int16_t read_into(int32_t handle, uint8_t command, std::span<const uint8_t> request,
                   unsigned char *data, std::size_t count);
 int16_t read_into(int32_t handle, uint8_t command, std::initializer_list<uint8_t> request,

@@ -129,12 +129,12 @@ int16_t rf_setport(int32_t icdev, unsigned char value)
 
 int16_t rf_getport(int32_t icdev, unsigned char *value)
 {
-    return exchange(icdev, kCmdGetPort, {}, std::span<uint8_t>(value, 1));
+    return exchange_full(icdev, kCmdGetPort, {}, std::span<uint8_t>(value, 1));
 }
 
 int16_t rf_gettime(int32_t icdev, unsigned char *time)
 {
-    return exchange(icdev, kCmdGetTime, {}, std::span<uint8_t>(time, kClockSize));
+    return exchange_full(icdev, kCmdGetTime, {}, std::span<uint8_t>(time, kClockSize));
 }
 
 int16_t rf_gettimehex(int32_t icdev, char *time)

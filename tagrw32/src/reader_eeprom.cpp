@@ -37,21 +37,27 @@ int16_t write_setting(int32_t handle, int address, uint8_t value)
     return write_eeprom(handle, address, 1, &value);
 }
 
+// The whole transfer lies within the EEPROM.
+bool within_eeprom(int address, int count)
+{
+    return address >= 0 && count >= 0 && address + count <= kEepromSize;
+}
+
 }  // namespace
 
 namespace tagrw32 {
 
 int16_t read_eeprom(int32_t handle, int address, int count, uint8_t *data)
 {
-    if (address < 0 || address >= kEepromSize || count < 1 || count > kEepromSize)
+    if (count < 1 || !within_eeprom(address, count))
         return RF_ERR_PARAM;
     for (int offset = 0; offset < count; offset += kChunk) {
         const int length = std::min(kChunk, count - offset);
         uint8_t request[3];
         put_le16(request, static_cast<uint16_t>(address + offset));
         request[2] = static_cast<uint8_t>(length);
-        const int16_t result = exchange(handle, kCmdReadEeprom, request,
-                                        std::span<uint8_t>(data + offset, length));
+        const int16_t result = exchange_full(handle, kCmdReadEeprom, request,
+                                             std::span<uint8_t>(data + offset, length));
         if (result != RF_OK)
             return result;
     }
@@ -60,7 +66,7 @@ int16_t read_eeprom(int32_t handle, int address, int count, uint8_t *data)
 
 int16_t write_eeprom(int32_t handle, int address, int count, const uint8_t *data)
 {
-    if (address < 0 || address >= kEepromSize || count < 0 || count > kEepromSize)
+    if (address >= kEepromSize || !within_eeprom(address, count))
         return RF_ERR_PARAM;
     int offset = 0;
     do {
@@ -90,7 +96,7 @@ int16_t rf_srd_eeprom(int32_t icdev, int16_t address, int16_t count, unsigned ch
 
 int16_t rf_swr_eeprom(int32_t icdev, int16_t address, int16_t count, const unsigned char *data)
 {
-    const bool open_area = address == kOpenAreaAddress && count >= 0 && count <= kEepromSize;
+    const bool open_area = address == kOpenAreaAddress && within_eeprom(address, count);
     if (!open_area && !within_user_area(address, count))
         return RF_ERR_PARAM;
     return write_eeprom(icdev, address, count, data);

@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tagrw32 {
@@ -20,6 +21,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// About one byte's time on the line at 9600 baud.
+constexpr auto kDrainPoll = std::chrono::milliseconds(1);
+
 int remaining_ms(Clock::time_point deadline)
 {
     const auto left =
@@ -27,17 +31,51 @@ int remaining_ms(Clock::time_point deadline)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Waits until the descriptor is ready for `events` or the deadline passes.
-bool wait_ready(int fd, short events, Clock::time_point deadline)
+enum class LineState { Ready, TimedOut, Gone };
+
+// Waits until the descriptor is ready for `events`, the deadline passes, or the
+// line goes away (hang-up, error, descriptor not open).
+LineState wait_ready(int fd, short events, Clock::time_point deadline)
 {
     for (;;) {
         pollfd p{fd, events, 0};
         const int ready = poll(&p, 1, remaining_ms(deadline));
-        if (ready > 0)
-            return (p.revents & events) != 0;
-        if (ready == 0 || errno != EINTR)
-            return false;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+            return LineState::Gone;
+        return ready == 0 ? LineState::TimedOut : LineState::Ready;
     }
+}
+
+// Repeats `transfer` (1 when the byte moved, 0 when it could not move yet, -1
+// on failure) until it moves the byte or `timeout_ms` has passed. A line that
+// went away gets one last try, for a byte that arrived with the hang-up.
+template <typename Transfer>
+bool move_byte(int fd, short events, int timeout_ms, Transfer transfer)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    bool gone = false;
+    for (;;) {
+        const int moved = transfer();
+        if (moved != 0)
+            return moved > 0;
+        if (gone || Clock::now() >= deadline)
+            return false;
+        switch (wait_ready(fd, events, deadline)) {
+        case LineState::Ready: break;
+        case LineState::TimedOut: return false;
+        case LineState::Gone: gone = true; break;
+        }
+    }
+}
+
+// 1 when one byte moved, 0 when nothing moved and may later, -1 on failure.
+int transfer_result(ssize_t count)
+{
+    if (count == 1)
+        return 1;
+    return (count == 0 || errno == EAGAIN || errno == EINTR) ? 0 : -1;
 }
 
 speed_t standard_speed(uint32_t baud)
@@ -152,38 +190,37 @@ int32_t close_serial_port(int32_t handle)
     return close(handle) == 0 ? RF_OK : RF_ERR_PORT_CLOSE;
 }
 
+SerialLink::SerialLink(int32_t handle) : fd_(handle), terminal_(isatty(handle) == 1) {}
+
 int SerialLink::put_byte(uint8_t byte)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
-    for (;;) {
-        const ssize_t written = write(fd_, &byte, 1);
-        if (written == 1)
-            return RF_OK;
-        if (written < 0 && errno != EAGAIN && errno != EINTR)
-            return RF_ERR_COMM;
-        if (!wait_ready(fd_, POLLOUT, deadline))
-            return RF_ERR_COMM;
-    }
+    if (!terminal_)
+        return RF_ERR_COMM;
+    const bool written = move_byte(fd_, POLLOUT, kWriteTimeoutMs,
+                                   [&] { return transfer_result(write(fd_, &byte, 1)); });
+    return written ? RF_OK : RF_ERR_COMM;
 }
 
 int SerialLink::get_byte()
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
-    for (;;) {
-        uint8_t byte = 0;
-        const ssize_t got = read(fd_, &byte, 1);
-        if (got == 1)
-            return byte;
-        if (got < 0 && errno != EAGAIN && errno != EINTR)
-            return RF_ERR_COMM;
-        if (!wait_ready(fd_, POLLIN, deadline))
-            return RF_ERR_COMM;
-    }
+    if (!terminal_)
+        return RF_ERR_COMM;
+    uint8_t byte = 0;
+    const bool read_one = move_byte(fd_, POLLIN, kReadTimeoutMs,
+                                    [&] { return transfer_result(read(fd_, &byte, 1)); });
+    return read_one ? byte : RF_ERR_COMM;
 }
 
-void SerialLink::purge()
+void SerialLink::drain_then_clear_input()
 {
-    tcflush(fd_, TCIOFLUSH);
+    if (!terminal_)
+        return;
+    // tcdrain() cannot time out: watch the output queue instead.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+    int queued = 0;
+    while (ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(kDrainPoll);
+    tcflush(fd_, TCIFLUSH);
 }
 
 }  // namespace tagrw32

@@ -29,18 +29,23 @@ int32_t open_serial_port(const std::string &device, uint32_t baud);
 int32_t close_serial_port(int32_t handle);
 
 // Byte link on an open port: 2 s for each byte awaited, 700 ms for each write.
+// A handle that is not a terminal (a regular file, a closed descriptor) moves
+// no byte, and a line that hangs up fails at once; both give RF_ERR_COMM.
 class SerialLink final : public ByteLink {
 public:
-    explicit SerialLink(int32_t handle) : fd_(handle) {}
+    explicit SerialLink(int32_t handle);
     int put_byte(uint8_t byte) override;
     int get_byte() override;
-    void purge() override;
+    // Waits until the driver's output queue is empty, at most the write
+    // time-out, then drops unread input.
+    void drain_then_clear_input() override;
 
     static constexpr int kReadTimeoutMs = 2000;
     static constexpr int kWriteTimeoutMs = 700;
 
 private:
     int fd_;
+    bool terminal_;
 };
 
 }  // namespace tagrw32

@@ -43,9 +43,9 @@ public:
         script_.pop_front();
         return byte;
     }
-    void purge() override { ++purges; }
+    void drain_then_clear_input() override { ++input_clears; }
     Bytes written;
-    int purges = 0;
+    int input_clears = 0;
     bool fail_writes = false;
 
 private:
@@ -110,7 +110,7 @@ TEST(HostProtocol, CommandDataLimitsDependOnTheCheckMode)
         }
         wire.insert(wire.end(), {0x44, 0x03});
         EXPECT_EQ(accepted.written, wire);
-        EXPECT_EQ(accepted.purges, 1);
+        EXPECT_EQ(accepted.input_clears, 1);
     }
 }
 
@@ -171,6 +171,7 @@ struct ReceiveCase {
     Bytes host_writes;    // go-aheads, NAKs and acknowledgements
     Bytes copied;         // destination afterwards (room 4, filled with 0xEE before)
     uint8_t last_reply_len;
+    std::size_t required = 0;  // data bytes the command's answer must carry
 };
 
 void PrintTo(const ReceiveCase &c, std::ostream *os)
@@ -189,7 +190,7 @@ TEST_P(ReceiveReply, ResultWritesAndCopy)
     state.last_reply_len = 9;
     ScriptedLink link(c.line);
     Bytes destination(4, 0xEE);
-    EXPECT_EQ(receive_reply_frame(link, state, destination), c.result);
+    EXPECT_EQ(receive_reply_frame(link, state, destination, c.required), c.result);
     EXPECT_EQ(link.written, c.host_writes);
     EXPECT_EQ(destination, c.copied);
     EXPECT_EQ(state.last_reply_len, c.last_reply_len);
@@ -232,7 +233,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiveCase{"TooShortForStatusAndLength", on_line({7, 0, 7}), RF_ERR_COMM, kAck,
                     kUntouched, 9},
         ReceiveCase{"LengthBeyondWhatArrived", on_line(with_xor({7, 0, 5, 0xA1, 0xA2})),
-                    RF_ERR_COMM, kAck, kUntouched, 9}),
+                    RF_ERR_COMM, kAck, kUntouched, 9},
+        // Commands whose answer has a fixed size (here 4 bytes):
+        ReceiveCase{"WholeAnswer", on_line(with_xor({7, 0, 4, 1, 2, 3, 4})), 0, kAck,
+                    {1, 2, 3, 4}, 4, 4},
+        ReceiveCase{"MoreThanTheAnswer", on_line(with_xor({7, 0, 5, 1, 2, 3, 4, 5})), 0, kAck,
+                    {1, 2, 3, 4}, 5, 4},
+        ReceiveCase{"ShortOfTheAnswer", on_line(with_xor({7, 0, 2, 0xA1, 0xA2})), RF_ERR_COMM,
+                    kAck, kUntouched, 9, 4},
+        ReceiveCase{"NoDataForAnAnswer", on_line(with_xor({7, 0, 0})), RF_ERR_COMM, kAck,
+                    kUntouched, 9, 4},
+        ReceiveCase{"ShortAnswerWithStatus", on_line(with_xor({7, 6, 0})), 6, kAck, kUntouched,
+                    9, 4}),
     [](const ::testing::TestParamInfo<ReceiveCase> &info) { return info.param.name; });
 
 TEST(HostProtocol, LargestReplyIsAcceptedAndOneMoreByteIsNot)

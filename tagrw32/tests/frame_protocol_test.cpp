@@ -10,11 +10,6 @@ namespace {
 constexpr uint8_t kGetPort = 0x55;
 constexpr uint8_t kRead = 0x46;
 
-Bytes tail(const Bytes &bytes, std::size_t n)
-{
-    return Bytes(bytes.end() - std::min(n, bytes.size()), bytes.end());
-}
-
 }  // namespace
 
 using FrameProtocol = ReaderTest;
@@ -64,13 +59,7 @@ TEST_F(FrameProtocol, CrcFramesOnTheWire)
 
 TEST_F(FrameProtocol, ReplyDataAreUnescaped)
 {
-    const Bytes block = {0x44, 0x44, 0x01, 0x44, 0x02, 0x03, 0x04, 0x05,
-                         0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x44};
-    sim.override_reply(kRead, Reply{0, block});
-    unsigned char data[16] = {};
-    ASSERT_EQ(rf_read(handle, 1, data), RF_OK);
-    EXPECT_EQ(Bytes(data, data + 16), block);
-    EXPECT_EQ(rf_get_datalen(), 16);
+    expect_reply_data_unescaped();
 }
 
 TEST_F(FrameProtocol, ReplyEndingWithAnotherByteThanEtxIsAccepted)
@@ -84,15 +73,7 @@ TEST_F(FrameProtocol, ReplyEndingWithAnotherByteThanEtxIsAccepted)
 
 TEST_F(FrameProtocol, NonZeroStatusIsTheResultAndCopiesNothing)
 {
-    unsigned char port = 0;
-    ASSERT_EQ(rf_getport(handle, &port), RF_OK);
-    ASSERT_EQ(rf_get_datalen(), 1);
-    sim.override_reply(kRead, Reply{0x02, Bytes(16, 0xAA)});
-    unsigned char data[16];
-    std::fill(std::begin(data), std::end(data), 0x5C);
-    EXPECT_EQ(rf_read(handle, 4, data), 2);
-    EXPECT_EQ(Bytes(data, data + 16), Bytes(16, 0x5C));
-    EXPECT_EQ(rf_get_datalen(), 1);
+    expect_status_passed_through();
 }
 
 TEST_F(FrameProtocol, ThreeBadChecksGiveThreeNaksInEveryCheckMode)
@@ -101,17 +82,7 @@ TEST_F(FrameProtocol, ThreeBadChecksGiveThreeNaksInEveryCheckMode)
         SCOPED_TRACE(mode);
         sim.set_check_mode(mode);
         ASSERT_EQ(set_host_check(mode), RF_OK);
-        host_bytes();
-        for (int i = 0; i < 3; ++i)
-            sim.queue_fault(Fault::bad_check());
-        unsigned char port = 0x77;
-        EXPECT_EQ(rf_getport(handle, &port), 3);  // each frame ended 0x44 0x03
-        EXPECT_EQ(port, 0x77);
-        EXPECT_EQ(tail(host_bytes(), 6), (Bytes{0x44, 0x15, 0x44, 0x15, 0x44, 0x15}));
-
-        sim.queue_fault(Fault::bad_check());
-        EXPECT_EQ(rf_getport(handle, &port), RF_OK);
-        EXPECT_EQ(tail(host_bytes(), 4), (Bytes{0x44, 0x15, 0x44, 0x44}));
+        expect_naks_for_bad_checks();
     }
 }
 

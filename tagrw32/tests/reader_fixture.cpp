@@ -1,5 +1,6 @@
 #include "reader_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 void ReaderTest::SetUp()
@@ -43,6 +44,45 @@ void ReaderTest::present_card(uint32_t serial)
     });
 }
 
+void ReaderTest::expect_status_passed_through()
+{
+    unsigned char port = 0;
+    ASSERT_EQ(rf_getport(handle, &port), RF_OK);
+    ASSERT_EQ(rf_get_datalen(), 1);
+    sim.override_reply(0x46, tagsim::Reply{0x02, Bytes(16, 0xAA)});
+    unsigned char data[16];
+    std::fill(std::begin(data), std::end(data), 0x5C);
+    EXPECT_EQ(rf_read(handle, 4, data), 2);
+    EXPECT_EQ(Bytes(data, data + 16), Bytes(16, 0x5C));
+    EXPECT_EQ(rf_get_datalen(), 1);
+}
+
+void ReaderTest::expect_reply_data_unescaped()
+{
+    const Bytes block = {0x44, 0x44, 0x01, 0x44, 0x02, 0x03, 0x04, 0x05,
+                         0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x44};
+    sim.override_reply(0x46, tagsim::Reply{0, block});
+    unsigned char data[16] = {};
+    ASSERT_EQ(rf_read(handle, 1, data), RF_OK);
+    EXPECT_EQ(Bytes(data, data + 16), block);
+    EXPECT_EQ(rf_get_datalen(), 16);
+}
+
+void ReaderTest::expect_naks_for_bad_checks()
+{
+    host_bytes();
+    for (int i = 0; i < 3; ++i)
+        sim.queue_fault(tagsim::Fault::bad_check());
+    unsigned char port = 0x77;
+    EXPECT_EQ(rf_getport(handle, &port), 3);
+    EXPECT_EQ(port, 0x77);
+    EXPECT_EQ(tail(host_bytes(), 6), (Bytes{0x44, 0x15, 0x44, 0x15, 0x44, 0x15}));
+
+    sim.queue_fault(tagsim::Fault::bad_check());
+    EXPECT_EQ(rf_getport(handle, &port), RF_OK);
+    EXPECT_EQ(tail(host_bytes(), 4), (Bytes{0x44, 0x15, 0x44, 0x44}));
+}
+
 std::vector<std::pair<uint8_t, Bytes>> ReaderTest::sent()
 {
     std::vector<std::pair<uint8_t, Bytes>> result;
@@ -54,6 +94,11 @@ std::vector<std::pair<uint8_t, Bytes>> ReaderTest::sent()
 void ReaderTest::unlock()
 {
     sim.with_reader([](tagsim::ReaderDevice &reader) { reader.locked = false; });
+}
+
+Bytes tail(const Bytes &bytes, std::size_t n)
+{
+    return Bytes(bytes.end() - std::min(n, bytes.size()), bytes.end());
 }
 
 Bytes joined(std::initializer_list<std::span<const uint8_t>> parts)

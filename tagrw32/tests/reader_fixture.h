@@ -26,6 +26,16 @@ protected:
     // Unlocks the reader, with nothing put on it.
     void unlock();
 
+    // A block read answered with status 2: the result is 2, the caller's
+    // buffer and the last reply length stay as they were.
+    void expect_status_passed_through();
+    // A block read whose reply data hold 0x44 0x44 and single 0x44 bytes
+    // yields the block as the reader sent it.
+    void expect_reply_data_unescaped();
+    // Three replies with bad checks: three NAKs, result 3 (each ended 0x44
+    // 0x03), output untouched; one bad check: a NAK, then the reply accepted.
+    void expect_naks_for_bad_checks();
+
     // What the host wrote and the frames it sent since the last call.
     Bytes host_bytes() { return sim.take_host_bytes(); }
     std::vector<tagsim::CommandFrame> commands() { return sim.take_commands(); }
@@ -35,6 +45,9 @@ protected:
     tagsim::Simulator sim;
     int32_t handle = 0;
 };
+
+// The last n bytes (all of them when there are fewer).
+Bytes tail(const Bytes &bytes, std::size_t n);
 
 // Byte strings put one after another.
 Bytes joined(std::initializer_list<std::span<const uint8_t>> parts);

@@ -1,11 +1,13 @@
 #include "pty_endpoint.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <system_error>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tagsim {
@@ -65,6 +67,8 @@ int PtyLink::put_byte(uint8_t byte)
 
 int PtyLink::get_byte()
 {
+    if (read_delay_ms_ > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(read_delay_ms_));
     for (;;) {
         uint8_t byte = 0;
         const ssize_t got = read(master_, &byte, 1);

@@ -32,13 +32,16 @@ public:
         : master_(master), on_read_(std::move(on_read)) {}
     int put_byte(uint8_t byte) override;
     int get_byte() override;
-    void purge() override {}
+    void drain_then_clear_input() override {}
     void set_timeout(int milliseconds) { timeout_ms_ = milliseconds; }
+    // Each read first waits this long, as a reader busy elsewhere would.
+    void set_read_delay(int milliseconds) { read_delay_ms_ = milliseconds; }
 
 private:
     int master_;
     std::function<void(uint8_t)> on_read_;
     int timeout_ms_ = 1000;
+    int read_delay_ms_ = 0;
 };
 
 }  // namespace tagsim

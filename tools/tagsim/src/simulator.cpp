@@ -79,6 +79,11 @@ void Simulator::override_reply(uint8_t command, Reply reply)
     overrides_[command].push_back(std::move(reply));
 }
 
+void Simulator::set_slow_reader(int delay_ms)
+{
+    read_delay_ms_ = delay_ms;
+}
+
 void Simulator::set_event_listener(std::function<void(const std::string &)> listener)
 {
     std::lock_guard lock(mutex_);
@@ -123,6 +128,7 @@ void Simulator::run()
         host_bytes_.push_back(byte);
     });
     while (!stopping_) {
+        link.set_read_delay(read_delay_ms_);
         int byte;
         if (restart_pending_) {
             restart_pending_ = false;
@@ -210,6 +216,8 @@ Simulator::Outcome Simulator::transmit(PtyLink &link, std::vector<uint8_t> frame
                                        const Fault *fault, uint8_t)
 {
     using namespace tagrw32;
+    // A prompt reader takes an STX in place of an answer as the host starting over.
+    const bool restart_on_stx = read_delay_ms_ == 0;
     uint8_t end = kEtx;
     bool cut = false;
     if (fault) {
@@ -240,7 +248,7 @@ Simulator::Outcome Simulator::transmit(PtyLink &link, std::vector<uint8_t> frame
     }
     link.put_byte(kStx);
     const int go_ahead = link.get_byte();  // its value is not examined
-    if (go_ahead == kStx)
+    if (go_ahead == kStx && restart_on_stx)
         return Outcome::HostRestarted;
     if (go_ahead < 0)
         return Outcome::NoAnswer;
@@ -248,12 +256,14 @@ Simulator::Outcome Simulator::transmit(PtyLink &link, std::vector<uint8_t> frame
     if (cut)
         return Outcome::NoAnswer;
     write_frame_end(link, end);
-    switch (link.get_byte()) {
-    case kGoAhead: return Outcome::Acknowledged;
-    case kNak: return Outcome::Rejected;
-    case kStx: return Outcome::HostRestarted;
-    default: return Outcome::NoAnswer;
-    }
+    const int answer = link.get_byte();
+    if (answer == kGoAhead)
+        return Outcome::Acknowledged;
+    if (answer == kNak)
+        return Outcome::Rejected;
+    if (answer == kStx && restart_on_stx)
+        return Outcome::HostRestarted;
+    return Outcome::NoAnswer;
 }
 
 void Simulator::report(uint8_t command, const std::vector<uint8_t> &data, const Reply &reply)

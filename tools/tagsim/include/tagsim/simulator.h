@@ -73,6 +73,12 @@ public:
     // The next reply to `command` is `reply`; the command is not carried out.
     void override_reply(uint8_t command, Reply reply);
 
+    // From now on the reader takes each byte `delay_ms` late, and, like a plain
+    // reader, takes whatever byte answers its reply frame as that answer: an
+    // STX there is not the start of the next command. A host that drops its
+    // acknowledgement then loses its next command.
+    void set_slow_reader(int delay_ms);
+
     // Receives a line for each beep, display, lock change and block access.
     void set_event_listener(std::function<void(const std::string &)> listener);
 
@@ -104,6 +110,7 @@ private:
     std::function<void(const std::string &)> listener_;
     uint64_t quiet_ticks_ = 0;
     bool restart_pending_ = false;
+    std::atomic<int> read_delay_ms_{0};  // 0: a prompt reader that takes an STX as a new command
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
