@@ -22,6 +22,8 @@ protected:
     void SetUp() override
     {
         DailyCycleTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         day = today();
         setWorkDate(day);
         A = number(day, 1);

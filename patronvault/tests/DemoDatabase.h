@@ -11,6 +11,8 @@ protected:
     void SetUp() override
     {
         TempDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         patronvault::prepareDatabase(conn);
         patronvault::addSystemOperator(conn, "sys");
         patronvault::insertDemoData(conn, "1234", kIssued);

@@ -26,6 +26,8 @@ protected:
     void SetUp() override
     {
         TempDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         patronvault::prepareDatabase(conn);
         patronvault::insertDemoData(conn, "1234", QDate::currentDate());
     }

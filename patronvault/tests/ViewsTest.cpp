@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         DemoDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         conn.execute("UPDATE business_day SET work_date = ?", {kOpenDay});
 
         conn.execute("INSERT INTO T_帐单库 (帐单号, 查询日期, 收银员代码, 收银员姓名, 结算时间, 应收金额, 实收金额, "

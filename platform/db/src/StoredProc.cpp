@@ -1,5 +1,7 @@
 #include "db/StoredProc.h"
 #include "ProcedureLookup.h"
+#include <QRandomGenerator>
+#include <QThread>
 #include <exception>
 
 namespace db {
@@ -7,6 +9,15 @@ namespace db {
 namespace {
 
 const QString kReturnValue = QStringLiteral("@RETURN_VALUE");
+
+// A call that a server's serialization failure or deadlock undid runs again,
+// this many times at most, after a short random pause.
+constexpr int kMaxAttempts = 8;
+
+void pauseBeforeRetry(int attempt)
+{
+    QThread::msleep(QRandomGenerator::global()->bounded(5u, 20u) * static_cast<unsigned>(attempt));
+}
 
 } // namespace
 
@@ -84,16 +95,30 @@ void StoredProc::execProc()
 
     QHash<QString, QVariant> inputs = m_params;
     inputs.remove(kReturnValue);
-    ProcCall call(*m_conn, inputs);
-    int rv = 0;
-    try {
-        rv = inTransaction(*m_conn, [&] { return def.fn(call); });
-    } catch (const DbError &) {
-        throw;
-    } catch (const std::exception &e) {
-        throw DbError(QStringLiteral("Procedure '%1' failed: %2")
-                          .arg(m_name, QString::fromLocal8Bit(e.what())));
+    // Only the outermost call owns its transaction and may run it again; a
+    // call inside a caller's transaction leaves the retry to that caller.
+    const bool ownsTransaction = !m_conn->inTransaction();
+    for (int attempt = 1;; ++attempt) {
+        ProcCall call(*m_conn, inputs);
+        int rv = 0;
+        try {
+            rv = inTransaction(*m_conn, [&] { return def.fn(call); });
+        } catch (const DbError &e) {
+            if (!e.isRetryable() || !ownsTransaction || attempt == kMaxAttempts)
+                throw;
+            pauseBeforeRetry(attempt);
+            continue;
+        } catch (const std::exception &e) {
+            throw DbError(QStringLiteral("Procedure '%1' failed: %2")
+                              .arg(m_name, QString::fromLocal8Bit(e.what())));
+        }
+        keepOutcome(call, rv);
+        return;
     }
+}
+
+void StoredProc::keepOutcome(const ProcCall &call, int rv)
+{
     m_out = call.outputs();
     m_return = rv;
     m_hasResult = call.hasResult();

@@ -9,6 +9,9 @@ namespace db {
 // A stored procedure called by exact name, with named input/output parameters
 // and a return value (parameter "@RETURN_VALUE"). execProc() runs it in one
 // transaction on its connection; a procedure that returns rows leaves them in result().
+// A call that opens the transaction itself runs again (a bounded number of
+// times) when the server undoes it for a serialization failure or deadlock;
+// a call inside an open transaction throws that retryable DbError to its caller.
 class StoredProc {
 public:
     explicit StoredProc(Connection *conn = nullptr, const QString &name = {});
@@ -27,6 +30,8 @@ public:
     bool hasResult() const; // the last execProc handed back a row set
 
 private:
+    void keepOutcome(const ProcCall &call, int rv);
+
     Connection *m_conn = nullptr;
     QString m_name;
     QHash<QString, QVariant> m_params;
