@@ -13,6 +13,8 @@
 // their lines and payments, and run the daily closing.
 class DailyCycleTest : public TempDatabaseTest {
 protected:
+    DailyCycleTest() { startWithSchema = true; }
+
     void SetUp() override
     {
         TempDatabaseTest::SetUp();

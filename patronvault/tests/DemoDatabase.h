@@ -8,6 +8,8 @@
 // issued on 2024-05-01 (cashier password "1234").
 class DemoDatabaseTest : public TempDatabaseTest {
 protected:
+    DemoDatabaseTest() { startWithSchema = true; }
+
     void SetUp() override
     {
         TempDatabaseTest::SetUp();

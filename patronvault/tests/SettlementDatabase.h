@@ -23,6 +23,8 @@ struct Settlement {
 // The demo venue issued today, with helpers to open bills and settle them.
 class SettlementTest : public TempDatabaseTest {
 protected:
+    SettlementTest() { startWithSchema = true; }
+
     void SetUp() override
     {
         TempDatabaseTest::SetUp();

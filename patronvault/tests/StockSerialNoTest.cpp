@@ -35,6 +35,8 @@ QString today()
 
 class StockSerialNo : public TempDatabaseTest {
 protected:
+    StockSerialNo() { startWithSchema = true; }
+
     void SetUp() override
     {
         TempDatabaseTest::SetUp();

@@ -1,6 +1,8 @@
 #pragma once
 #include "db/Connection.h"
 #include "db/testing/TestDatabase.h"
+#include "patronvault/Schema.h"
+#include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -17,9 +19,20 @@ protected:
     {
         TILLORA_REQUIRE_TEST_ENGINE();
         ASSERT_TRUE(dir.isValid());
-        database = std::make_unique<db::testing::TestDatabase>(dir.path());
+        // On the server a database with the schema is copied from a template
+        // built once per run; the embedded file gets its schema directly.
+        const bool fromTemplate = startWithSchema && db::testing::serverSelected();
+        const QString templateName = fromTemplate ? schemaTemplateName() : QString();
+        if (fromTemplate)
+            db::testing::ensureServerTemplate(templateName, [](db::Connection &c) { patronvault::migrate(c); });
+        database = std::make_unique<db::testing::TestDatabase>(dir.path(), templateName);
         open(conn);
+        if (startWithSchema && !fromTemplate)
+            patronvault::migrate(conn);
     }
+
+    // Set by a fixture's constructor: the database starts at the latest schema version.
+    bool startWithSchema = false;
 
     // The embedded database file (tests that run on SQLite only).
     QString file() const { return dir.filePath(QStringLiteral("test.sqlite")); }
@@ -47,6 +60,19 @@ protected:
             result << row;
         }
         return result;
+    }
+
+    // Names the template by the schema files' content.
+    static QString schemaTemplateName()
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const patronvault::SchemaFile &f : patronvault::schemaFiles()) {
+            hash.addData(f.name.toUtf8());
+            hash.addData(f.sql.toUtf8());
+            for (auto it = f.engineSql.cbegin(); it != f.engineSql.cend(); ++it)
+                hash.addData((it.key() + it.value()).toUtf8());
+        }
+        return QStringLiteral("tillora_schema_") + QString::fromLatin1(hash.result().toHex().left(16));
     }
 
     QTemporaryDir dir;

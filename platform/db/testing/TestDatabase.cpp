@@ -82,7 +82,8 @@ TestDatabase::TestDatabase(const QString &folder, const QString &templateName)
         throw DbError(why);
     const QString catalog = QStringLiteral("tillora_test_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
     onMaintenanceDatabase([&](Connection &admin) {
-        admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+        // A file copy of the small template is quicker than logging every block.
+        admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
                           .arg(quotedName(catalog),
                                quotedName(templateName.isEmpty() ? QStringLiteral("template0") : templateName)));
     });
