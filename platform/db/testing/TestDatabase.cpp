@@ -23,12 +23,9 @@ QString quoted(const QString &value)
 
 QString serverConnectionString(const QString &catalog)
 {
-    QString server = env("TILLORA_TEST_PGHOST");
-    if (!env("TILLORA_TEST_PGPORT").isEmpty())
-        server += u':' + env("TILLORA_TEST_PGPORT");
+    const ServerLogin login = testServerLogin();
     return QStringLiteral("Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4")
-        .arg(quoted(server), quoted(catalog), quoted(env("TILLORA_TEST_PGUSER")),
-             quoted(env("TILLORA_TEST_PGPASSWORD")));
+        .arg(quoted(login.serverName), quoted(catalog), quoted(login.userId), quoted(login.password));
 }
 
 QString quotedName(const QString &name)
@@ -54,6 +51,21 @@ bool databaseExists(Connection &admin, const QString &name)
 }
 
 } // namespace
+
+ServerLogin testServerLogin()
+{
+    QString server = env("TILLORA_TEST_PGHOST");
+    if (!env("TILLORA_TEST_PGPORT").isEmpty())
+        server += u':' + env("TILLORA_TEST_PGPORT");
+    return {server, env("TILLORA_TEST_PGUSER"), env("TILLORA_TEST_PGPASSWORD")};
+}
+
+void dropServerDatabase(const QString &name)
+{
+    onMaintenanceDatabase([&](Connection &admin) {
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(name)));
+    });
+}
 
 bool serverSelected()
 {
@@ -95,9 +107,7 @@ TestDatabase::~TestDatabase()
     if (m_catalog.isEmpty())
         return;
     try {
-        onMaintenanceDatabase([&](Connection &admin) {
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(m_catalog)));
-        });
+        dropServerDatabase(m_catalog);
     } catch (const DbError &e) {
         qWarning("Test database %s was not dropped: %s", qPrintable(m_catalog), qPrintable(e.message()));
     }

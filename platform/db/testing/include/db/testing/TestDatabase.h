@@ -43,6 +43,17 @@ private:
     QString m_catalog;
 };
 
+// The test server as a server name ("socket-folder:port") and its login.
+struct ServerLogin {
+    QString serverName;
+    QString userId;
+    QString password;
+};
+ServerLogin testServerLogin();
+
+// Drops the database `name` on the test server when it exists.
+void dropServerDatabase(const QString &name);
+
 // On the server: makes sure the template database `name` exists, built once
 // by build() on an open connection to it; several test processes may ask at
 // once. Give each content of a template its own name.
