@@ -38,7 +38,8 @@ postgres_cluster_start() {
   local bin
   bin=$(postgres_cluster_bin) || return 1
   POSTGRES_CLUSTER_USER=$(postgres_cluster_user)
-  POSTGRES_CLUSTER_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tillora-pg.XXXXXX")
+  # In /tmp: the server's user must reach it, and socket paths must stay short.
+  POSTGRES_CLUSTER_DIR=$(mktemp -d /tmp/tillora-pg.XXXXXX)
   mkdir -p "$POSTGRES_CLUSTER_DIR/socket"
   chown -R "$POSTGRES_CLUSTER_USER" "$POSTGRES_CLUSTER_DIR"
   chmod 755 "$POSTGRES_CLUSTER_DIR" "$POSTGRES_CLUSTER_DIR/socket"

@@ -8,6 +8,7 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 source scripts/postgres-cluster.sh
 trap postgres_cluster_stop EXIT
+trap 'exit 130' INT TERM
 postgres_cluster_start
 # The server variants fail instead of skipping when the server is missing.
 export TILLORA_REQUIRE_POSTGRES=1
