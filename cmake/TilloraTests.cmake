@@ -1,11 +1,14 @@
 include(GoogleTest)
 
-# tillora_add_test(<name> [QT_MAIN] SOURCES ... LIBS ...)
+# tillora_add_test(<name> [QT_MAIN] SOURCES ... LIBS ... [SERVER_TESTS <filter>])
 # One GoogleTest program per component; each test case is its own CTest test.
 # QT_MAIN: the program's main() creates a QApplication (widgets, timers, modal windows).
+# SERVER_TESTS: the database tests (a GoogleTest filter such as "*" or
+# "Schema*:Decimal*") run a second time on the PostgreSQL test server, as
+# CTest tests named <test>.postgres with TILLORA_TEST_ENGINE=postgres.
 # Test programs live outside bin/ so they never sit beside the deliverables.
 function(tillora_add_test name)
-  cmake_parse_arguments(T "QT_MAIN" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT_MAIN" "SERVER_TESTS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_QT_MAIN)
     target_link_libraries(${name} PRIVATE ${T_LIBS} platformui_testmain GTest::gtest GTest::gmock)
@@ -19,4 +22,14 @@ function(tillora_add_test name)
     DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
                TIMEOUT 120)
+  if(T_SERVER_TESTS)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+      TEST_FILTER "${T_SERVER_TESTS}"
+      TEST_SUFFIX ".postgres"
+      # One variable per property: the discovery flattens lists in properties.
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                 ENVIRONMENT_MODIFICATION "TILLORA_TEST_ENGINE=set:postgres"
+                 TIMEOUT 120)
+  endif()
 endfunction()

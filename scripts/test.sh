@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite.
+# Installs what is missing, builds everything and runs the whole test suite,
+# the database tests on the embedded engine and on a throwaway PostgreSQL
+# cluster that lives for this run only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
+source scripts/postgres-cluster.sh
+trap postgres_cluster_stop EXIT
+trap 'exit 130' INT TERM
+postgres_cluster_start
+# The server variants fail instead of skipping when the server is missing.
+export TILLORA_REQUIRE_POSTGRES=1
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"

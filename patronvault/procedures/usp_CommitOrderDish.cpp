@@ -348,7 +348,7 @@ db::ProcedureDef usp_CommitOrderDish()
                 const int changed = conn.execute(
                     QStringLiteral("UPDATE T_会员卡信息 SET 余额 = 余额 - ?, "
                                    "累计消费金额 = COALESCE(累计消费金额, 0) + ?, 积分 = COALESCE(积分, 0) + ? "
-                                   "WHERE 会员卡编号 = ? AND 状态代码 = 0 AND (? IS NULL OR 余额 >= ?)"),
+                                   "WHERE 会员卡编号 = ? AND 状态代码 = 0 AND (CAST(? AS BIGINT) IS NULL OR 余额 >= ?)"),
                     {c.balanceDown.toVariant(), c.consumption.toVariant(), c.points, card->number, c.required,
                      c.required});
                 if (changed != 1)

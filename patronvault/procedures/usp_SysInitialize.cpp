@@ -5,7 +5,6 @@
 #include "db/DbError.h"
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 #include <algorithm>
 
@@ -19,12 +18,11 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 // history table's order (the history tables add 查询日期).
 QStringList sharedColumns(db::Connection &conn, const QString &current, const QString &history)
 {
-    const QSqlRecord from = conn.database().record(current);
-    const QSqlRecord to = conn.database().record(history);
+    const QStringList from = conn.columnNames(current);
     QStringList columns;
-    for (int i = 0; i < to.count(); ++i) {
-        if (from.contains(to.fieldName(i)))
-            columns << to.fieldName(i);
+    for (const QString &column : conn.columnNames(history)) {
+        if (from.contains(column, Qt::CaseInsensitive))
+            columns << column;
     }
     return columns;
 }

@@ -1,6 +1,5 @@
 #include "patronvault/Database.h"
 #include "patronvault/BusinessDay.h"
-#include "patronvault/DecimalSqlFunctions.h"
 #include "patronvault/Operators.h"
 #include "patronvault/Procedures.h"
 #include "patronvault/Schema.h"
@@ -15,7 +14,6 @@ void prepareDatabase(db::Connection &conn)
 {
     if (!conn.isOpen())
         throw db::DbError(QStringLiteral("The database connection is not open."));
-    installDecimalFunctions(conn);
     migrate(conn);
     ensureWorkDate(conn, QDateTime::currentDateTime());
     try {

@@ -2,11 +2,10 @@
 #include "patronvault/SqlScript.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <algorithm>
+#include <QMap>
 
 namespace patronvault {
 
@@ -38,6 +37,16 @@ int recordedVersion(db::Connection &conn)
     return conn.scalar(QStringLiteral("SELECT MAX(version) FROM schema_version")).toInt();
 }
 
+// The statements of one version for the connection's engine.
+QStringList statementsFor(db::Connection &conn, const SchemaFile &file)
+{
+    const db::SqlDialect &dialect = conn.dialect();
+    QStringList statements = splitSqlScript(file.sql) + splitSqlScript(file.engineSql.value(dialect.name()));
+    for (QString &statement : statements)
+        statement = dialect.schemaStatement(statement);
+    return statements;
+}
+
 void applyOne(db::Connection &conn, const SchemaFile &file)
 {
     db::inTransaction(conn, [&] {
@@ -52,38 +61,67 @@ void applyOne(db::Connection &conn, const SchemaFile &file)
             throw db::DbError(QStringLiteral("Schema file %1 cannot follow version %2.")
                                   .arg(file.name)
                                   .arg(current));
-        const QStringList statements = splitSqlScript(file.sql);
-        for (const QString &statement : statements) {
+        for (const QString &statement : statementsFor(conn, file)) {
             try {
                 conn.execute(statement);
             } catch (const db::DbError &e) {
                 throw db::DbError(QStringLiteral("Schema file %1: %2").arg(file.name, e.message()));
             }
         }
-        conn.execute(QStringLiteral("INSERT INTO schema_version (version, applied_at) VALUES (?, ?)"),
-                     {file.version,
-                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        conn.execute(QStringLiteral("INSERT INTO schema_version (version, applied_at) VALUES (?, %1)")
+                         .arg(conn.dialect().currentDateTime()),
+                     {file.version});
     });
+}
+
+// Version and text of one file; throws when its name does not start with the version.
+SchemaFile readSchemaFile(const QString &folder, const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+)_[^/]*\\.sql$"));
+    const auto match = pattern.match(name);
+    if (!match.hasMatch())
+        throw db::DbError(QStringLiteral("Schema file %1 does not start with its version number.").arg(name));
+    QFile file(folder + u'/' + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw db::DbError(QStringLiteral("Schema file %1 cannot be read.").arg(name));
+    return {match.captured(1).toInt(), name, QString::fromUtf8(file.readAll()), {}};
+}
+
+QStringList sqlFilesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
 }
 
 } // namespace
 
 QList<SchemaFile> schemaFiles()
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d+)_[^/]*\\.sql$"));
-    QList<SchemaFile> files;
-    const QStringList names = QDir(kSchemaDir).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    for (const QString &name : names) {
-        const auto match = pattern.match(name);
-        if (!match.hasMatch())
-            throw db::DbError(QStringLiteral("Schema file %1 does not start with its version number.").arg(name));
-        QFile file(kSchemaDir + u'/' + name);
-        if (!file.open(QIODevice::ReadOnly))
-            throw db::DbError(QStringLiteral("Schema file %1 cannot be read.").arg(name));
-        files.append({match.captured(1).toInt(), name, QString::fromUtf8(file.readAll())});
+    QMap<int, SchemaFile> byVersion;
+    for (const QString &name : sqlFilesIn(kSchemaDir)) {
+        SchemaFile file = readSchemaFile(kSchemaDir, name);
+        if (byVersion.contains(file.version))
+            throw db::DbError(QStringLiteral("Schema files %1 and %2 hold the same version.")
+                                  .arg(byVersion.value(file.version).name, name));
+        byVersion.insert(file.version, file);
     }
-    std::sort(files.begin(), files.end(),
-              [](const SchemaFile &a, const SchemaFile &b) { return a.version < b.version; });
+    const QStringList engines = QDir(kSchemaDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &engine : engines) {
+        const QString folder = kSchemaDir + u'/' + engine;
+        for (const QString &name : sqlFilesIn(folder)) {
+            const SchemaFile part = readSchemaFile(folder, name);
+            SchemaFile &file = byVersion[part.version];
+            if (file.engineSql.contains(engine))
+                throw db::DbError(QStringLiteral("Schema folder %1 holds two files of version %2.")
+                                      .arg(engine)
+                                      .arg(part.version));
+            if (file.name.isEmpty()) {
+                file.version = part.version;
+                file.name = part.name;
+            }
+            file.engineSql.insert(engine, part.sql);
+        }
+    }
+    const QList<SchemaFile> files = byVersion.values();
     checkSequence(files);
     return files;
 }

@@ -27,6 +27,19 @@ bool endsWithEnd(const QString &statement)
     return text.size() == 3 || !isWordChar(text.at(text.size() - 4));
 }
 
+// The length of a dollar-quote tag ("$$", "$body$") starting at i, or 0.
+qsizetype dollarTagLength(const QString &script, qsizetype i)
+{
+    if (script.at(i) != u'$' || (i > 0 && (isWordChar(script.at(i - 1)) || script.at(i - 1) == u'$')))
+        return 0;
+    qsizetype j = i + 1;
+    if (j < script.size() && script.at(j).isDigit())
+        return 0; // a positional parameter ($1)
+    while (j < script.size() && isWordChar(script.at(j)))
+        ++j;
+    return j < script.size() && script.at(j) == u'$' ? j - i + 1 : 0;
+}
+
 } // namespace
 
 QStringList splitSqlScript(const QString &script)
@@ -59,6 +72,12 @@ QStringList splitSqlScript(const QString &script)
                 ++j;
             }
             const qsizetype end = j < n ? j + 1 : n;
+            current += script.mid(i, end - i);
+            i = end;
+        } else if (const qsizetype tag = dollarTagLength(script, i); tag > 0) {
+            // Dollar-quoted text (a function body) runs to the same tag.
+            const qsizetype close = script.indexOf(script.mid(i, tag), i + tag);
+            const qsizetype end = close < 0 ? n : close + tag;
             current += script.mid(i, end - i);
             i = end;
         } else if (c == u'-' && i + 1 < n && script.at(i + 1) == u'-') {

@@ -1,11 +1,14 @@
+#include "patronvault/DemoData.h"
 #include "patronvault/Operators.h"
 #include "patronvault/Password.h"
 #include "patronvault/Schema.h"
 #include "db/Connection.h"
+#include "db/testing/TestDatabase.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace patronvault;
@@ -27,9 +30,11 @@ protected:
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
-    ToolRun run(const QStringList &args, const QByteArray &input = {})
+    ToolRun run(const QStringList &args, const QByteArray &input = {},
+                const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
         QProcess p;
+        p.setProcessEnvironment(env);
         p.setProgram(QStringLiteral(TILLORA_BIN_DIR "/patronvault"));
         p.setArguments(args);
         p.start();
@@ -228,7 +233,10 @@ TEST_F(AdminTool, SetPasswordFailsClearlyForUnknownOperatorsAndFiles)
 
 TEST_F(AdminTool, UsageErrors)
 {
-    const QStringList cases[] = {{}, {"drop", "x"}, {"create"}, {"set-password", "x"}, {"demo", "x", "--bogus"}};
+    const QStringList cases[] = {{}, {"drop", "x"}, {"create"}, {"set-password", "x"}, {"demo", "x", "--bogus"},
+                                 {"create", "--server"}, {"create", "--server", ""}, {"create", "x", "--catalog", "C"},
+                                 {"create", "--server", "h", "x"}, {"set-password", "--server", "h"},
+                                 {"upgrade", "x", "--password-file", "f"}, {"upgrade"}};
     for (const QStringList &args : cases) {
         const ToolRun r = run(args);
         EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
@@ -237,4 +245,94 @@ TEST_F(AdminTool, UsageErrors)
     const ToolRun help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("set-password"));
+}
+
+TEST_F(AdminTool, UpgradeBringsAnOlderFileToTheLatestSchema)
+{
+    const QString db = path("old.sqlite");
+    {
+        db::Connection conn;
+        conn.setConnectionString("Data Source=" + db);
+        conn.open();
+        migrate(conn, latestSchemaVersion() - 1);
+    }
+    const ToolRun r = run({"upgrade", db});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QString("schema version %1").arg(latestSchemaVersion()))) << r.out.toStdString();
+    EXPECT_EQ(count(db, "schema_version"), latestSchemaVersion());
+    EXPECT_EQ(run({"upgrade", path("missing.sqlite")}).exitCode, 1);
+}
+
+// The same commands on a database of the PostgreSQL test server, the login
+// taken from the environment.
+class AdminToolOnServer : public AdminTool {
+protected:
+    void SetUp() override
+    {
+        if (!db::testing::serverSelected())
+            GTEST_SKIP() << "runs in the PostgreSQL variant (.postgres) only";
+        TILLORA_REQUIRE_TEST_ENGINE();
+        AdminTool::SetUp();
+        login = db::testing::testServerLogin();
+        catalog = "tillora_tool_" + QUuid::createUuid().toString(QUuid::Id128);
+        env.insert("PGUSER", login.userId);
+        env.insert("PGPASSWORD", login.password);
+    }
+
+    void TearDown() override
+    {
+        if (!catalog.isEmpty())
+            db::testing::dropServerDatabase(catalog);
+    }
+
+    QStringList on(const QString &command) const { return {command, "--server", login.serverName, "--catalog", catalog}; }
+
+    db::Connection &open()
+    {
+        conn.setConnectionString(QString("Data Source=\"%1\";Initial Catalog=%2;User ID=%3;Password=\"%4\"")
+                                     .arg(login.serverName, catalog, login.userId, login.password));
+        conn.open();
+        return conn;
+    }
+
+    db::testing::ServerLogin login;
+    QString catalog;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    db::Connection conn;
+};
+
+TEST_F(AdminToolOnServer, CreateMakesTheMissingDatabaseAndNeverOverwritesIt)
+{
+    ToolRun r = run(on("demo"), "8888\n1234\n", env);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(catalog)) << r.out.toStdString();
+    open();
+    EXPECT_EQ(schemaVersion(conn), latestSchemaVersion());
+    EXPECT_TRUE(verifyPassword("8888", conn.scalar("SELECT 密码 FROM T_收银员 WHERE 员工代码 = ?", {kSystemOperatorCode}).toString()));
+    EXPECT_TRUE(verifyPassword("1234", conn.scalar("SELECT 密码 FROM T_收银员 WHERE 员工代码 = ?", {kDemoCashierCode}).toString()));
+    const int cards = conn.scalar("SELECT COUNT(*) FROM T_会员卡信息").toInt();
+    EXPECT_GT(cards, 0);
+
+    r = run(on("create"), "9999\n", env);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("never overwrite")) << r.err.toStdString();
+    EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM T_会员卡信息").toInt(), cards);
+
+    r = run(on("set-password") << kSystemOperatorCode, "4321\n", env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(verifyPassword("4321", conn.scalar("SELECT 密码 FROM T_收银员 WHERE 员工代码 = ?", {kSystemOperatorCode}).toString()));
+
+    r = run(on("upgrade"), {}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+TEST_F(AdminToolOnServer, AWrongLoginFailsClearlyAndWritesNothing)
+{
+    QProcessEnvironment wrong = env;
+    wrong.insert("PGPASSWORD", "not-the-password");
+    const ToolRun r = run(on("create"), "8888\n", wrong);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("password authentication failed")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("not-the-password")) << r.err.toStdString();
+    EXPECT_THROW(open(), db::DbError);
 }

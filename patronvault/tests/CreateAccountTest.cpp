@@ -110,13 +110,13 @@ TEST_F(CreateAccount, OperatorTextsAreCutToTheirWidthsAndStayData)
 }
 
 // Opens bills in a child process (see the test below).
-static void openBills(const QString &file)
+static void openBills(const QString &connectionString, const QString &folder)
 {
     db::Connection conn;
-    conn.setConnectionString("Data Source=" + file);
+    conn.setConnectionString(connectionString);
     conn.open();
     conn.setProcedures(&patronvault::procedures());
-    ASSERT_TRUE(db::testing::waitForStart(QFileInfo(file).path()));
+    ASSERT_TRUE(db::testing::waitForStart(folder));
     for (int i = 0; i < kBillsPerProcess; ++i) {
         db::StoredProc proc(&conn, "usp_CreateAccount");
         proc.setParam("@UserName", QString::number(::getpid()));
@@ -133,7 +133,7 @@ static void openBills(const QString &file)
 TEST_F(CreateAccount, TwoProcessesOpeningBillsAtOnceGetDistinctNumbers)
 {
     if (qEnvironmentVariableIsSet(kSharedDatabase)) {
-        openBills(QFile::decodeName(qgetenv(kSharedDatabase)));
+        openBills(qEnvironmentVariable(kSharedDatabase), startFolder());
         return;
     }
     const QDate day = today();

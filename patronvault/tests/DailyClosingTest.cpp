@@ -22,6 +22,8 @@ protected:
     void SetUp() override
     {
         DailyCycleTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         day = today();
         setWorkDate(day);
         A = number(day, 1);
@@ -196,7 +198,7 @@ TEST_F(DailyClosing, AFailureHalfWayLeavesEverythingAsItWas)
 }
 
 // Runs the closing in a child process that is killed before it commits.
-static void closeAndDie(const QString &file)
+static void closeAndDie(const QString &connectionString)
 {
     db::ProcedureTable procs = patronvault::procedures();
     const db::ProcedureFn closing = procs.value("usp_SysInitialize").fn;
@@ -206,7 +208,7 @@ static void closeAndDie(const QString &file)
         return 0;
     };
     db::Connection conn;
-    conn.setConnectionString("Data Source=" + file);
+    conn.setConnectionString(connectionString);
     conn.open();
     conn.setProcedures(&procs);
     db::StoredProc proc(&conn, "usp_SysInitialize");
@@ -216,7 +218,7 @@ static void closeAndDie(const QString &file)
 TEST_F(DailyClosing, AClosingKilledBeforeItEndsMovesNothing)
 {
     if (qEnvironmentVariableIsSet(kClosingDatabase)) {
-        closeAndDie(QFile::decodeName(qgetenv(kClosingDatabase)));
+        closeAndDie(qEnvironmentVariable(kClosingDatabase));
         ADD_FAILURE() << "the closing process was not killed";
         return;
     }

@@ -14,9 +14,13 @@
 // their lines and payments, and run the daily closing.
 class DailyCycleTest : public TempDatabaseTest {
 protected:
+    DailyCycleTest() { startWithSchema = true; }
+
     void SetUp() override
     {
         TempDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         patronvault::prepareDatabase(conn);
     }
 
@@ -76,9 +80,17 @@ protected:
     }
 
     // Starts this test program again as a child that runs only `testName`,
-    // with the database file in the environment variable `variable`.
+    // with the database's connection string in the environment variable
+    // `variable` and this test's folder (for the start file) in startFolder().
     std::unique_ptr<QProcess> startChild(const char *testName, const char *variable)
     {
-        return db::testing::startChildTest(testName, variable, file());
+        QProcessEnvironment folder;
+        folder.insert(kStartFolderVariable, dir.path());
+        return db::testing::startChildTest(testName, variable, connectionString(), folder);
     }
+
+    // In a child: the parent test's folder.
+    static QString startFolder() { return qEnvironmentVariable(kStartFolderVariable); }
+
+    static constexpr const char *kStartFolderVariable = "PATRONVAULT_CHILD_START_FOLDER";
 };

@@ -8,9 +8,13 @@
 // issued on 2024-05-01 (cashier password "1234").
 class DemoDatabaseTest : public TempDatabaseTest {
 protected:
+    DemoDatabaseTest() { startWithSchema = true; }
+
     void SetUp() override
     {
         TempDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         patronvault::prepareDatabase(conn);
         patronvault::addSystemOperator(conn, "sys");
         patronvault::insertDemoData(conn, "1234", kIssued);

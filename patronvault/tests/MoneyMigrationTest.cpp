@@ -48,9 +48,9 @@ protected:
 TEST_F(MoneyMigration, RealValuesBecomeWholeTenThousandthsRoundedOnce)
 {
     EXPECT_EQ(schemaVersion(conn), latestSchemaVersion());
-    EXPECT_EQ(rows("SELECT 单价1, 单价2, 单价3, 会员单价 IS NULL, 成本价, typeof(单价1) FROM T_菜品库"),
-              (QList<QVariantList>{{26750, 3000, 10050, 1, 999999950, "integer"}}));
-    EXPECT_EQ(rows("SELECT 余额, 累计消费金额, 当日消费限制 IS NULL FROM T_会员卡信息"),
+    EXPECT_EQ(rows("SELECT 单价1, 单价2, 单价3, CASE WHEN 会员单价 IS NULL THEN 1 ELSE 0 END, 成本价 FROM T_菜品库"),
+              (QList<QVariantList>{{26750, 3000, 10050, 1, 999999950}}));
+    EXPECT_EQ(rows("SELECT 余额, 累计消费金额, CASE WHEN 当日消费限制 IS NULL THEN 1 ELSE 0 END FROM T_会员卡信息"),
               (QList<QVariantList>{{123450, 700, 1}}));
     EXPECT_EQ(rows("SELECT 充值金额, 存前金额, 存后金额, 实收金额 FROM T_会员卡充值记录明细"),
               (QList<QVariantList>{{103000, 20450, 123450, 103000}}));
@@ -78,6 +78,10 @@ TEST_F(MoneyMigration, RunsOnceAndKeepsCountersAndChecks)
     conn.execute("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 付款金额) VALUES ('new', '现金', 0)");
     EXPECT_EQ(conn.scalar("SELECT ID FROM T_帐单付款方式明细 WHERE 帐单号 = 'new'").toInt(), kBills + 2);
 
-    EXPECT_THROW(conn.execute("UPDATE T_菜品库 SET 单价1 = 12.5"), db::DbError);
-    EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%\\_exact' ESCAPE '\\'").toInt(), 0);
+    // The embedded engine would store a REAL in any column; the check refuses it.
+    if (conn.dialect().name() == QStringLiteral("sqlite")) {
+        EXPECT_THROW(conn.execute("UPDATE T_菜品库 SET 单价1 = 12.5"), db::DbError);
+    }
+    for (const QString &table : conn.database().tables())
+        EXPECT_FALSE(table.endsWith(QStringLiteral("_exact"), Qt::CaseInsensitive)) << table.toStdString();
 }

@@ -15,6 +15,8 @@ protected:
     void SetUp() override
     {
         DemoDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         conn.execute("INSERT INTO T_帐单库 (帐单号, 查询日期, 收银员代码, 收银员姓名, 帐单状态代码) "
                      "VALUES (?, '2024-05-01', '000001', '王丽', 0)",
                      {kBill});

@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         TempDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         prepareDatabase(conn);
     }
 
@@ -62,7 +64,7 @@ TEST_F(OperatorLog, TextsAreCutToTheDeclaredWidthsAndStayData)
     EXPECT_EQ(logged.at(0).at(2).toString(), QString(20, u'类'));
     EXPECT_EQ(logged.at(0).at(3).toString().size(), 254);
     EXPECT_TRUE(logged.at(0).at(3).toString().startsWith(hostile));
-    EXPECT_TRUE(conn.database().tables().contains("T_收银员"));
+    EXPECT_TRUE(conn.database().tables().contains("T_收银员", Qt::CaseInsensitive));
 }
 
 TEST_F(OperatorLog, ParametersLeftOutAreStoredAsNull)

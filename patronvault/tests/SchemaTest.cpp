@@ -4,6 +4,7 @@
 #include "patronvault/Procedures.h"
 #include "patronvault/Schema.h"
 #include "db/DbError.h"
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 
@@ -13,11 +14,7 @@ namespace {
 
 QStringList columns(db::Connection &conn, const QString &object)
 {
-    const QSqlRecord record = conn.database().record(object);
-    QStringList names;
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i);
-    return names;
+    return conn.columnNames(object);
 }
 
 const QStringList kTables = {
@@ -42,7 +39,8 @@ TEST_F(Schema, FilesAreNumberedWithoutGaps)
     ASSERT_GE(files.size(), 2);
     for (qsizetype i = 0; i < files.size(); ++i) {
         EXPECT_EQ(files.at(i).version, i + 1);
-        EXPECT_FALSE(files.at(i).sql.trimmed().isEmpty()) << files.at(i).name.toStdString();
+        EXPECT_FALSE(files.at(i).sql.trimmed().isEmpty() && files.at(i).engineSql.isEmpty())
+            << files.at(i).name.toStdString();
     }
     EXPECT_EQ(latestSchemaVersion(), files.size());
 }
@@ -54,10 +52,10 @@ TEST_F(Schema, FreshDatabaseGetsEveryTableAndViewAtTheLatestVersion)
     EXPECT_EQ(schemaVersion(conn), latestSchemaVersion());
     const QStringList tables = conn.database().tables(QSql::Tables);
     for (const QString &t : kTables)
-        EXPECT_TRUE(tables.contains(t)) << t.toStdString();
+        EXPECT_TRUE(tables.contains(t, Qt::CaseInsensitive)) << t.toStdString();
     const QStringList views = conn.database().tables(QSql::Views);
     for (const QString &v : kViews)
-        EXPECT_TRUE(views.contains(v)) << v.toStdString();
+        EXPECT_TRUE(views.contains(v, Qt::CaseInsensitive)) << v.toStdString();
     EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM schema_version").toInt(), latestSchemaVersion());
     EXPECT_EQ(conn.procedures(), &procedures());
 }
@@ -108,7 +106,7 @@ TEST_F(Schema, OlderDatabaseIsUpgradedAndKeepsItsRows)
     EXPECT_GT(conn.database().tables(QSql::AllTables).size(), before.size());
     EXPECT_EQ(conn.scalar("SELECT 员工姓名 FROM T_收银员 WHERE 员工代码 = '000007'").toString(), "老员工");
     for (const QString &t : kTables)
-        EXPECT_TRUE(conn.database().tables().contains(t)) << t.toStdString();
+        EXPECT_TRUE(conn.database().tables().contains(t, Qt::CaseInsensitive)) << t.toStdString();
 }
 
 TEST_F(Schema, PreparingTwiceChangesNothing)
@@ -137,8 +135,8 @@ TEST_F(Schema, NewerDatabaseIsRefused)
 TEST_F(Schema, FailingFileLeavesTheVersionBeforeIt)
 {
     const QList<SchemaFile> files = {
-        {1, "0001_first.sql", "CREATE TABLE first_t (x INTEGER);"},
-        {2, "0002_broken.sql", "CREATE TABLE second_t (y INTEGER); INSERT INTO missing_t VALUES (1);"},
+        {1, "0001_first.sql", "CREATE TABLE first_t (x INTEGER);", {}},
+        {2, "0002_broken.sql", "CREATE TABLE second_t (y INTEGER); INSERT INTO missing_t VALUES (1);", {}},
     };
     try {
         applySchemaFiles(conn, files, 2);
@@ -156,8 +154,8 @@ TEST_F(Schema, FailingFileLeavesTheVersionBeforeIt)
 TEST_F(Schema, FilesOutOfSequenceAreRefused)
 {
     const QList<SchemaFile> files = {
-        {1, "0001_a.sql", "CREATE TABLE a (x INTEGER);"},
-        {3, "0003_c.sql", "CREATE TABLE c (x INTEGER);"},
+        {1, "0001_a.sql", "CREATE TABLE a (x INTEGER);", {}},
+        {3, "0003_c.sql", "CREATE TABLE c (x INTEGER);", {}},
     };
     EXPECT_THROW(applySchemaFiles(conn, files, 2), db::DbError);
     EXPECT_EQ(schemaVersion(conn), 0);
@@ -171,4 +169,38 @@ TEST_F(Schema, SecondProgramFindsTheSchemaInPlace)
     prepareDatabase(other);
     EXPECT_EQ(schemaVersion(other), latestSchemaVersion());
     EXPECT_EQ(other.scalar("SELECT COUNT(*) FROM schema_version").toInt(), latestSchemaVersion());
+}
+
+TEST_F(Schema, EngineFilesApplyOnTheirEngineOnlyAfterTheCommonOnes)
+{
+    const QList<SchemaFile> files = {
+        {1, "0001_engine.sql", "",
+         {{"postgres", "CREATE COLLATION nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false);"}}},
+        {2, "0002_common.sql",
+         "CREATE TABLE item (id INTEGER PRIMARY KEY AUTOINCREMENT, code VARCHAR(10) COLLATE NOCASE, name TEXT);",
+         {{"sqlite", "INSERT INTO item (code, name) VALUES ('ab', 'sqlite');"},
+          {"postgres", "INSERT INTO item (code, name) VALUES ('ab', 'postgres');"}}},
+        {3, "0003_engine_only.sql", "",
+         {{"sqlite", "CREATE VIEW item_now AS SELECT code, datetime('now') AS at FROM item;"},
+          {"postgres", "CREATE VIEW item_now AS SELECT code, now() AS at FROM item;"}}},
+    };
+    applySchemaFiles(conn, files, 3);
+    EXPECT_EQ(schemaVersion(conn), 3);
+    EXPECT_EQ(rows("SELECT id, name FROM item"), (QList<QVariantList>{{1, conn.dialect().name()}}));
+    conn.execute("INSERT INTO item (code, name) VALUES ('CD', 'next')");
+    EXPECT_EQ(conn.scalar("SELECT id FROM item WHERE name = 'next'").toInt(), 2);
+    // Codes compare and sort without regard to case on both engines.
+    EXPECT_EQ(conn.scalar("SELECT name FROM item WHERE code = 'cd'").toString(), "next");
+    conn.execute("INSERT INTO item (code, name) VALUES ('Bc', 'middle')");
+    EXPECT_EQ(rows("SELECT code FROM item ORDER BY code"), (QList<QVariantList>{{"ab"}, {"Bc"}, {"CD"}}));
+    EXPECT_EQ(conn.scalar("SELECT count(*) FROM item_now WHERE at IS NOT NULL").toInt(), 3);
+}
+
+TEST_F(Schema, VersionRecordTakesTheDatabaseClock)
+{
+    migrate(conn, 1);
+    const QString applied = conn.scalar("SELECT applied_at FROM schema_version WHERE version = 1").toString();
+    const QDateTime at = QDateTime::fromString(applied, "yyyy-MM-dd HH:mm:ss");
+    ASSERT_TRUE(at.isValid()) << applied.toStdString();
+    EXPECT_LE(qAbs(at.secsTo(QDateTime::currentDateTime())), 300);
 }

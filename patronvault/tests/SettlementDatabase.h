@@ -24,9 +24,13 @@ struct Settlement {
 // The demo venue issued today, with helpers to open bills and settle them.
 class SettlementTest : public TempDatabaseTest {
 protected:
+    SettlementTest() { startWithSchema = true; }
+
     void SetUp() override
     {
         TempDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         patronvault::prepareDatabase(conn);
         patronvault::insertDemoData(conn, "1234", QDate::currentDate());
     }

@@ -1,3 +1,4 @@
+#include "TempDatabase.h"
 #include "patronvault/SqlScript.h"
 #include <gtest/gtest.h>
 
@@ -29,7 +30,30 @@ TEST(SqlScript, SplitsStatementsOutsideQuotesAndComments)
         {"word ending in end is no trigger end",
          "CREATE TEMP TRIGGER t2 AFTER DELETE ON a BEGIN DELETE FROM weekend; END;",
          {"CREATE TEMP TRIGGER t2 AFTER DELETE ON a BEGIN DELETE FROM weekend; END"}},
+        {"dollar-quoted body", "CREATE FUNCTION f() RETURNS INT LANGUAGE plpgsql AS $$ BEGIN RETURN 1; END; $$;\nSELECT 1;",
+         {"CREATE FUNCTION f() RETURNS INT LANGUAGE plpgsql AS $$ BEGIN RETURN 1; END; $$", "SELECT 1"}},
+        {"tagged dollar quote holding $$", "SELECT $body$ a; $$ b; $body$; SELECT 2",
+         {"SELECT $body$ a; $$ b; $body$", "SELECT 2"}},
+        {"dollar in a name or a parameter is no quote", "SELECT a$b; SELECT $1; SELECT 3",
+         {"SELECT a$b", "SELECT $1", "SELECT 3"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(splitSqlScript(c.script), c.statements) << c.name;
+}
+
+// A script split here runs statement by statement on the selected engine.
+using SqlScriptOnEngine = TempDatabaseTest;
+
+TEST_F(SqlScriptOnEngine, StatementsRunAsSplit)
+{
+    const QString script = QStringLiteral(
+        "-- codes; with a semicolon in a comment\n"
+        "CREATE TABLE note (id INTEGER NOT NULL PRIMARY KEY, text VARCHAR(40));\n"
+        "INSERT INTO note VALUES (1, 'a;b'); /* block; comment */\n"
+        "INSERT INTO note VALUES (2, 'it''s -- no comment');\n"
+        "INSERT INTO note VALUES (3, '收银; 员');");
+    for (const QString &statement : splitSqlScript(script))
+        conn.execute(statement);
+    EXPECT_EQ(rows("SELECT id, text FROM note ORDER BY id"),
+              (QList<QVariantList>{{1, "a;b"}, {2, "it's -- no comment"}, {3, "收银; 员"}}));
 }

@@ -1,5 +1,4 @@
 #include "DemoDatabase.h"
-#include "patronvault/DecimalSqlFunctions.h"
 #include "patronvault/Schema.h"
 #include "patronvault/StockDecimal.h"
 #include "db/DbError.h"
@@ -268,7 +267,6 @@ class StockSchemaUpgrade : public TempDatabaseTest {};
 
 TEST_F(StockSchemaUpgrade, KeepsTheStockLevelsOfTheFrontDesk)
 {
-    installDecimalFunctions(conn);
     migrate(conn, 3);
     conn.execute("INSERT INTO SR_Store (KuFangBM, ShangPinBM, KuCunShu) VALUES ('00001', '0101', 1200000)");
     migrate(conn);

@@ -35,9 +35,13 @@ QString today()
 
 class StockSerialNo : public TempDatabaseTest {
 protected:
+    StockSerialNo() { startWithSchema = true; }
+
     void SetUp() override
     {
         TempDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         prepareDatabase(conn);
     }
 

@@ -1,29 +1,45 @@
 #pragma once
 #include "db/Connection.h"
+#include "db/testing/TestDatabase.h"
+#include "patronvault/Schema.h"
+#include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QVariantList>
 #include <gtest/gtest.h>
+#include <memory>
 
-// An open, empty database file in its own temporary folder, removed afterwards.
+// An open, empty database on the selected engine (a file in its own
+// temporary folder, or a database of its own on the test server), removed afterwards.
 class TempDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        TILLORA_REQUIRE_TEST_ENGINE();
         ASSERT_TRUE(dir.isValid());
+        // On the server a database with the schema is copied from a template
+        // built once per run; the embedded file gets its schema directly.
+        const bool fromTemplate = startWithSchema && db::testing::serverSelected();
+        const QString templateName = fromTemplate ? schemaTemplateName() : QString();
+        if (fromTemplate)
+            db::testing::ensureServerTemplate(templateName, [](db::Connection &c) { patronvault::migrate(c); });
+        database = std::make_unique<db::testing::TestDatabase>(dir.path(), templateName);
         open(conn);
+        if (startWithSchema && !fromTemplate)
+            patronvault::migrate(conn);
     }
 
+    // Set by a fixture's constructor: the database starts at the latest schema version.
+    bool startWithSchema = false;
+
+    // The embedded database file (tests that run on SQLite only).
     QString file() const { return dir.filePath(QStringLiteral("test.sqlite")); }
 
-    // Opens another connection on the same file.
-    void open(db::Connection &c) const
-    {
-        c.setConnectionString(QStringLiteral("Data Source=") + file());
-        c.open();
-    }
+    // Opens the same database from another connection or process.
+    QString connectionString() const { return database->connectionString(); }
+    void open(db::Connection &c) const { database->open(c); }
 
     // Every row of a query, each as a list of column values.
     QList<QVariantList> rows(const QString &sql, const QVariantList &params = {})
@@ -46,6 +62,20 @@ protected:
         return result;
     }
 
+    // Names the template by the schema files' content.
+    static QString schemaTemplateName()
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const patronvault::SchemaFile &f : patronvault::schemaFiles()) {
+            hash.addData(f.name.toUtf8());
+            hash.addData(f.sql.toUtf8());
+            for (auto it = f.engineSql.cbegin(); it != f.engineSql.cend(); ++it)
+                hash.addData((it.key() + it.value()).toUtf8());
+        }
+        return QStringLiteral("tillora_schema_") + QString::fromLatin1(hash.result().toHex().left(16));
+    }
+
     QTemporaryDir dir;
+    std::unique_ptr<db::testing::TestDatabase> database;
     db::Connection conn;
 };

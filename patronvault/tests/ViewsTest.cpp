@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         DemoDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         conn.execute("UPDATE business_day SET work_date = ?", {kOpenDay});
 
         conn.execute("INSERT INTO T_帐单库 (帐单号, 查询日期, 收银员代码, 收银员姓名, 结算时间, 应收金额, 实收金额, "
@@ -28,7 +30,8 @@ protected:
                                   {"0501", "足浴", "88", "1", "0"}};
         for (const auto &l : lines)
             conn.execute("INSERT INTO T_消费明细库 (帐单号, 菜品代码, 菜品名称, 菜类代码, 单价, 数量, 单位, 金额, 取消单否) "
-                         "VALUES ('B0000000000002', ?, ?, substr(?, 1, 2), ? * 10000, ?, '瓶', ? * ? * 10000, ?)",
+                         "VALUES ('B0000000000002', ?, ?, substr(?, 1, 2), CAST(? AS BIGINT) * 10000, ?, '瓶', "
+                         "CAST(? AS BIGINT) * CAST(? AS BIGINT) * 10000, ?)",
                          {l[0], l[1], l[0], l[2], l[3], l[2], l[3], l[4]});
         conn.execute("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 付款金额, 应收金额, 备注) VALUES "
                      "('B0000000000002', '现金', 300000, 800000, ''), ('B0000000000002', '会员卡', 500000, 800000, '100001')");
@@ -52,7 +55,7 @@ TEST_F(Views, EveryViewSelects)
 {
     // The front desk's views; the stock views are tested with the stock schema.
     QStringList views = conn.database().tables(QSql::Views);
-    views.removeIf([](const QString &view) { return view.startsWith("v_SR_"); });
+    views.removeIf([](const QString &view) { return view.startsWith("v_SR_", Qt::CaseInsensitive); });
     for (const QString &view : views) {
         const auto all = rows("SELECT * FROM " + view);
         EXPECT_FALSE(all.isEmpty()) << view.toStdString();
@@ -88,7 +91,7 @@ TEST_F(Views, CardPaymentsOfTheOpenAndTheClosedDays)
 
 TEST_F(Views, CardMovementReportsSplitByTheOpenBusinessDay)
 {
-    const auto today = rows("SELECT 类别名称, 会员卡编号, 余额, 充值金额, 消费金额, 充值时间 IS NULL, IFNULL(充值时间, ''), 姓名, 操作员姓名, 实收金额 "
+    const auto today = rows("SELECT 类别名称, 会员卡编号, 余额, 充值金额, 消费金额, 充值时间 IS NULL, COALESCE(充值时间, ''), 姓名, 操作员姓名, 实收金额 "
                             "FROM V_当日会员卡充值消费报表 ORDER BY 会员卡编号");
     ASSERT_EQ(today.size(), 2);
     // The card payment of the open day, at the card's balance now.

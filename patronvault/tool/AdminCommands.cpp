@@ -3,8 +3,12 @@
 #include "patronvault/Database.h"
 #include "patronvault/DemoData.h"
 #include "patronvault/Operators.h"
+#include "patronvault/Schema.h"
+#include "settings/IniFile.h"
+#include "settings/ServerConnectionString.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -39,6 +43,62 @@ void openFile(db::Connection &conn, const QString &file)
     patronvault::prepareDatabase(conn);
 }
 
+// A login value from etc/Credentials.ini [Database] beside the program, else the environment.
+QString loginValue(const QString &key, const char *variable)
+{
+    const QString ini = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("etc/Credentials.ini"));
+    const QString value = settings::readIniValue(ini, QStringLiteral("Database"), key).value_or(QString());
+    return value.isEmpty() ? qEnvironmentVariable(variable) : value;
+}
+
+void setServer(db::Connection &conn, const DatabaseTarget &target)
+{
+    settings::ServerLogin login;
+    login.serverName = target.server;
+    login.catalog = target.catalog;
+    login.userId = loginValue(QStringLiteral("UserID"), "PGUSER");
+    login.password = loginValue(QStringLiteral("Password"), "PGPASSWORD");
+    conn.setConnectionString(settings::sqlServerConnectionString(login));
+}
+
+// Opens an existing database of the target, upgraded to the latest schema.
+void openExisting(db::Connection &conn, const DatabaseTarget &target)
+{
+    if (!target.file.isEmpty()) {
+        if (!QFileInfo(target.file).isFile())
+            fail(QStringLiteral("%1 is not a database file").arg(target.file));
+        openFile(conn, target.file);
+        return;
+    }
+    setServer(conn, target);
+    conn.open();
+    patronvault::prepareDatabase(conn);
+}
+
+void fill(db::Connection &conn, bool demo, const QString &systemPassword, const QString &cashierPassword)
+{
+    patronvault::addSystemOperator(conn, systemPassword);
+    if (demo)
+        patronvault::insertDemoData(conn, cashierPassword, QDate::currentDate());
+}
+
+void createOnServer(const DatabaseTarget &target, bool demo, const QString &systemPassword,
+                    const QString &cashierPassword)
+{
+    db::Connection conn;
+    setServer(conn, target);
+    conn.createDatabase();
+    conn.open();
+    if (patronvault::schemaVersion(conn) > 0)
+        fail(QStringLiteral("%1 already holds a database; create and demo never overwrite a database")
+                 .arg(target.describe()));
+    // All or nothing: a failure leaves the database empty.
+    db::inTransaction(conn, [&] {
+        patronvault::prepareDatabase(conn);
+        fill(conn, demo, systemPassword, cashierPassword);
+    });
+}
+
 // Moves from to to unless to exists (also when it appears meanwhile).
 void moveIntoPlace(const QString &from, const QString &to)
 {
@@ -69,9 +129,17 @@ void removeSideFiles(const QString &file)
 
 } // namespace
 
-void createDatabase(const QString &file, bool demo, PasswordInput &passwords)
+QString DatabaseTarget::describe() const
 {
-    if (pathTaken(file))
+    if (!file.isEmpty())
+        return file;
+    return QStringLiteral("the database %1 on the server %2").arg(catalog, server);
+}
+
+void createDatabase(const DatabaseTarget &target, bool demo, PasswordInput &passwords)
+{
+    const QString &file = target.file;
+    if (!file.isEmpty() && pathTaken(file))
         fail(QStringLiteral("%1 already exists; create and demo never overwrite a database").arg(file));
 
     const QString systemPassword =
@@ -80,8 +148,13 @@ void createDatabase(const QString &file, bool demo, PasswordInput &passwords)
         demo ? passwords.next(QStringLiteral("the demo cashier %1").arg(patronvault::kDemoCashierCode))
              : QString();
 
-    const QFileInfo target(file);
-    const QString folder = target.absolutePath();
+    if (file.isEmpty()) {
+        createOnServer(target, demo, systemPassword, cashierPassword);
+        return;
+    }
+
+    const QFileInfo info(file);
+    const QString folder = info.absolutePath();
     if (!QDir().mkpath(folder))
         fail(QStringLiteral("cannot create the folder %1").arg(folder));
 
@@ -94,26 +167,30 @@ void createDatabase(const QString &file, bool demo, PasswordInput &passwords)
     try {
         db::Connection conn;
         openFile(conn, temporary);
-        patronvault::addSystemOperator(conn, systemPassword);
-        if (demo)
-            patronvault::insertDemoData(conn, cashierPassword, QDate::currentDate());
+        fill(conn, demo, systemPassword, cashierPassword);
         conn.close();
-        moveIntoPlace(temporary, target.absoluteFilePath());
+        moveIntoPlace(temporary, info.absoluteFilePath());
     } catch (...) {
         removeSideFiles(temporary);
         throw;
     }
 }
 
-void setPassword(const QString &file, const QString &code, PasswordInput &passwords)
+void setPassword(const DatabaseTarget &target, const QString &code, PasswordInput &passwords)
 {
-    const QFileInfo info(file);
-    if (!info.isFile())
-        fail(QStringLiteral("%1 is not a database file").arg(file));
+    if (!target.file.isEmpty() && !QFileInfo(target.file).isFile())
+        fail(QStringLiteral("%1 is not a database file").arg(target.file));
     const QString password = passwords.next(QStringLiteral("operator %1").arg(code));
 
     db::Connection conn;
-    openFile(conn, file);
+    openExisting(conn, target);
     if (!patronvault::setOperatorPassword(conn, code, password))
-        fail(QStringLiteral("%1 has no operator with the code %2").arg(file, code));
+        fail(QStringLiteral("%1 has no operator with the code %2").arg(target.describe(), code));
+}
+
+int upgradeDatabase(const DatabaseTarget &target)
+{
+    db::Connection conn;
+    openExisting(conn, target);
+    return patronvault::schemaVersion(conn);
 }

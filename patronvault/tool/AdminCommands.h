@@ -6,11 +6,27 @@ class PasswordInput;
 // Commands of the admin program. Each throws std::runtime_error (or
 // db::DbError) with a message for the administrator when it fails.
 
-// Creates a new database file with the schema and the system operator
-// "000000"; with demo also the demo venue. Refuses an existing file.
-// Builds the database under a temporary name beside file and moves it into
-// place only when complete.
-void createDatabase(const QString &file, bool demo, PasswordInput &passwords);
+// Where a command works: a database file, or the database `catalog` on the
+// server `server` (a server name as in DBConnSrv.ini). The server login comes
+// from etc/Credentials.ini [Database] UserID/Password beside the program,
+// else from the environment (PGUSER, PGPASSWORD).
+struct DatabaseTarget {
+    QString file; // empty: the server
+    QString server;
+    QString catalog = QStringLiteral("Patronvault");
 
-// Stores a new password for operator code in an existing database.
-void setPassword(const QString &file, const QString &code, PasswordInput &passwords);
+    QString describe() const;
+};
+
+// Creates a new database with the schema and the system operator "000000";
+// with demo also the demo venue. Refuses an existing file, or a database on
+// the server that already holds a schema. A file is built under a temporary
+// name beside it and moved into place only when complete; on a server the
+// database is created when missing and filled in one transaction.
+void createDatabase(const DatabaseTarget &target, bool demo, PasswordInput &passwords);
+
+// Stores a new password for operator code in an existing database (upgraded first).
+void setPassword(const DatabaseTarget &target, const QString &code, PasswordInput &passwords);
+
+// Applies the schema versions an existing database lacks; returns the version it has then.
+int upgradeDatabase(const DatabaseTarget &target);

@@ -11,14 +11,22 @@
 namespace {
 
 const char *const kUsage =
-    "usage: patronvault create FILE [--password-file F]\n"
-    "       patronvault demo FILE [--password-file F]\n"
-    "       patronvault set-password FILE CODE [--password-file F]\n"
+    "usage: patronvault create DATABASE [--password-file F]\n"
+    "       patronvault demo DATABASE [--password-file F]\n"
+    "       patronvault set-password DATABASE CODE [--password-file F]\n"
+    "       patronvault upgrade DATABASE\n"
+    "DATABASE is a FILE, or --server NAME [--catalog NAME] for a database on a\n"
+    "PostgreSQL server (NAME as SQLServerName in DBConnSrv.ini: host, host:port,\n"
+    "address or Unix-socket folder; catalog default Patronvault). The server\n"
+    "login is UserID/Password of [Database] in etc/Credentials.ini beside this\n"
+    "program, else PGUSER/PGPASSWORD from the environment.\n"
     "\n"
-    "create        makes a new database FILE with its schema and the system\n"
-    "              operator 000000 (every right)\n"
+    "create        makes a new database with its schema and the system\n"
+    "              operator 000000 (every right); on a server it creates the\n"
+    "              database when it is missing\n"
     "demo          the same, plus the demo venue and its cashier 000001\n"
-    "set-password  stores a new password for operator CODE in FILE\n"
+    "set-password  stores a new password for operator CODE\n"
+    "upgrade       applies the schema versions the database lacks\n"
     "\n"
     "Passwords are read one per line from standard input, or from the lines of\n"
     "the file F; never from the command line:\n"
@@ -26,7 +34,7 @@ const char *const kUsage =
     "  demo          line 1: the system operator's, line 2: the cashier's\n"
     "  set-password  line 1: the new password\n"
     "On a terminal each password is asked for twice, without echo.\n"
-    "create and demo never overwrite an existing FILE.\n";
+    "create and demo never overwrite an existing database.\n";
 
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
@@ -53,40 +61,80 @@ int main(int argc, char *argv[])
     const QString command = args.first();
     QStringList positional;
     std::optional<QString> passwordFile;
+    DatabaseTarget target;
+    bool onServer = false;
+    bool catalogGiven = false;
+    // "--name VALUE" or "--name=VALUE"; false when args.at(i) is not that option.
+    auto option = [&](qsizetype &i, const char *name, QString &value, bool &missing) {
+        const QString flag = QString::fromLatin1(name);
+        const QString &arg = args.at(i);
+        if (arg == flag) {
+            missing = i + 1 >= args.size();
+            if (!missing)
+                value = args.at(++i);
+            return true;
+        }
+        if (arg.startsWith(flag + u'=')) {
+            value = arg.mid(flag.size() + 1);
+            return true;
+        }
+        return false;
+    };
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &arg = args.at(i);
-        if (arg == QLatin1String("--password-file")) {
-            if (i + 1 >= args.size())
-                return usageError(QStringLiteral("--password-file needs a file name"));
-            passwordFile = args.at(++i);
-        } else if (arg.startsWith(QLatin1String("--password-file="))) {
-            passwordFile = arg.mid(static_cast<qsizetype>(qstrlen("--password-file=")));
+        QString value;
+        bool missing = false;
+        if (option(i, "--password-file", value, missing)) {
+            passwordFile = value;
+        } else if (option(i, "--server", value, missing)) {
+            onServer = true;
+            target.server = value;
+        } else if (option(i, "--catalog", value, missing)) {
+            catalogGiven = true;
+            target.catalog = value;
         } else if (arg.startsWith(u'-') && arg.size() > 1) {
             return usageError(QStringLiteral("unknown option %1").arg(arg));
         } else {
             positional << arg;
         }
+        if (missing)
+            return usageError(QStringLiteral("%1 needs a value").arg(arg));
     }
 
     const bool create = command == QLatin1String("create") || command == QLatin1String("demo");
     const bool setPw = command == QLatin1String("set-password");
-    if (!create && !setPw)
+    const bool upgrade = command == QLatin1String("upgrade");
+    if (!create && !setPw && !upgrade)
         return usageError(QStringLiteral("unknown command %1").arg(command));
-    const qsizetype expected = create ? 1 : 2;
+    if (onServer && target.server.trimmed().isEmpty())
+        return usageError(QStringLiteral("--server needs a server name"));
+    if (catalogGiven && (!onServer || target.catalog.trimmed().isEmpty()))
+        return usageError(QStringLiteral("--catalog names a database on a --server"));
+    if (passwordFile && upgrade)
+        return usageError(QStringLiteral("upgrade reads no passwords"));
+    // The file comes first unless the database is on a server; set-password also takes CODE.
+    const qsizetype expected = (onServer ? 0 : 1) + (setPw ? 1 : 0);
     if (positional.size() < expected)
-        return usageError(QStringLiteral("%1 needs %2").arg(command, create ? "FILE" : "FILE and CODE"));
+        return usageError(QStringLiteral("%1 needs %2").arg(command, setPw ? "DATABASE and CODE" : "DATABASE"));
     if (positional.size() > expected)
         return usageError(QStringLiteral("too many arguments; passwords are read from standard input "
                                          "or --password-file, never from the command line"));
+    if (!onServer)
+        target.file = positional.takeFirst();
 
     try {
+        if (upgrade) {
+            const int version = upgradeDatabase(target);
+            std::cout << target.describe().toStdString() << " is at schema version " << version << "\n";
+            return 0;
+        }
         PasswordInput passwords = passwordFile ? PasswordInput(*passwordFile) : PasswordInput();
         if (create) {
-            createDatabase(positional.at(0), command == QLatin1String("demo"), passwords);
-            std::cout << "created " << positional.at(0).toStdString() << "\n";
+            createDatabase(target, command == QLatin1String("demo"), passwords);
+            std::cout << "created " << target.describe().toStdString() << "\n";
         } else {
-            setPassword(positional.at(0), positional.at(1), passwords);
-            std::cout << "password of operator " << positional.at(1).toStdString() << " changed\n";
+            setPassword(target, positional.at(0), passwords);
+            std::cout << "password of operator " << positional.at(0).toStdString() << " changed\n";
         }
     } catch (const db::DbError &e) {
         std::cerr << "patronvault: " << e.message().toStdString() << "\n";

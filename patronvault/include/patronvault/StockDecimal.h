@@ -1,5 +1,6 @@
 #pragma once
 #include "patronvault/StockQuantity.h"
+#include "decimal/Decimal.h"
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -12,20 +13,22 @@ namespace patronvault {
 // as integers counting ten-thousandths: 12.5 is 125000. Amounts rounded to
 // 2 decimals keep the same scale (12.35 is 123500).
 //
-// The arithmetic below is what the SQL functions dec_mul, dec_div,
-// dec_muldiv and dec_round compute: exact 128-bit intermediates, one
-// rounding, half away from zero. `places` is the number of decimals kept
-// (0 to 4). Errors: std::domain_error for a zero divisor, std::overflow_error
-// for a result beyond precision 18, std::invalid_argument for bad places.
-inline constexpr int kDecimalPlaces = kStockQuantityDecimals;
-inline constexpr qint64 kDecimalScale = kStockQuantityScale;
-inline constexpr qint64 kDecimalLimit = 999'999'999'999'999'999; // largest magnitude stored
+// The arithmetic (decimal/Decimal.h) is what the SQL functions dec_mul,
+// dec_div, dec_muldiv and dec_round compute: exact 128-bit intermediates,
+// one rounding, half away from zero. `places` is the number of decimals
+// kept (0 to 4). Errors: std::domain_error for a zero divisor,
+// std::overflow_error for a result beyond precision 18,
+// std::invalid_argument for bad places.
+using decimal::kDecimalLimit;
+using decimal::kDecimalPlaces;
+using decimal::kDecimalScale;
+static_assert(kDecimalPlaces == kStockQuantityDecimals && kDecimalScale == kStockQuantityScale);
 
-qint64 decimalMultiply(qint64 a, qint64 b, int places = kDecimalPlaces);         // a x b
-qint64 decimalDivide(qint64 a, qint64 b, int places = kDecimalPlaces);           // a / b
-qint64 decimalMultiplyDivide(qint64 a, qint64 b, qint64 c, int places = kDecimalPlaces); // a x b / c
-qint64 decimalRound(qint64 a, int places);
-qint64 decimalFromWhole(qint64 whole); // 12 -> 120000
+using decimal::decimalFromWhole;      // 12 -> 120000
+using decimal::decimalDivide;         // a / b
+using decimal::decimalMultiply;       // a x b
+using decimal::decimalMultiplyDivide; // a x b / c
+using decimal::decimalRound;
 
 // Text forms. decimalFromText accepts "12", "-3.5", "0.0001" (throws
 // std::invalid_argument otherwise); decimalToText gives the shortest form

@@ -10,8 +10,6 @@ namespace db {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
-
 QString executableDir()
 {
     char buffer[4096];
@@ -21,24 +19,19 @@ QString executableDir()
     return QFileInfo(QString::fromLocal8Bit(buffer, n)).absolutePath();
 }
 
-bool namesFile(const QString &source)
-{
-    return source.startsWith(u'/')
-        || source.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive)
-        || source.endsWith(QLatin1String(".db"), Qt::CaseInsensitive);
-}
-
-// The catalogue becomes a file name below data/; it may not leave that folder.
-QString catalogFileName(const QString &catalog)
-{
-    const QString name = catalog.isEmpty() ? QStringLiteral("Patronvault") : catalog;
-    if (name.contains(u'/') || name.contains(u'\\') || name == QLatin1String(".")
-        || name == QLatin1String("..") || name.contains(QChar(0)))
-        throw DbError(QStringLiteral("Invalid database name \"%1\".").arg(name));
-    return name + QStringLiteral(".sqlite");
-}
-
 } // namespace
+
+ConnectionSettings Connection::Impl::settings(const Connection &conn) const
+{
+    return {conn.value(QStringLiteral("Data Source")), conn.value(QStringLiteral("Initial Catalog")),
+            conn.value(QStringLiteral("User ID")), conn.value(QStringLiteral("Password")), conn.baseDir()};
+}
+
+const EngineDriver &engineDriver(const Connection &conn)
+{
+    // Every dialect a connection hands out is its engine driver.
+    return static_cast<const EngineDriver &>(conn.dialect());
+}
 
 Connection::Connection() : d(new Impl) {}
 
@@ -87,55 +80,18 @@ void Connection::open()
 {
     if (isOpen())
         return;
-
-    const QString server = value(QStringLiteral("Data Source")).trimmed();
-    QString file;
-    if (server.isEmpty() || server.compare(defaultServerName(), Qt::CaseInsensitive) == 0) {
-        const QString dataDir = QDir(baseDir()).filePath(QStringLiteral("data"));
-        if (!QDir().mkpath(dataDir))
-            throw DbError(QStringLiteral("Cannot create the data folder %1.").arg(dataDir));
-        file = QDir(dataDir).filePath(catalogFileName(value(QStringLiteral("Initial Catalog"))));
-    } else if (namesFile(server)) {
-        file = QDir::isAbsolutePath(server) ? server : QDir(baseDir()).filePath(server);
-    } else {
-        throw DbError(QStringLiteral(
-            "Cannot connect to the database server \"%1\": the database server engine "
-            "(PostgreSQL) is not available in this build. Use the server name \"%2\" for "
-            "the embedded database.").arg(server, defaultServerName()));
-    }
-
+    std::unique_ptr<EngineDriver> driver = makeEngineDriver(d->settings(*this));
     const QString name = QStringLiteral("platformdb-%1")
                              .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    QString failure;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-        if (!db.open()) {
-            failure = QStringLiteral("Cannot open the database %1: %2")
-                          .arg(file, engineMessage(db.lastError()));
-        } else {
-            try {
-                runStatement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs), {});
-                runStatement(db, QStringLiteral("PRAGMA foreign_keys = ON"), {});
-                QSqlQuery mode = runStatement(db, QStringLiteral("PRAGMA journal_mode = WAL"), {});
-                const QString journal = mode.next() ? mode.value(0).toString() : QString();
-                if (journal.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-                    failure = QStringLiteral("Cannot switch the database %1 to WAL mode.").arg(file);
-            } catch (const DbError &e) {
-                failure = QStringLiteral("Cannot open the database %1: %2").arg(file, e.message());
-            }
-            if (!failure.isEmpty())
-                db.close();
-        }
-    }
-    if (!failure.isEmpty()) {
-        QSqlDatabase::removeDatabase(name);
-        throw DbError(failure);
-    }
+    driver->open(name);
+    d->driver = std::move(driver);
     d->connectionName = name;
-    d->file = file;
     d->depth = 0;
+}
+
+bool Connection::createDatabase()
+{
+    return makeEngineDriver(d->settings(*this))->createDatabase();
 }
 
 void Connection::close()
@@ -152,7 +108,7 @@ void Connection::close()
     }
     QSqlDatabase::removeDatabase(d->connectionName);
     d->connectionName.clear();
-    d->file.clear();
+    d->driver.reset();
     d->depth = 0;
 }
 
@@ -163,7 +119,19 @@ bool Connection::isOpen() const
 
 QString Connection::databaseFile() const
 {
-    return d->file;
+    return d->driver ? d->driver->databaseFile() : QString();
+}
+
+QStringList Connection::columnNames(const QString &table) const
+{
+    return engineDriver(*this).readTableSchema(database(), table).columns;
+}
+
+const SqlDialect &Connection::dialect() const
+{
+    if (!d->driver)
+        throw DbError(QStringLiteral("The database connection is not open."));
+    return *d->driver;
 }
 
 QSqlDatabase Connection::database() const

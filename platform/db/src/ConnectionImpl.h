@@ -1,8 +1,9 @@
 #pragma once
+#include "EngineDriver.h"
 #include "db/Connection.h"
 #include <QMap>
-#include <QSqlDatabase>
 #include <QString>
+#include <memory>
 
 namespace db {
 
@@ -10,10 +11,15 @@ struct Connection::Impl {
     QString connectionString;
     QMap<QString, QString> values;
     QString baseDir;
-    QString connectionName; // QSqlDatabase name while open
-    QString file;           // SQLite file while open
-    int depth = 0;          // open transaction levels
+    std::unique_ptr<EngineDriver> driver; // while open
+    QString connectionName;               // QSqlDatabase name while open
+    int depth = 0;                        // open transaction levels
     const ProcedureTable *procedures = nullptr;
+
+    ConnectionSettings settings(const Connection &conn) const;
 };
+
+// The driver of an open connection; throws DbError when it is closed.
+const EngineDriver &engineDriver(const Connection &conn);
 
 } // namespace db

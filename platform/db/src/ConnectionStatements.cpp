@@ -40,7 +40,7 @@ QSqlQuery Connection::query(const QString &sql, const QVariantList &params)
 void Connection::begin()
 {
     if (d->depth == 0)
-        runStatement(database(), QStringLiteral("BEGIN IMMEDIATE"), {});
+        runStatement(database(), engineDriver(*this).beginStatement(), {});
     else
         runStatement(database(), QStringLiteral("SAVEPOINT ") + savepointName(d->depth), {});
     ++d->depth;

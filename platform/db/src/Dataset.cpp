@@ -1,3 +1,4 @@
+#include "ConnectionImpl.h"
 #include "DatasetImpl.h"
 #include "ExecStatement.h"
 #include "SqlStatement.h"
@@ -152,7 +153,7 @@ void Dataset::Impl::fetchAll(QStringList &columns, std::vector<DatasetRow> &fetc
     keyIsRowid = false;
 
     if (!table.isEmpty()) {
-        TableSchema s = readTableSchema(db, table);
+        TableSchema s = engineDriver(*conn).readTableSchema(db, table);
         keys = !explicitKeys.isEmpty() ? explicitKeys : s.primaryKey;
         if (keys.isEmpty() && s.hasRowid)
             keys = {QStringLiteral("rowid")};
@@ -160,10 +161,10 @@ void Dataset::Impl::fetchAll(QStringList &columns, std::vector<DatasetRow> &fetc
                   && s.hasRowid && !s.columns.contains(keys.first(), Qt::CaseInsensitive);
         QStringList order;
         for (const QString &key : keys)
-            order << (keyIsRowid ? QStringLiteral("rowid") : quoteIdentifier(key));
+            order << (keyIsRowid ? QStringLiteral("rowid") : conn->dialect().quoteIdentifier(key));
         const QString select = QStringLiteral("SELECT %1* FROM %2%3")
                                    .arg(keyIsRowid ? QStringLiteral("rowid AS %1, ").arg(kHiddenRowid) : QString(),
-                                        quoteIdentifier(table),
+                                        conn->dialect().quoteIdentifier(table),
                                         order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(u", "));
         fetchRows(db, select, {}, {}, keyIsRowid, columns, fetched);
         schema = std::move(s);
@@ -187,7 +188,7 @@ void Dataset::Impl::fetchAll(QStringList &columns, std::vector<DatasetRow> &fetc
 
     fetchRows(db, sql, positional, named, false, columns, fetched);
     if (!updateTable.isEmpty()) {
-        TableSchema s = readTableSchema(db, updateTable);
+        TableSchema s = engineDriver(*conn).readTableSchema(db, updateTable);
         keys = !explicitKeys.isEmpty() ? explicitKeys : s.primaryKey;
         if (keys.isEmpty() && s.hasRowid && columns.contains(QStringLiteral("rowid"), Qt::CaseInsensitive))
             keys = {QStringLiteral("rowid")};

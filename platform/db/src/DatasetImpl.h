@@ -89,6 +89,8 @@ struct Dataset::Impl {
     QList<int> assignedColumns() const;
     KeyCondition conditionFor(const DatasetRow &row) const;
     DatasetRow reread(const DatasetRow &base, const KeyCondition &where) const;
+    DatasetRow mergedRow(const DatasetRow &base, const QStringList &columns,
+                         const std::vector<DatasetRow> &found) const;
 };
 
 } // namespace db

@@ -1,3 +1,4 @@
+#include "ConnectionImpl.h"
 #include "DatasetImpl.h"
 #include "SqlStatement.h"
 #include "db/DbError.h"
@@ -6,12 +7,12 @@ namespace db {
 
 namespace {
 
-KeyCondition keyCondition(const QStringList &keys, const QVariantList &values, bool rowid)
+KeyCondition keyCondition(const SqlDialect &dialect, const QStringList &keys, const QVariantList &values, bool rowid)
 {
     KeyCondition c;
     QStringList parts;
     for (int i = 0; i < keys.size(); ++i) {
-        const QString column = rowid ? QStringLiteral("rowid") : quoteIdentifier(keys.at(i));
+        const QString column = rowid ? QStringLiteral("rowid") : dialect.quoteIdentifier(keys.at(i));
         if (values.at(i).isNull()) {
             parts << column + QStringLiteral(" IS NULL");
         } else {
@@ -43,7 +44,7 @@ KeyCondition Dataset::Impl::conditionFor(const DatasetRow &row) const
     QVariantList values;
     for (const QString &key : keys)
         values << keyValue(row, key);
-    return keyCondition(keys, values, keyIsRowid);
+    return keyCondition(conn->dialect(), keys, values, keyIsRowid);
 }
 
 // Re-reads a written row so that defaults and values computed by the
@@ -53,10 +54,17 @@ DatasetRow Dataset::Impl::reread(const DatasetRow &base, const KeyCondition &whe
     const TableSchema &s = *schema;
     const QString select = QStringLiteral("SELECT %1* FROM %2 WHERE %3")
                                .arg(s.hasRowid ? QStringLiteral("rowid AS %1, ").arg(kHiddenRowid) : QString(),
-                                    quoteIdentifier(s.table), where.sql);
+                                    conn->dialect().quoteIdentifier(s.table), where.sql);
     QStringList columns;
     std::vector<DatasetRow> found;
     fetchRows(conn->database(), select, where.values, {}, s.hasRowid, columns, found);
+    return mergedRow(base, columns, found);
+}
+
+// base with the values of the first found row; fields not in it keep base's values.
+DatasetRow Dataset::Impl::mergedRow(const DatasetRow &base, const QStringList &columns,
+                                    const std::vector<DatasetRow> &found) const
+{
     DatasetRow row = base;
     if (found.empty())
         return row;
@@ -77,20 +85,27 @@ DatasetRow Dataset::Impl::writeInsert()
     QStringList columns, marks;
     QVariantList values;
     for (int index : assignedColumns()) {
-        columns << quoteIdentifier(fields.at(index));
+        columns << conn->dialect().quoteIdentifier(fields.at(index));
         marks << QStringLiteral("?");
         values << buffer.values.at(index);
     }
-    const QString sql = columns.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(s.table))
+    QString sql = columns.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(conn->dialect().quoteIdentifier(s.table))
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(quoteIdentifier(s.table), columns.join(u", "), marks.join(u", "));
+              .arg(conn->dialect().quoteIdentifier(s.table), columns.join(u", "), marks.join(u", "));
+    if (engineDriver(*conn).insertReturnsRow()) {
+        // The written row as stored, with the keys and defaults the engine filled in.
+        QStringList written;
+        std::vector<DatasetRow> found;
+        fetchRows(conn->database(), sql + QStringLiteral(" RETURNING *"), values, {}, false, written, found);
+        return mergedRow(buffer, written, found);
+    }
     QSqlQuery query = runStatement(conn->database(), sql, values);
     const QVariant rowid = query.lastInsertId();
     query.finish();
 
     if (s.hasRowid && rowid.isValid())
-        return reread(buffer, keyCondition({QStringLiteral("rowid")}, {rowid}, true));
+        return reread(buffer, keyCondition(conn->dialect(), {QStringLiteral("rowid")}, {rowid}, true));
     return reread(buffer, conditionFor(buffer));
 }
 
@@ -104,13 +119,13 @@ DatasetRow Dataset::Impl::writeUpdate()
         QStringList sets;
         QVariantList values;
         for (int index : changed) {
-            sets << quoteIdentifier(fields.at(index)) + QStringLiteral(" = ?");
+            sets << conn->dialect().quoteIdentifier(fields.at(index)) + QStringLiteral(" = ?");
             values << buffer.values.at(index);
         }
         values << where.values;
         QSqlQuery query = runStatement(conn->database(),
                                        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                           .arg(quoteIdentifier(s.table), sets.join(u", "), where.sql),
+                                           .arg(conn->dialect().quoteIdentifier(s.table), sets.join(u", "), where.sql),
                                        values);
         const int affected = query.numRowsAffected();
         query.finish();
@@ -127,7 +142,7 @@ void Dataset::Impl::writeDelete(const DatasetRow &row)
     const TableSchema &s = *schema;
     const KeyCondition where = conditionFor(row);
     QSqlQuery query = runStatement(conn->database(),
-                                   QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdentifier(s.table), where.sql),
+                                   QStringLiteral("DELETE FROM %1 WHERE %2").arg(conn->dialect().quoteIdentifier(s.table), where.sql),
                                    where.values);
     const int affected = query.numRowsAffected();
     query.finish();

@@ -14,6 +14,15 @@ QString engineMessage(const QSqlError &error)
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
 }
 
+DbError engineError(const QSqlError &error)
+{
+    // SQLSTATE class 40 serialization_failure and deadlock_detected: the
+    // server rolled the transaction back; running it again may succeed.
+    const QString state = error.nativeErrorCode();
+    const bool retryable = state == QLatin1String("40001") || state == QLatin1String("40P01");
+    return DbError(engineMessage(error), retryable ? DbError::Kind::Retryable : DbError::Kind::Failure);
+}
+
 QVariant boundValue(const QVariant &value)
 {
     if (money::Money::holdsMoney(value))
@@ -121,12 +130,19 @@ QSqlQuery runStatement(const QSqlDatabase &db, const QString &sql,
 
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    if (ordered.isEmpty()) {
+        // Without values the text runs as it is: a server prepares only
+        // queries and changes of rows, not DDL or transaction statements.
+        if (!query.exec(text))
+            throw engineError(query.lastError());
+        return query;
+    }
     if (!query.prepare(text))
-        throw DbError(engineMessage(query.lastError()));
+        throw engineError(query.lastError());
     for (const QVariant &value : ordered)
         query.addBindValue(boundValue(value));
     if (!query.exec())
-        throw DbError(engineMessage(query.lastError()));
+        throw engineError(query.lastError());
     return query;
 }
 

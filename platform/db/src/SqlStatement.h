@@ -1,4 +1,5 @@
 #pragma once
+#include "db/DbError.h"
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,11 +11,15 @@ namespace db {
 // The engine's message of a failed statement.
 QString engineMessage(const QSqlError &error);
 
+// The DbError of a failed statement; a server's serialization failure or
+// deadlock is retryable.
+DbError engineError(const QSqlError &error);
+
 // A value as it is handed to the engine: dates and times become the text
 // forms the database compares ('yyyy-MM-dd', 'yyyy-MM-dd HH:mm:ss').
 QVariant boundValue(const QVariant &value);
 
-// Prepares sql on db, binds its placeholders ('?' and ':name', see
+// Prepares sql on db (a text without placeholders runs as it is), binds its placeholders ('?' and ':name', see
 // PlaceholderValues) and runs it forward-only. Named values are keyed by the
 // name without its ':'. Throws DbError.
 QSqlQuery runStatement(const QSqlDatabase &db, const QString &sql,

@@ -1,5 +1,7 @@
 #include "db/StoredProc.h"
 #include "ProcedureLookup.h"
+#include <QRandomGenerator>
+#include <QThread>
 #include <exception>
 
 namespace db {
@@ -14,6 +16,35 @@ bool isRefusal(int returnValue, const QHash<QString, QVariant> &outputs)
 {
     const QVariant errCode = outputs.value(QStringLiteral("@ErrCode"));
     return returnValue < 0 || (!errCode.isNull() && errCode.toInt() != 0);
+}
+
+// A call that a server's serialization failure or deadlock undid runs again,
+// this many times at most, after a short random pause.
+constexpr int kMaxAttempts = 8;
+
+void pauseBeforeRetry(int attempt)
+{
+    QThread::msleep(QRandomGenerator::global()->bounded(5u, 20u) * static_cast<unsigned>(attempt));
+}
+
+// One run of a procedure in its own transaction (or savepoint): committed,
+// or rolled back when the procedure fails or refuses.
+int runOnce(Connection &conn, const ProcedureDef &def, ProcCall &call)
+{
+    conn.begin();
+    int rv = 0;
+    try {
+        rv = def.fn(call);
+    } catch (...) {
+        // The first failure is the one reported; a failing rollback must not hide it.
+        try {
+            conn.rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+    isRefusal(rv, call.outputs()) ? conn.rollback() : conn.commit();
+    return rv;
 }
 
 } // namespace
@@ -92,26 +123,30 @@ void StoredProc::execProc()
 
     QHash<QString, QVariant> inputs = m_params;
     inputs.remove(kReturnValue);
-    ProcCall call(*m_conn, inputs);
-    int rv = 0;
-    try {
-        m_conn->begin();
+    // Only the outermost call owns its transaction and may run it again; a
+    // call inside a caller's transaction leaves the retry to that caller.
+    const bool ownsTransaction = !m_conn->inTransaction();
+    for (int attempt = 1;; ++attempt) {
+        ProcCall call(*m_conn, inputs);
+        int rv = 0;
         try {
-            rv = def.fn(call);
-        } catch (...) {
-            try {
-                m_conn->rollback();
-            } catch (...) {
-            }
-            throw;
+            rv = runOnce(*m_conn, def, call);
+        } catch (const DbError &e) {
+            if (!e.isRetryable() || !ownsTransaction || attempt == kMaxAttempts)
+                throw;
+            pauseBeforeRetry(attempt);
+            continue;
+        } catch (const std::exception &e) {
+            throw DbError(QStringLiteral("Procedure '%1' failed: %2")
+                              .arg(m_name, QString::fromLocal8Bit(e.what())));
         }
-        isRefusal(rv, call.outputs()) ? m_conn->rollback() : m_conn->commit();
-    } catch (const DbError &) {
-        throw;
-    } catch (const std::exception &e) {
-        throw DbError(QStringLiteral("Procedure '%1' failed: %2")
-                          .arg(m_name, QString::fromLocal8Bit(e.what())));
+        keepOutcome(call, rv);
+        return;
     }
+}
+
+void StoredProc::keepOutcome(const ProcCall &call, int rv)
+{
     m_out = call.outputs();
     m_return = rv;
     m_hasResult = call.hasResult();

@@ -1,5 +1,5 @@
 #pragma once
-#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -10,13 +10,11 @@ struct TableSchema {
     QString table;
     QStringList columns;
     QStringList primaryKey; // in key order
-    bool hasRowid = false;  // ordinary table (not a view, not WITHOUT ROWID)
+    bool hasRowid = false;  // SQLite ordinary table (not a view, not WITHOUT ROWID)
 };
 
-// Reads the schema of table; throws DbError when it does not exist.
-TableSchema readTableSchema(const QSqlDatabase &db, const QString &table);
-
-// "name" quoted as an SQL identifier.
-QString quoteIdentifier(const QString &name);
+// Fills columns and primaryKey from rows of (column name, position in the
+// primary key or 0); throws DbError "no such table" when there are none.
+TableSchema tableSchemaFromRows(QSqlQuery &rows, const QString &table);
 
 } // namespace db

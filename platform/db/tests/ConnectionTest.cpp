@@ -1,3 +1,4 @@
+#include "ServerName.h"
 #include "TempDatabase.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -54,6 +55,8 @@ TEST(ConnectionEngine, LocalServerCreatesTheDataFolderAndCatalogFile)
         EXPECT_EQ(conn.scalar("PRAGMA journal_mode").toString(), "wal");
         EXPECT_EQ(conn.scalar("PRAGMA foreign_keys").toInt(), 1);
         EXPECT_GE(conn.scalar("PRAGMA busy_timeout").toInt(), 5000);
+        EXPECT_EQ(conn.dialect().name(), "sqlite");
+        EXPECT_EQ(conn.scalar("SELECT dec_mul(25000, 30000)").toLongLong(), 75000);
         conn.close();
         EXPECT_FALSE(conn.isOpen());
         EXPECT_EQ(conn.databaseFile(), "");
@@ -67,19 +70,69 @@ TEST(ConnectionEngine, DefaultBaseDirIsTheExecutablesFolder)
     EXPECT_EQ(conn.baseDir(), QFileInfo(exe).absolutePath());
 }
 
-TEST(ConnectionEngine, ServerNameFailsWithAClearMessage)
+TEST(ConnectionEngine, ServerNamesChooseTheEngine)
 {
-    Connection conn;
-    conn.setConnectionString("Provider=SQLOLEDB.1;Initial Catalog=Patronvault;Data Source=KASSE-SRV\\SQL2005");
-    try {
-        conn.open();
-        FAIL() << "open() accepted a server name";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().contains("KASSE-SRV\\SQL2005"));
-        EXPECT_TRUE(e.message().contains("PostgreSQL"));
-        EXPECT_TRUE(e.message().contains("not available"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString socketDir = dir.path();
+    struct Case {
+        QString server;
+        bool embedded;
+        QString fileOrHost;
+        int port;
+    };
+    const Case cases[] = {
+        {"(local)", true, dir.filePath("data/Cat.sqlite"), -1},
+        {"", true, dir.filePath("data/Cat.sqlite"), -1},
+        {"books.db", true, dir.filePath("books.db"), -1},
+        {"sub/books.SQLITE", true, dir.filePath("sub/books.SQLITE"), -1},
+        {dir.filePath("no-such-file"), true, dir.filePath("no-such-file"), -1},
+        {"kasse-srv", false, "kasse-srv", -1},
+        {"kasse-srv:5433", false, "kasse-srv", 5433},
+        {"192.168.1.20", false, "192.168.1.20", -1},
+        {"192.168.1.20:6000", false, "192.168.1.20", 6000},
+        {"::1", false, "::1", -1},
+        {"[fe80::1]:5432", false, "fe80::1", 5432},
+        {socketDir, false, socketDir, -1},
+        {socketDir + ":5544", false, socketDir, 5544},
+        {" kasse-srv ", false, "kasse-srv", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.server.toStdString());
+        const db::ServerAddress a = db::parseServerName(c.server, "Cat", dir.path());
+        EXPECT_EQ(a.embedded, c.embedded);
+        EXPECT_EQ(a.embedded ? a.file : a.host, c.fileOrHost);
+        EXPECT_EQ(a.port, c.port);
     }
-    EXPECT_FALSE(conn.isOpen());
+    for (const char *bad : {"kasse-srv:0", "kasse-srv:70000", "kasse-srv:port", "[fe80::1", ":5432"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(db::parseServerName(QString::fromLatin1(bad), "Cat", dir.path()), DbError);
+    }
+}
+
+TEST(ConnectionEngine, UnreachableServerFailsWithAClearMessage)
+{
+    QTemporaryDir dir; // a socket folder where no server listens
+    ASSERT_TRUE(dir.isValid());
+    const QString names[] = {"KASSE-SRV\\SQL2005", dir.path()};
+    for (const QString &server : names) {
+        SCOPED_TRACE(server.toStdString());
+        Connection conn;
+        conn.setConnectionString("Provider=SQLOLEDB.1;Initial Catalog=Patronvault;User ID=u;Password=secret-pw;"
+                                 "Data Source=" + server);
+        try {
+            conn.open();
+            FAIL() << "open() reached no server and still succeeded";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains("Cannot connect")) << e.what();
+            EXPECT_TRUE(e.message().contains(server)) << e.what();
+            EXPECT_TRUE(e.message().contains("Patronvault")) << e.what();
+            EXPECT_FALSE(e.message().contains("secret-pw")) << e.what();
+            EXPECT_FALSE(e.isRetryable());
+        }
+        EXPECT_FALSE(conn.isOpen());
+        EXPECT_THROW(conn.dialect(), DbError);
+    }
 }
 
 TEST(ConnectionEngine, CatalogNameCannotLeaveTheDataFolder)
@@ -94,9 +147,10 @@ TEST(ConnectionEngine, CatalogNameCannotLeaveTheDataFolder)
 
 using ConnectionTest = TempDatabaseTest;
 
+
 TEST_F(ConnectionTest, ParametersAreBoundAndHostileTextStaysData)
 {
-    conn.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL)");
+    conn.execute(conn.dialect().schemaStatement("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL)"));
     const QString hostile = QStringLiteral("x'); DROP TABLE t; --");
     EXPECT_EQ(conn.execute("INSERT INTO t (name) VALUES (?)", {hostile}), 1);
     EXPECT_EQ(conn.execute("INSERT INTO t (name) VALUES (?)", {QString()}), 1);
@@ -106,13 +160,25 @@ TEST_F(ConnectionTest, ParametersAreBoundAndHostileTextStaysData)
     EXPECT_FALSE(conn.scalar("SELECT name FROM t WHERE id = ?", {3}).isValid());
 }
 
+TEST_F(ConnectionTest, ColumnNamesInTheirOrder)
+{
+    conn.execute("CREATE TABLE 收银员 (员工代码 TEXT PRIMARY KEY, 员工姓名 TEXT, 启用 INTEGER)");
+    conn.execute("CREATE VIEW 在职 AS SELECT 员工姓名, 员工代码 FROM 收银员");
+    EXPECT_EQ(conn.columnNames("收银员"), (QStringList{"员工代码", "员工姓名", "启用"}));
+    EXPECT_EQ(conn.columnNames("在职"), (QStringList{"员工姓名", "员工代码"}));
+    EXPECT_THROW(conn.columnNames("no_such_table"), DbError);
+}
+
 TEST_F(ConnectionTest, ErrorsCarryTheEnginesMessage)
 {
     try {
         conn.execute("SELECT * FROM no_such_table");
         FAIL();
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().contains("no such table: no_such_table")) << e.what();
+        const char *expected = conn.dialect().name() == "sqlite" ? "no such table: no_such_table"
+                                                                 : "relation \"no_such_table\" does not exist";
+        EXPECT_TRUE(e.message().contains(expected)) << e.what();
+        EXPECT_FALSE(e.isRetryable());
     }
 }
 
@@ -130,7 +196,7 @@ TEST_F(ConnectionTest, NestedTransactionsUseSavepoints)
     EXPECT_TRUE(conn.inTransaction());
     conn.commit();
     EXPECT_FALSE(conn.inTransaction());
-    EXPECT_EQ(conn.scalar("SELECT group_concat(v) FROM t").toString(), "1,3");
+    EXPECT_EQ(columnValues("SELECT v FROM t ORDER BY v"), (QStringList{"1", "3"}));
     EXPECT_THROW(conn.commit(), DbError);
 
     EXPECT_THROW(db::inTransaction(conn, [&] {
@@ -148,10 +214,13 @@ TEST_F(ConnectionTest, PlaceholdersInsideLiteralsAndCommentsAreText)
         {"SELECT '?' || ':no' || ? /* ? :c */", {"v"}, "?:nov"},
         {"SELECT 'it''s ?' || ? -- ? :x", {1}, "it's ?1"},
         {"SELECT '12:30' || :名称 || :名称 || ?", {"A", "B"}, "12:30AAB"},
-        {"SELECT [?] FROM (SELECT ? AS [?])", {"w"}, "w"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(conn.scalar(c.sql, c.params).toString(), c.expected) << c.sql.toStdString();
+
+    if (conn.dialect().name() == "sqlite") { // bracketed names are SQLite's
+        EXPECT_EQ(conn.scalar("SELECT [?] FROM (SELECT ? AS [?])", {"w"}).toString(), "w");
+    }
 
     EXPECT_THROW(conn.scalar("SELECT ?, ?", {1}), DbError);
     EXPECT_THROW(conn.scalar("SELECT ?", {1, 2}), DbError);

@@ -10,6 +10,8 @@ protected:
     void SetUp() override
     {
         TempDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         conn.execute("CREATE TABLE 菜品库 (菜品代码 TEXT PRIMARY KEY, 菜品名称 TEXT, 拼音 TEXT, 单价 REAL, 数量 INTEGER)");
         const QVariantList rows[] = {
             {"0001", "啤酒", "PJ", 12.5, 3},

@@ -10,13 +10,16 @@ protected:
     void SetUp() override
     {
         TempDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         conn.execute("CREATE TABLE 收银员 (员工代码 TEXT PRIMARY KEY, 员工姓名 TEXT NOT NULL, "
                      "启用状态 INTEGER NOT NULL DEFAULT 1, 备注 TEXT)");
         conn.execute("INSERT INTO 收银员 (员工代码, 员工姓名) VALUES ('000002', '李四'), ('000001', '张三')");
         conn.execute("CREATE TABLE 经营参数 (单位名称 TEXT, 端口号 INTEGER DEFAULT 1)");
-        conn.execute("CREATE TABLE 明细 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 名称 TEXT, "
-                     "数量 INTEGER NOT NULL DEFAULT 1, 单价 REAL NOT NULL DEFAULT 0, "
-                     "金额 REAL GENERATED ALWAYS AS (数量 * 单价) VIRTUAL)");
+        conn.execute(conn.dialect().schemaStatement(
+            "CREATE TABLE 明细 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 名称 TEXT, "
+            "数量 INTEGER NOT NULL DEFAULT 1, 单价 DOUBLE PRECISION NOT NULL DEFAULT 0, "
+            "金额 DOUBLE PRECISION GENERATED ALWAYS AS (数量 * 单价) STORED)"));
         ds.setConnection(&conn);
     }
 
@@ -61,14 +64,15 @@ TEST_F(DatasetEditingTest, TableOpensInKeyOrderAndWritesBackByPrimaryKey)
     ds.locate("员工代码", "000002");
     ds.remove();
     EXPECT_EQ(ds.recordCount(), 2);
-    EXPECT_EQ(conn.scalar("SELECT group_concat(员工代码) FROM (SELECT 员工代码 FROM 收银员 ORDER BY 1)").toString(),
-              "000003,000009");
+    EXPECT_EQ(columnValues("SELECT 员工代码 FROM 收银员 ORDER BY 1"), (QStringList{"000003", "000009"}));
     ds.refresh();
     EXPECT_EQ(ds.asString("员工代码"), "000003");
 }
 
 TEST_F(DatasetEditingTest, RowidTablesWriteBackByRowidAndEditOnEmptyAppends)
 {
+    if (!embedded())
+        GTEST_SKIP() << "rowid keys are SQLite's; a server table is written back by its primary key";
     ds.setTableName("经营参数");
     ds.open();
     EXPECT_TRUE(ds.isEmpty());
@@ -155,7 +159,7 @@ TEST_F(DatasetEditingTest, EngineErrorsKeepTheEditAndLostRowsAreReported)
         ds.post();
         FAIL();
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().contains("UNIQUE")) << e.what();
+        EXPECT_TRUE(e.message().contains(embedded() ? "UNIQUE" : "duplicate key")) << e.what();
     }
     EXPECT_EQ(ds.state(), Dataset::State::Insert);
     ds.cancel();
@@ -211,7 +215,8 @@ TEST_F(DatasetEditingTest, ViewsOpenAsTablesButHaveNoKeyToWriteBy)
     EXPECT_TRUE(ds.keyFields().isEmpty());
     EXPECT_THROW(ds.edit(), DbError);
 
-    conn.execute("CREATE TABLE 分类 (代码 TEXT PRIMARY KEY, 名称 TEXT) WITHOUT ROWID");
+    conn.execute(QStringLiteral("CREATE TABLE 分类 (代码 TEXT PRIMARY KEY, 名称 TEXT)")
+                 + (embedded() ? QStringLiteral(" WITHOUT ROWID") : QString()));
     Dataset table(&conn);
     table.setTableName("分类");
     table.open();

@@ -10,6 +10,8 @@ protected:
     void SetUp() override
     {
         TempDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         conn.execute("CREATE TABLE items (code TEXT PRIMARY KEY, name TEXT, price REAL)");
         conn.execute("INSERT INTO items VALUES ('01', '啤酒', 12.5), ('02', '果汁', 8), ('03', NULL, 1234.567)");
         ds.setConnection(&conn);

@@ -12,6 +12,8 @@ protected:
     void SetUp() override
     {
         TempDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         conn.execute("CREATE TABLE lines (id INTEGER PRIMARY KEY, price BIGINT, amount BIGINT, qty INTEGER)");
         conn.execute("INSERT INTO lines VALUES (1, 26750, 26750, 1), (2, 10050, 10050, 1), "
                      "(3, 1250, 1250, 1), (4, 999999950, 999999950, 1), (5, -5000, NULL, 1)");
@@ -60,17 +62,19 @@ TEST_F(DatasetMoneyTest, EditingWritesTenThousandthsAndLocatesByAmount)
     EXPECT_EQ(conn.scalar("SELECT price FROM lines WHERE id = 2").toLongLong(), 77);
 }
 
+// A binary fraction where money is read (a column never moved to ten-thousandths) is an error.
 TEST_F(DatasetMoneyTest, AFractionInAMoneyColumnIsAnError)
 {
-    conn.execute("INSERT INTO lines VALUES (6, 12.5, 0, 1)");
+    conn.execute("CREATE TABLE legacy (id INTEGER PRIMARY KEY, price DOUBLE PRECISION)");
+    conn.execute("INSERT INTO legacy VALUES (6, 12.5)");
     Dataset broken(&conn);
-    broken.setSql("SELECT price FROM lines WHERE id = 6");
+    broken.setSql("SELECT price FROM legacy WHERE id = 6");
     broken.setMoneyFields({"price"});
     EXPECT_THROW(broken.open(), db::DbError);
 
     Dataset plain(&conn);
-    plain.setSql("SELECT price, SUM(amount) AS total FROM lines WHERE id = 6");
+    plain.setSql("SELECT l.price, SUM(m.amount) AS total FROM legacy l, lines m WHERE l.id = 6 GROUP BY l.price");
     plain.open();
     EXPECT_THROW(plain.asMoney("price"), db::DbError);
-    EXPECT_EQ(plain.asMoney("total"), Money());
+    EXPECT_EQ(plain.asMoney("total"), Money::fromStored(26750 + 10050 + 1250 + 999999950));
 }

@@ -12,6 +12,8 @@ protected:
     void SetUp() override
     {
         TempDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         conn.execute("CREATE TABLE bills (code TEXT, room INTEGER)");
         conn.execute("INSERT INTO bills VALUES ('000001', 0), ('000002', 1), ('000001', 1)");
         procs["KR_DemoSysInitialize"] = {[this](ProcCall &c) {

@@ -11,6 +11,8 @@ protected:
     void SetUp() override
     {
         TempDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         conn.execute("CREATE TABLE log (v INTEGER NOT NULL)");
         procs["usp_Add"] = {[](ProcCall &c) {
                                 c.connection().execute("INSERT INTO log (v) VALUES (?)", {c.in("@Value")});

@@ -64,6 +64,8 @@ bool isIntegerType(const QVariant &value)
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
     case QMetaType::Short:
         return true;
     default:
@@ -206,8 +208,13 @@ std::optional<Money> Money::fromStoredVariant(const QVariant &value)
         return std::nullopt;
     if (holdsMoney(value))
         return value.value<Money>();
-    if (isIntegerType(value))
-        return fromStored(value.toLongLong());
+    if (isIntegerType(value)) {
+        bool ok = false;
+        const qint64 stored = value.toLongLong(&ok);
+        if (ok)
+            return fromStored(stored);
+    }
+    // A server hands sums of BIGINT columns back as NUMERIC text.
     if (value.typeId() == QMetaType::QString) {
         bool ok = false;
         const qint64 stored = value.toString().trimmed().toLongLong(&ok);
@@ -223,8 +230,12 @@ std::optional<Money> Money::fromAmountVariant(const QVariant &value)
         return std::nullopt;
     if (holdsMoney(value))
         return value.value<Money>();
-    if (isIntegerType(value))
-        return fromWhole(value.toLongLong());
+    if (isIntegerType(value)) {
+        bool ok = false;
+        const qint64 units = value.toLongLong(&ok);
+        if (ok)
+            return fromWhole(units);
+    }
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:

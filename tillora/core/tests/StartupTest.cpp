@@ -161,7 +161,7 @@ TEST_F(Startup, FailedStartWritesOneLineSayingWhyAndShowsNothing)
     const FailureCase cases[] = {
         {"unreachable server",
          [](const QString &folder) { writeServerName(folder, "dbserver01"); },
-         "Cannot connect to the database server \"dbserver01\""},
+         "on the server dbserver01"},
         {"corrupt database",
          [](const QString &folder) {
              QFile f(folder + "/data/Patronvault.sqlite");

@@ -1,10 +1,12 @@
 #pragma once
 #include "db/DbError.h"
 #include "db/Procedure.h"
+#include "db/SqlDialect.h"
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <type_traits>
 
@@ -13,17 +15,20 @@ namespace db {
 // A database connection opened from a connection string of key=value; pairs
 // (Provider, Data Source, Initial Catalog, User ID, Password, ...).
 //
-// Engines:
-//  - Data Source "(local)" (the default server name, case-insensitive) is the
+// Engines, chosen by the server name (Data Source):
+//  - "(local)" (the default server name, case-insensitive) or empty: the
 //    embedded SQLite database <baseDir>/data/<Initial Catalog>.sqlite; the
 //    data folder and the file are created when missing.
-//  - Data Source naming a file (absolute path, or ending in ".sqlite"/".db") is
-//    that SQLite file; a relative path is taken from baseDir(). An empty Data
-//    Source means the default server name.
-//  - Any other server name is a database server; until that engine exists,
-//    open() fails with a clear DbError.
-// SQLite connections run in WAL mode with foreign keys on and a busy timeout,
-// so several programs can write one database at once.
+//  - a name ending in ".sqlite"/".db", or an absolute path that is no existing
+//    folder: that SQLite file; a relative path is taken from baseDir().
+//  - anything else: a PostgreSQL server, named by host, address, host:port,
+//    [v6 address]:port, or an absolute Unix-socket folder optionally followed
+//    by ":port". The database is Initial Catalog (default "Patronvault"), the
+//    login User ID and Password.
+// SQLite connections run in WAL mode with foreign keys on, a busy timeout and
+// the decimal SQL functions dec_mul, dec_div, dec_muldiv, dec_round, so
+// several programs can write one database at once. Where SQL differs between
+// the engines, callers ask dialect().
 class Connection {
 public:
     Connection();
@@ -45,11 +50,27 @@ public:
     void setBaseDir(const QString &dir);
     QString baseDir() const;
 
-    void open();  // throws DbError
+    // Opens the connection; throws DbError (unreachable server, wrong login,
+    // missing database, unusable file) and stays closed.
+    void open();
     void close(); // no-op when closed
     bool isOpen() const;
 
+    // Creates the database the settings name on its server when it is
+    // missing (the embedded engine creates its file on open); true when it
+    // was created. Works on a closed connection; throws DbError.
+    bool createDatabase();
+
+    // The SQL differences of the open connection's engine; throws DbError when closed.
+    const SqlDialect &dialect() const;
+
+    // Column names of a table or view in their order (as the engine stores
+    // them; a server folds unquoted names to lower case); throws DbError when
+    // it does not exist.
+    QStringList columnNames(const QString &table) const;
+
     QString databaseFile() const; // SQLite file of an open connection, else empty
+    // Qt's engine-neutral view of the open connection (tables(), record()).
     QSqlDatabase database() const;
 
     // Plain statements with bound parameters ('?' or ':name' placeholders take
@@ -60,8 +81,11 @@ public:
     // read large row sets this way, without a client-side copy).
     QSqlQuery query(const QString &sql, const QVariantList &params = {});
 
-    // Transactions. begin() opens "BEGIN IMMEDIATE" at depth 0 and a SAVEPOINT
-    // inside an open transaction; commit()/rollback() close the innermost.
+    // Transactions. begin() opens a transaction at depth 0 ("BEGIN IMMEDIATE"
+    // on SQLite, a serializable one on a server) and a SAVEPOINT inside an
+    // open transaction; commit()/rollback() close the innermost. A server's
+    // serialization failure or deadlock throws a retryable DbError: the whole
+    // transaction must be run again (StoredProc does so).
     void begin();
     void commit();
     void rollback();

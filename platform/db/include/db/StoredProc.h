@@ -12,6 +12,9 @@ namespace db {
 // A call that fails (DbError) or is refused (a negative return value, or an
 // @ErrCode output other than 0) leaves nothing written; a refused call still
 // hands back its return value and outputs.
+// A call that opens the transaction itself runs again (a bounded number of
+// times) when the server undoes it for a serialization failure or deadlock;
+// a call inside an open transaction throws that retryable DbError to its caller.
 class StoredProc {
 public:
     explicit StoredProc(Connection *conn = nullptr, const QString &name = {});
@@ -30,6 +33,8 @@ public:
     bool hasResult() const; // the last execProc handed back a row set
 
 private:
+    void keepOutcome(const ProcCall &call, int rv);
+
     Connection *m_conn = nullptr;
     QString m_name;
     QHash<QString, QVariant> m_params;

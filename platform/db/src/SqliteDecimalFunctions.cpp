@@ -1,13 +1,10 @@
-#include "patronvault/DecimalSqlFunctions.h"
-#include "patronvault/StockDecimal.h"
-#include "db/Connection.h"
-#include "db/DbError.h"
-#include <QSqlDriver>
+#include "SqliteDecimalFunctions.h"
+#include "decimal/Decimal.h"
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 
-namespace patronvault {
+namespace db {
 
 namespace {
 
@@ -24,32 +21,34 @@ qint64 integerArgument(sqlite3_value *value)
 int placesArgument(sqlite3_value **args, int count, int index)
 {
     if (index >= count)
-        return kDecimalPlaces;
+        return decimal::kDecimalPlaces;
     const qint64 places = integerArgument(args[index]);
-    if (places < 0 || places > kDecimalPlaces)
+    if (places < 0 || places > decimal::kDecimalPlaces)
         throw std::invalid_argument("decimal places must lie between 0 and 4");
     return static_cast<int>(places);
 }
 
 qint64 multiply(sqlite3_value **args, int count)
 {
-    return decimalMultiply(integerArgument(args[0]), integerArgument(args[1]), placesArgument(args, count, 2));
+    return decimal::decimalMultiply(integerArgument(args[0]), integerArgument(args[1]),
+                                    placesArgument(args, count, 2));
 }
 
 qint64 divide(sqlite3_value **args, int count)
 {
-    return decimalDivide(integerArgument(args[0]), integerArgument(args[1]), placesArgument(args, count, 2));
+    return decimal::decimalDivide(integerArgument(args[0]), integerArgument(args[1]),
+                                  placesArgument(args, count, 2));
 }
 
 qint64 multiplyDivide(sqlite3_value **args, int count)
 {
-    return decimalMultiplyDivide(integerArgument(args[0]), integerArgument(args[1]),
-                                 integerArgument(args[2]), placesArgument(args, count, 3));
+    return decimal::decimalMultiplyDivide(integerArgument(args[0]), integerArgument(args[1]),
+                                          integerArgument(args[2]), placesArgument(args, count, 3));
 }
 
 qint64 round(sqlite3_value **args, int count)
 {
-    return decimalRound(integerArgument(args[0]), placesArgument(args, count, 1));
+    return decimal::decimalRound(integerArgument(args[0]), placesArgument(args, count, 1));
 }
 
 struct Function {
@@ -84,33 +83,20 @@ void call(sqlite3_context *context, int count, sqlite3_value **args)
     }
 }
 
-sqlite3 *sqliteHandle(const db::Connection &conn)
-{
-    const QSqlDatabase database = conn.database();
-    const QVariant handle = database.isValid() && database.driver() ? database.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw db::DbError(QStringLiteral("The decimal functions need an open SQLite connection."));
-    sqlite3 *result = *static_cast<sqlite3 *const *>(handle.constData());
-    if (!result)
-        throw db::DbError(QStringLiteral("The decimal functions need an open SQLite connection."));
-    return result;
-}
-
 } // namespace
 
-void installDecimalFunctions(db::Connection &conn)
+const char *registerDecimalFunctions(sqlite3 *handle)
 {
-    sqlite3 *handle = sqliteHandle(conn);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (const Function &f : kFunctions) {
         for (int n = f.minArgs; n <= f.maxArgs; ++n) {
             const int rc = sqlite3_create_function_v2(handle, f.name, n, flags, const_cast<Function *>(&f),
                                                       call, nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK)
-                throw db::DbError(QStringLiteral("Cannot register the SQL function %1: %2")
-                                      .arg(QString::fromUtf8(f.name), QString::fromUtf8(sqlite3_errstr(rc))));
+                return sqlite3_errstr(rc);
         }
     }
+    return "";
 }
 
-} // namespace patronvault
+} // namespace db

@@ -1,0 +1,47 @@
+#pragma once
+#include "TableSchema.h"
+#include "db/SqlDialect.h"
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+
+namespace db {
+
+// What a connection string names: the server (Data Source), the database
+// (Initial Catalog), the login, and the folder the embedded database lives below.
+struct ConnectionSettings {
+    QString server;
+    QString catalog;
+    QString userId;
+    QString password;
+    QString baseDir;
+};
+
+// One database engine behind Connection: opens Qt's connection to it and
+// knows its SQL. Errors are DbErrors.
+class EngineDriver : public SqlDialect {
+public:
+    // Opens the Qt connection called `name` and readies it (engine settings,
+    // functions); on failure the Qt connection is removed and DbError thrown.
+    virtual QSqlDatabase open(const QString &name) = 0;
+
+    // Opens a transaction at depth 0.
+    virtual QString beginStatement() const = 0;
+
+    // Columns and primary key of a table or view; throws when it does not exist.
+    virtual TableSchema readTableSchema(const QSqlDatabase &db, const QString &table) const = 0;
+
+    // INSERT ... RETURNING * hands back the written row (keys the engine made included).
+    virtual bool insertReturnsRow() const = 0;
+
+    // The SQLite file, else empty.
+    virtual QString databaseFile() const { return {}; }
+
+    // Creates the database on its server when missing; true when created.
+    virtual bool createDatabase() = 0;
+};
+
+// The driver for the settings' server name; throws DbError on a malformed name.
+std::unique_ptr<EngineDriver> makeEngineDriver(const ConnectionSettings &settings);
+
+} // namespace db

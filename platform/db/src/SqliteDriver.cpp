@@ -1,0 +1,133 @@
+#include "SqliteDriver.h"
+#include "SqlStatement.h"
+#include "SqliteDecimalFunctions.h"
+#include "db/DbError.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+
+// The sqlite3 handle of the connection this driver opened.
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// Engine settings and functions of a freshly opened connection; the failure text, or empty.
+QString ready(QSqlDatabase &db)
+{
+    try {
+        runStatement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs), {});
+        runStatement(db, QStringLiteral("PRAGMA foreign_keys = ON"), {});
+        QSqlQuery mode = runStatement(db, QStringLiteral("PRAGMA journal_mode = WAL"), {});
+        const QString journal = mode.next() ? mode.value(0).toString() : QString();
+        if (journal.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("Cannot switch the database %1 to WAL mode.").arg(db.databaseName());
+    } catch (const DbError &e) {
+        return QStringLiteral("Cannot open the database %1: %2").arg(db.databaseName(), e.message());
+    }
+    sqlite3 *handle = handleOf(db);
+    if (!handle)
+        return QStringLiteral("Cannot open the database %1: no SQLite handle.").arg(db.databaseName());
+    if (const char *error = registerDecimalFunctions(handle); *error)
+        return QStringLiteral("Cannot register the decimal SQL functions: %1").arg(QString::fromUtf8(error));
+    return {};
+}
+
+} // namespace
+
+SqliteDriver::SqliteDriver(QString file, bool makeFolder) : m_file(std::move(file)), m_makeFolder(makeFolder) {}
+
+QString SqliteDriver::name() const
+{
+    return QStringLiteral("sqlite");
+}
+
+QString SqliteDriver::schemaStatement(const QString &statement) const
+{
+    return statement;
+}
+
+QString SqliteDriver::currentDateTime() const
+{
+    return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
+}
+
+QString SqliteDriver::quoteIdentifier(const QString &name) const
+{
+    QString inner = name;
+    inner.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + inner + u'"';
+}
+
+QSqlDatabase SqliteDriver::open(const QString &name)
+{
+    if (m_makeFolder) {
+        const QString folder = QFileInfo(m_file).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw DbError(QStringLiteral("Cannot create the data folder %1.").arg(folder));
+    }
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        if (!db.open()) {
+            failure = QStringLiteral("Cannot open the database %1: %2").arg(m_file, engineMessage(db.lastError()));
+        } else {
+            failure = ready(db);
+            if (!failure.isEmpty())
+                db.close();
+        }
+        if (failure.isEmpty())
+            return db;
+    }
+    QSqlDatabase::removeDatabase(name);
+    throw DbError(failure);
+}
+
+QString SqliteDriver::beginStatement() const
+{
+    return QStringLiteral("BEGIN IMMEDIATE");
+}
+
+TableSchema SqliteDriver::readTableSchema(const QSqlDatabase &db, const QString &table) const
+{
+    QSqlQuery info = runStatement(db, QStringLiteral("SELECT name, pk FROM pragma_table_info(?)"), {table});
+    TableSchema schema = tableSchemaFromRows(info, table);
+
+    // Only ordinary tables have a rowid (views read it as NULL).
+    QSqlQuery kind = runStatement(db, QStringLiteral("SELECT type, wr FROM pragma_table_list(?)"), {table});
+    schema.hasRowid = kind.next() && kind.value(0).toString() == QLatin1String("table")
+                   && kind.value(1).toInt() == 0;
+    kind.finish();
+    return schema;
+}
+
+bool SqliteDriver::insertReturnsRow() const
+{
+    return false;
+}
+
+QString SqliteDriver::databaseFile() const
+{
+    return m_file;
+}
+
+bool SqliteDriver::createDatabase()
+{
+    // The file is created when it is first opened.
+    return false;
+}
+
+} // namespace db

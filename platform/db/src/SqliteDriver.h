@@ -1,0 +1,30 @@
+#pragma once
+#include "EngineDriver.h"
+
+namespace db {
+
+// The embedded engine: one SQLite file in WAL mode with foreign keys on, a
+// busy timeout, and the decimal SQL functions (SqliteDecimalFunctions.h)
+// registered on every connection.
+class SqliteDriver final : public EngineDriver {
+public:
+    SqliteDriver(QString file, bool makeFolder);
+
+    QString name() const override;
+    QString schemaStatement(const QString &statement) const override;
+    QString currentDateTime() const override;
+    QString quoteIdentifier(const QString &name) const override;
+
+    QSqlDatabase open(const QString &name) override;
+    QString beginStatement() const override;
+    TableSchema readTableSchema(const QSqlDatabase &db, const QString &table) const override;
+    bool insertReturnsRow() const override;
+    QString databaseFile() const override;
+    bool createDatabase() override;
+
+private:
+    QString m_file;
+    bool m_makeFolder;
+};
+
+} // namespace db

@@ -1,0 +1,152 @@
+#include "TempDatabase.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/StoredProc.h"
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using db::Connection;
+using db::DbError;
+
+// What only a database server shows: logins, missing databases and
+// transactions that the server undoes for a conflict.
+class ServerConnectionTest : public TempDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        if (!db::testing::serverSelected())
+            GTEST_SKIP() << "runs in the PostgreSQL variant (.postgres) only";
+        TempDatabaseTest::SetUp();
+    }
+
+    // The test database's connection string with one setting replaced.
+    QString with(const QString &key, const QString &value) const
+    {
+        QString text;
+        auto settings = Connection::parseConnectionString(database->connectionString());
+        settings[key] = value;
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            text += it.key() + "=\"" + QString(it.value()).replace("\"", "\"\"") + "\";";
+        return text;
+    }
+};
+
+TEST_F(ServerConnectionTest, OpensWithTheServersDialect)
+{
+    EXPECT_EQ(conn.dialect().name(), "postgres");
+    EXPECT_EQ(conn.databaseFile(), "");
+    EXPECT_EQ(conn.scalar("SELECT current_setting('transaction_isolation')").toString(), "read committed");
+    conn.begin();
+    EXPECT_EQ(conn.scalar("SELECT current_setting('transaction_isolation')").toString(), "serializable");
+    conn.rollback();
+    const QString now = conn.scalar("SELECT " + conn.dialect().currentDateTime()).toString();
+    EXPECT_TRUE(QDateTime::fromString(now, "yyyy-MM-dd HH:mm:ss").isValid()) << now.toStdString();
+}
+
+TEST_F(ServerConnectionTest, WrongLoginAndMissingDatabaseFailClearly)
+{
+    struct Case {
+        const char *key;
+        QString value;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"Password", "not-the-password", "password authentication failed"},
+        {"User ID", "nobody_here", "nobody_here"},
+        {"Initial Catalog", "no_such_database", "no_such_database"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        Connection other;
+        other.setConnectionString(with(c.key, c.value));
+        try {
+            other.open();
+            FAIL() << "open() succeeded";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains("Cannot connect")) << e.what();
+            EXPECT_TRUE(e.message().contains(c.message)) << e.what();
+            EXPECT_FALSE(e.message().contains("not-the-password")) << e.what();
+        }
+        EXPECT_FALSE(other.isOpen());
+    }
+}
+
+TEST_F(ServerConnectionTest, CreateDatabaseMakesAMissingOneOnce)
+{
+    const QString name = "tillora_create_" + QString::number(QDateTime::currentMSecsSinceEpoch());
+    Connection created;
+    created.setConnectionString(with("Initial Catalog", name));
+    EXPECT_THROW(created.open(), DbError);
+    EXPECT_TRUE(created.createDatabase());
+    EXPECT_FALSE(created.createDatabase());
+    created.open();
+    EXPECT_EQ(created.scalar("SELECT current_database()").toString(), name);
+    created.close();
+    conn.execute("DROP DATABASE \"" + name + "\"");
+}
+
+TEST_F(ServerConnectionTest, SerializationFailureIsRetryable)
+{
+    conn.execute("CREATE TABLE counter (id INTEGER PRIMARY KEY, n INTEGER NOT NULL)");
+    conn.execute("INSERT INTO counter VALUES (1, 0)");
+    Connection other;
+    database->open(other);
+
+    conn.begin();
+    const int n = conn.scalar("SELECT n FROM counter WHERE id = 1").toInt();
+    other.execute("UPDATE counter SET n = n + 10 WHERE id = 1");
+    try {
+        conn.execute("UPDATE counter SET n = ? WHERE id = 1", {n + 1});
+        conn.commit();
+        FAIL() << "the lost update was written";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isRetryable()) << e.what();
+    }
+    conn.rollback();
+    EXPECT_EQ(conn.scalar("SELECT n FROM counter WHERE id = 1").toInt(), 10);
+}
+
+TEST_F(ServerConnectionTest, StoredProcRunsACallAgainThatTheServerUndid)
+{
+    conn.execute("CREATE TABLE counter (id INTEGER PRIMARY KEY, n INTEGER NOT NULL)");
+    conn.execute("INSERT INTO counter VALUES (1, 0)");
+    Connection other;
+    database->open(other);
+
+    // The first run meets another program's change between its read and its write.
+    int runs = 0;
+    db::ProcedureTable procs;
+    procs["usp_Increment"] = {[&](db::ProcCall &call) {
+                                  ++runs;
+                                  Connection &c = call.connection();
+                                  const int n = c.scalar("SELECT n FROM counter WHERE id = 1").toInt();
+                                  if (runs == 1)
+                                      other.execute("UPDATE counter SET n = n + 10 WHERE id = 1");
+                                  c.execute("UPDATE counter SET n = ? WHERE id = 1", {n + 1});
+                                  call.setOut("@Seen", n);
+                                  return 0;
+                              },
+                              {"@Seen"}};
+    conn.setProcedures(&procs);
+    db::StoredProc proc(&conn, "usp_Increment");
+    proc.execProc();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(proc.param("@Seen").toInt(), 10);
+    EXPECT_EQ(conn.scalar("SELECT n FROM counter WHERE id = 1").toInt(), 11);
+
+    // Inside the caller's transaction the caller decides: the error comes out.
+    runs = 0;
+    conn.begin();
+    EXPECT_THROW(
+        {
+            try {
+                proc.execProc();
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.isRetryable()) << e.what();
+                throw;
+            }
+        },
+        DbError);
+    conn.rollback();
+    EXPECT_EQ(runs, 1);
+}
