@@ -1,9 +1,9 @@
 #include "stock/SysDataModule.h"
 #include "DataLinkConnection.h"
 #include "DataLinkFile.h"
+#include "TfrmDataLink.h"
 #include "stock/ProgramEnd.h"
 #include "stock/ShareUnit.h"
-#include "TfrmDataLink.h"
 #include "ui/Application.h"
 #include <QApplication>
 #include <QComboBox>

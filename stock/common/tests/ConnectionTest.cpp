@@ -1,8 +1,8 @@
 #include "stock/testing/StockFixture.h"
 #include "DataLinkConnection.h"
 #include "DataLinkFile.h"
-#include "stock/ProgramEnd.h"
 #include "TfrmDataLink.h"
+#include "stock/ProgramEnd.h"
 #include "ui/testing/ModalDriver.h"
 #include <QComboBox>
 #include <QDialogButtonBox>
