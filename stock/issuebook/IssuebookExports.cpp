@@ -1,4 +1,4 @@
-#include "IssuebookLoader.h"
+#include "stock/issuebook/IssuebookLoader.h"
 #include "stock/ExportUnit.h"
 #include "stock/StockExports.h"
 
@@ -6,7 +6,7 @@
 extern "C" void LoadBillExport(const char **ErrMsg, int32_t BillType, int32_t Mode)
 {
     QString error;
-    stock::RunExportedLoader(error, issuebook::kLoaderPrefix, [] { return QString(); },
-                             [&] { issuebook::OpenWindow(BillType, Mode, true); });
+    stock::RunExportedLoader(error, stock::issuebook::kLoaderPrefix, [] { return QString(); },
+                             [&] { stock::issuebook::OpenWindow(BillType, Mode, true); });
     *ErrMsg = stock::ExportedText(error);
 }

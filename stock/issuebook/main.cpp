@@ -1,7 +1,8 @@
-#include "IssuebookLoader.h"
+#include "stock/issuebook/IssuebookLoader.h"
 #include "stock/ProgramMain.h"
 
 int main(int argc, char **argv)
 {
-    return stock::RunStockProgram(argc, argv, issuebook::kTitle, stock::BillProgram{issuebook::ShowModalWindow});
+    using namespace stock;
+    return RunStockProgram(argc, argv, issuebook::kTitle, BillProgram{issuebook::ShowModalWindow});
 }

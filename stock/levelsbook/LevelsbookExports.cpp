@@ -1,4 +1,4 @@
-#include "LevelsbookLoader.h"
+#include "stock/levelsbook/LevelsbookLoader.h"
 #include "stock/ExportUnit.h"
 #include "stock/StockExports.h"
 
@@ -6,7 +6,7 @@
 extern "C" void LoadLevelsbook(const char **ErrMsg, const char *KuFangBM)
 {
     QString error;
-    stock::RunExportedLoader(error, levelsbook::kLoaderPrefix, [] { return QString(); },
-                             [&] { levelsbook::OpenWindow(QString::fromUtf8(KuFangBM), true); });
+    stock::RunExportedLoader(error, stock::levelsbook::kLoaderPrefix, [] { return QString(); },
+                             [&] { stock::levelsbook::OpenWindow(QString::fromUtf8(KuFangBM), true); });
     *ErrMsg = stock::ExportedText(error);
 }

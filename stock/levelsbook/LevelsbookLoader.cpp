@@ -1,18 +1,18 @@
-#include "LevelsbookLoader.h"
+#include "stock/levelsbook/LevelsbookLoader.h"
 #include "stock/ProgramMain.h"
 
-namespace levelsbook {
+namespace stock::levelsbook {
 
 void OpenWindow(const QString &KuFangBM, bool modal)
 {
     Q_UNUSED(KuFangBM)
     Q_UNUSED(modal)
-    stock::WindowNotAvailable(QStringLiteral("TfrmLevelsbook"), QStringLiteral("stock level"));
+    WindowNotAvailable(QStringLiteral("TfrmLevelsbook"), QStringLiteral("stock level"));
 }
 
 void ShowModalWindow(QString &ErrMsg, const QString &KuFangBM)
 {
-    stock::RunLoader(ErrMsg, kLoaderPrefix, [&] { OpenWindow(KuFangBM, true); });
+    RunLoader(ErrMsg, kLoaderPrefix, [&] { OpenWindow(KuFangBM, true); });
 }
 
-} // namespace levelsbook
+} // namespace stock::levelsbook

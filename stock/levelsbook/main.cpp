@@ -1,7 +1,8 @@
-#include "LevelsbookLoader.h"
+#include "stock/levelsbook/LevelsbookLoader.h"
 #include "stock/ProgramMain.h"
 
 int main(int argc, char **argv)
 {
-    return stock::RunStockProgram(argc, argv, levelsbook::kTitle, stock::LevelsProgram{levelsbook::ShowModalWindow});
+    using namespace stock;
+    return RunStockProgram(argc, argv, levelsbook::kTitle, LevelsProgram{levelsbook::ShowModalWindow});
 }

@@ -1,4 +1,4 @@
-#include "LinesbookLoader.h"
+#include "stock/linesbook/LinesbookLoader.h"
 #include "stock/ExportUnit.h"
 #include "stock/StockExports.h"
 
@@ -6,7 +6,7 @@
 extern "C" void LoadLinesbook(const char **ErrMsg, const char *KuFangBM, int32_t ViewMode)
 {
     QString error;
-    stock::RunExportedLoader(error, linesbook::kLoaderPrefix, [] { return QString(); },
-                             [&] { linesbook::OpenWindow(QString::fromUtf8(KuFangBM), ViewMode, false); });
+    stock::RunExportedLoader(error, stock::linesbook::kLoaderPrefix, [] { return QString(); },
+                             [&] { stock::linesbook::OpenWindow(QString::fromUtf8(KuFangBM), ViewMode, false); });
     *ErrMsg = stock::ExportedText(error);
 }

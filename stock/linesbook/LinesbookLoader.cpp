@@ -1,19 +1,19 @@
-#include "LinesbookLoader.h"
+#include "stock/linesbook/LinesbookLoader.h"
 #include "stock/ProgramMain.h"
 
-namespace linesbook {
+namespace stock::linesbook {
 
 void OpenWindow(const QString &KuFangBM, int ViewMode, bool modal)
 {
     Q_UNUSED(KuFangBM)
     Q_UNUSED(ViewMode)
     Q_UNUSED(modal)
-    stock::WindowNotAvailable(QStringLiteral("TfrmLinesbook"), QStringLiteral("stock movement detail"));
+    WindowNotAvailable(QStringLiteral("TfrmLinesbook"), QStringLiteral("stock movement detail"));
 }
 
 void ShowModalWindow(QString &ErrMsg, const QString &KuFangBM, int ViewMode)
 {
-    stock::RunLoader(ErrMsg, kLoaderPrefix, [&] { OpenWindow(KuFangBM, ViewMode, true); });
+    RunLoader(ErrMsg, kLoaderPrefix, [&] { OpenWindow(KuFangBM, ViewMode, true); });
 }
 
-} // namespace linesbook
+} // namespace stock::linesbook

@@ -1,7 +1,8 @@
-#include "LinesbookLoader.h"
+#include "stock/linesbook/LinesbookLoader.h"
 #include "stock/ProgramMain.h"
 
 int main(int argc, char **argv)
 {
-    return stock::RunStockProgram(argc, argv, linesbook::kTitle, stock::QueryProgram{linesbook::ShowModalWindow});
+    using namespace stock;
+    return RunStockProgram(argc, argv, linesbook::kTitle, QueryProgram{linesbook::ShowModalWindow});
 }

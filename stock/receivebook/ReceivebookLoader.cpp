@@ -1,19 +1,19 @@
-#include "ReceivebookLoader.h"
+#include "stock/receivebook/ReceivebookLoader.h"
 #include "stock/ProgramMain.h"
 
-namespace receivebook {
+namespace stock::receivebook {
 
 void OpenWindow(int BillType, int PermissionMode, bool modal)
 {
     Q_UNUSED(BillType)
     Q_UNUSED(PermissionMode)
     Q_UNUSED(modal)
-    stock::WindowNotAvailable(QStringLiteral("TfrmBillImport"), QStringLiteral("stock-in bill"));
+    WindowNotAvailable(QStringLiteral("TfrmBillImport"), QStringLiteral("stock-in bill"));
 }
 
 void ShowModalWindow(QString &ErrMsg, int BillType, int PermissionMode)
 {
-    stock::RunLoader(ErrMsg, kLoaderPrefix, [&] { OpenWindow(BillType, PermissionMode, true); });
+    RunLoader(ErrMsg, kLoaderPrefix, [&] { OpenWindow(BillType, PermissionMode, true); });
 }
 
-} // namespace receivebook
+} // namespace stock::receivebook

@@ -1,7 +1,8 @@
-#include "ReceivebookLoader.h"
+#include "stock/receivebook/ReceivebookLoader.h"
 #include "stock/ProgramMain.h"
 
 int main(int argc, char **argv)
 {
-    return stock::RunStockProgram(argc, argv, receivebook::kTitle, stock::BillProgram{receivebook::ShowModalWindow});
+    using namespace stock;
+    return RunStockProgram(argc, argv, receivebook::kTitle, BillProgram{receivebook::ShowModalWindow});
 }

@@ -1,4 +1,4 @@
-#include "TallybookLoader.h"
+#include "stock/tallybook/TallybookLoader.h"
 #include "stock/ExportUnit.h"
 #include "stock/StockExports.h"
 
@@ -6,7 +6,7 @@
 extern "C" void LoadBillTallybook(const char **ErrMsg, int32_t BillType, int32_t Mode)
 {
     QString error;
-    stock::RunExportedLoader(error, tallybook::kLoaderPrefix, [] { return QString(); },
-                             [&] { tallybook::OpenWindow(BillType, Mode, false); });
+    stock::RunExportedLoader(error, stock::tallybook::kLoaderPrefix, [] { return QString(); },
+                             [&] { stock::tallybook::OpenWindow(BillType, Mode, false); });
     *ErrMsg = stock::ExportedText(error);
 }

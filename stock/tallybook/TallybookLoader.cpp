@@ -1,19 +1,19 @@
-#include "TallybookLoader.h"
+#include "stock/tallybook/TallybookLoader.h"
 #include "stock/ProgramMain.h"
 
-namespace tallybook {
+namespace stock::tallybook {
 
 void OpenWindow(int BillType, int PermissionMode, bool modal)
 {
     Q_UNUSED(BillType)
     Q_UNUSED(PermissionMode)
     Q_UNUSED(modal)
-    stock::WindowNotAvailable(QStringLiteral("TfrmBillTallybook"), QStringLiteral("stock-take bill"));
+    WindowNotAvailable(QStringLiteral("TfrmBillTallybook"), QStringLiteral("stock-take bill"));
 }
 
 void ShowModalWindow(QString &ErrMsg, int BillType, int PermissionMode)
 {
-    stock::RunLoader(ErrMsg, kLoaderPrefix, [&] { OpenWindow(BillType, PermissionMode, true); });
+    RunLoader(ErrMsg, kLoaderPrefix, [&] { OpenWindow(BillType, PermissionMode, true); });
 }
 
-} // namespace tallybook
+} // namespace stock::tallybook

@@ -1,7 +1,8 @@
-#include "TallybookLoader.h"
+#include "stock/tallybook/TallybookLoader.h"
 #include "stock/ProgramMain.h"
 
 int main(int argc, char **argv)
 {
-    return stock::RunStockProgram(argc, argv, tallybook::kTitle, stock::BillProgram{tallybook::ShowModalWindow});
+    using namespace stock;
+    return RunStockProgram(argc, argv, tallybook::kTitle, BillProgram{tallybook::ShowModalWindow});
 }

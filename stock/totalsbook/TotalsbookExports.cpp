@@ -1,4 +1,4 @@
-#include "TotalsbookLoader.h"
+#include "stock/totalsbook/TotalsbookLoader.h"
 #include "stock/ExportUnit.h"
 #include "stock/StockExports.h"
 
@@ -6,7 +6,7 @@
 extern "C" void LoadTotalsbook(const char **ErrMsg, const char *KuFangBM, int32_t ViewMode)
 {
     QString error;
-    stock::RunExportedLoader(error, totalsbook::kLoaderPrefix, [] { return QString(); },
-                             [&] { totalsbook::OpenWindow(QString::fromUtf8(KuFangBM), ViewMode, false); });
+    stock::RunExportedLoader(error, stock::totalsbook::kLoaderPrefix, [] { return QString(); },
+                             [&] { stock::totalsbook::OpenWindow(QString::fromUtf8(KuFangBM), ViewMode, false); });
     *ErrMsg = stock::ExportedText(error);
 }

@@ -1,7 +1,8 @@
-#include "TotalsbookLoader.h"
+#include "stock/totalsbook/TotalsbookLoader.h"
 #include "stock/ProgramMain.h"
 
 int main(int argc, char **argv)
 {
-    return stock::RunStockProgram(argc, argv, totalsbook::kTitle, stock::QueryProgram{totalsbook::ShowModalWindow});
+    using namespace stock;
+    return RunStockProgram(argc, argv, totalsbook::kTitle, QueryProgram{totalsbook::ShowModalWindow});
 }

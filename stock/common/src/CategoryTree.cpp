@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QTreeWidget>
 
+namespace stock {
 namespace {
 
 const QString kRootText = QStringLiteral("商品类别列表");
@@ -29,12 +30,12 @@ TTypeNodeItem *typeNode(QTreeWidgetItem *item)
 } // namespace
 
 TTypeNodeItem::TTypeNodeItem(const TTypeNode &node, int imageIndex, int selectedIndex)
-    : QTreeWidgetItem(QStringList{node.LeiBieMC}, Type), Node(node), ImageIndex(imageIndex),
-      SelectedIndex(selectedIndex)
+    : QTreeWidgetItem(QStringList{node.LeiBieMC}, Type), node(node), imageIndex(imageIndex),
+      selectedIndex(selectedIndex)
 {
 }
 
-int TTypeNodeItem::Level() const
+int TTypeNodeItem::level() const
 {
     int level = 0;
     for (const QTreeWidgetItem *up = parent(); up; up = up->parent())
@@ -61,12 +62,12 @@ void TSysDataModule::LoadCategoryChildren(QTreeWidget *tree, QTreeWidgetItem *no
 {
     ErrorText.clear();
     TTypeNodeItem *parent = typeNode(node);
-    if (!parent || parent->Level() > 1)
+    if (!parent || parent->level() > 1)
         return;
     try {
         RunSQL(*Query, TSelectStatement(QStringLiteral("select LeiBieBM, LeiBieMC, ShangJiBM, HeSuanJB "
                                                        "from v_SR_Sys_CheckItem where coalesce(ShangJiBM, '') = ?"),
-                                        {parent->Node.LeiBieBM}));
+                                        {parent->node.LeiBieBM}));
         QList<TTypeNode> rows;
         QSet<QString> codes;
         for (Query->first(); !Query->eof(); Query->next()) {
@@ -79,7 +80,7 @@ void TSysDataModule::LoadCategoryChildren(QTreeWidget *tree, QTreeWidgetItem *no
         // Children whose category is gone are removed; the others keep their place.
         for (int i = 0; i < parent->childCount();) {
             TTypeNodeItem *child = typeNode(parent->child(i));
-            if (!child || !codes.contains(child->Node.LeiBieBM)) {
+            if (!child || !codes.contains(child->node.LeiBieBM)) {
                 delete parent->takeChild(i);
                 i = 0;
                 continue;
@@ -90,13 +91,13 @@ void TSysDataModule::LoadCategoryChildren(QTreeWidget *tree, QTreeWidgetItem *no
             TTypeNodeItem *existing = nullptr;
             for (int i = 0; i < parent->childCount() && !existing; ++i) {
                 TTypeNodeItem *child = typeNode(parent->child(i));
-                if (child->Node.LeiBieBM == row.LeiBieBM)
+                if (child->node.LeiBieBM == row.LeiBieBM)
                     existing = child;
             }
             if (existing) {
-                existing->Node.ShangJiBM = row.ShangJiBM;
-                existing->Node.LeiBieMC = row.LeiBieMC;
-                existing->Node.HeSuanJB = row.HeSuanJB;
+                existing->node.ShangJiBM = row.ShangJiBM;
+                existing->node.LeiBieMC = row.LeiBieMC;
+                existing->node.HeSuanJB = row.HeSuanJB;
                 existing->setText(0, row.LeiBieMC);
             } else {
                 parent->addChild(new TTypeNodeItem(row, imageIndex, selectedIndex));
@@ -106,3 +107,5 @@ void TSysDataModule::LoadCategoryChildren(QTreeWidget *tree, QTreeWidgetItem *no
         ErrorText = QStringLiteral("加载商品类别列表出错！\r错误原因：") + ui::currentExceptionText();
     }
 }
+
+} // namespace stock

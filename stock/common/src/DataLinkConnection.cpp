@@ -1,5 +1,5 @@
-#include "stock/DataLinkConnection.h"
-#include "stock/DataLinkFile.h"
+#include "DataLinkConnection.h"
+#include "DataLinkFile.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "patronvault/Database.h"

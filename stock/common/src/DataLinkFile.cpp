@@ -1,4 +1,4 @@
-#include "stock/DataLinkFile.h"
+#include "DataLinkFile.h"
 #include "settings/BoundedRead.h"
 #include <QFile>
 #include <QRegularExpression>

@@ -2,14 +2,14 @@
 #include "stock/ProgramMain.h"
 #include "stock/StockExports.h"
 
-THostForm *HostForm = nullptr;
-
 namespace stock {
+
+THostForm *HostForm = nullptr;
 
 void RunExportedLoader(QString &ErrMsg, const QString &prefix, const std::function<QString()> &checks,
                        const std::function<void()> &openWindow)
 {
-    if (HostForm && HostForm->ChildForm && HostForm->ChildForm != HostForm->Form()) {
+    if (HostForm && HostForm->ChildForm && HostForm->ChildForm != HostForm->form()) {
         HostForm->ChildForm->close();
         HostForm->ChildForm = nullptr;
     }

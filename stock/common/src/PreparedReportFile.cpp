@@ -1,4 +1,4 @@
-#include "stock/PreparedReportFile.h"
+#include "PreparedReportFile.h"
 #include "print/PrintError.h"
 #include <QFile>
 #include <QSaveFile>

@@ -1,9 +1,9 @@
-#include "stock/FilterExpression.h"
-#include "stock/ReportTemplate.h"
-#include "stock/ShareUnit.h"
 #include "stock/SysDataModule.h"
-#include "stock/TfrmReportDesign.h"
-#include "stock/TfrmReportPreview.h"
+#include "ReportTemplate.h"
+#include "TfrmReportDesign.h"
+#include "TfrmReportPreview.h"
+#include "stock/FilterExpression.h"
+#include "stock/ShareUnit.h"
 #include "print/PrintError.h"
 #include "print/Printing.h"
 #include "ui/Application.h"
@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <utility>
 
+namespace stock {
 namespace {
 
 const QString kPlainCaption = QStringLiteral("提示");
@@ -32,7 +33,7 @@ public:
     // The report of a template text with the data sets and, when set, the variables.
     std::unique_ptr<print::Report> build(const QByteArray &xml, bool withVariables) const
     {
-        std::unique_ptr<print::Report> report = stock::reportFromTemplate(xml, m_path);
+        std::unique_ptr<print::Report> report = reportFromTemplate(xml, m_path);
         for (const auto &[name, dataset] : m_datasets)
             report->setDataset(name, dataset);
         if (withVariables) {
@@ -47,7 +48,7 @@ public:
     {
         QFile file(m_path);
         if (!file.open(QIODevice::ReadOnly))
-            throw stock::TemplateError(
+            throw TemplateError(
                 QStringLiteral("Cannot read the report template %1: %2").arg(m_path, file.errorString()));
         return file.readAll();
     }
@@ -112,7 +113,7 @@ QString templatePath(const QString &templateName)
 
 } // namespace
 
-bool TSysDataModule::DesignSwitchOn()
+bool TSysDataModule::designSwitchOn()
 {
     RunSQL(*Query, QStringLiteral("select CanShuZhi from SR_Sys_Config where CanShuBM = '00006' "));
     const bool on = !Query->eof() && !Query->isNull(QStringLiteral("CanShuZhi"))
@@ -143,7 +144,7 @@ void TSysDataModule::PrintBill(const TSelectStatement &master, const TSelectStat
                                    {QStringLiteral("frxBillDetail"), &detailQuery}}, variables);
     const QByteArray xml = job.templateText();
     job.build(xml, false); // a template that cannot be read fails before any question
-    if (DesignSwitchOn() && wantsDesign()) {
+    if (designSwitchOn() && wantsDesign()) {
         job.design(false);
         return;
     }
@@ -160,16 +161,18 @@ void TSysDataModule::PrintList(const TSelectStatement &select, const QString &fi
         return;
     }
     if (!filter.trimmed().isEmpty())
-        query.setFilter(stock::parseFilter(filter));
+        query.setFilter(parseFilter(filter));
     const QString path = templatePath(templateName);
     if (templateMissing(path))
         return;
     const TemplatePrint job(path, {{QStringLiteral("frxSingleList"), &query}}, variables);
     const QByteArray xml = job.templateText();
     job.build(xml, true);
-    if (DesignSwitchOn() && wantsDesign()) {
+    if (designSwitchOn() && wantsDesign()) {
         job.design(true);
         return;
     }
     job.output(job.build(xml, true)->prepare(), preview);
 }
+
+} // namespace stock

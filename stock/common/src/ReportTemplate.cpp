@@ -1,4 +1,4 @@
-#include "stock/ReportTemplate.h"
+#include "ReportTemplate.h"
 #include "print/DisplayMask.h"
 #include "print/PreparedReport.h"
 #include <cmath>

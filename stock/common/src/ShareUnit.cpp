@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <optional>
 
+namespace stock {
+
 TAppMessage AppMessage;
 QString ExePath;
 QString LastError;
@@ -95,7 +97,7 @@ void TAppMessage::ResetMessage()
     LastResult = 1;
 }
 
-int TAppMessage::MapResult(int windowsResult)
+int TAppMessage::mapResult(int windowsResult)
 {
     if (windowsResult >= IDOK && windowsResult <= IDCONTINUE)
         return windowsResult - 1;
@@ -113,7 +115,7 @@ int TAppMessage::ShowBox()
     if (const std::optional<ui::BoxRequest> box = boxFor(Caption, Text, style))
         raw = windowsResultOf(ui::dialogs().messageBox(QApplication::activeWindow(), *box));
     ResetMessage();
-    const int result = MapResult(raw);
+    const int result = mapResult(raw);
     if (result == 11)
         LastResult = raw;
     return result;
@@ -162,3 +164,5 @@ void EnterToNextControl(QWidget *window, QChar &key)
     }
     key = QChar(0);
 }
+
+} // namespace stock

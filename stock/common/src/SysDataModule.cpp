@@ -1,13 +1,15 @@
 #include "stock/SysDataModule.h"
-#include "stock/DataLinkConnection.h"
-#include "stock/DataLinkFile.h"
+#include "DataLinkConnection.h"
+#include "DataLinkFile.h"
+#include "TfrmDataLink.h"
 #include "stock/ProgramEnd.h"
 #include "stock/ShareUnit.h"
-#include "stock/TfrmDataLink.h"
 #include "ui/Application.h"
 #include <QApplication>
 #include <QComboBox>
 #include <stdexcept>
+
+namespace stock {
 
 TSysDataModule *SysData = nullptr;
 
@@ -16,7 +18,7 @@ namespace {
 [[noreturn]] void endProgram(const QString &text)
 {
     AppMessage.ShowInfo(text);
-    throw stock::ProgramEnd{0};
+    throw ProgramEnd{0};
 }
 
 } // namespace
@@ -28,7 +30,7 @@ TSysDataModule::TSysDataModule()
     } catch (const std::exception &) {
         endProgram(QStringLiteral("获取数据服务器连接出错！"));
     }
-    Connect();
+    connectDataLink();
     QString error;
     CheckConnection(error);
     if (!error.isEmpty())
@@ -48,17 +50,17 @@ TSysDataModule::~TSysDataModule()
         SysData = nullptr;
 }
 
-QString TSysDataModule::DataLinkPath() const
+QString TSysDataModule::dataLinkPath() const
 {
-    return ExePath + stock::kDataLinkFileName;
+    return ExePath + kDataLinkFileName;
 }
 
-void TSysDataModule::Connect()
+void TSysDataModule::connectDataLink()
 {
-    const QString path = DataLinkPath();
+    const QString path = dataLinkPath();
     try {
         try {
-            stock::openDataLink(*Connection, path, ExePath);
+            openDataLink(*Connection, path, ExePath);
             return;
         } catch (const std::exception &) {
             const QString firstMessage = ui::currentExceptionText();
@@ -68,17 +70,17 @@ void TSysDataModule::Connect()
             if (dialog.exec() != QDialog::Accepted)
                 endProgram(QStringLiteral("数据库无法连接，程序终止：") + firstMessage);
             try {
-                stock::writeDataLinkFile(path, dialog.ConnectionString());
+                writeDataLinkFile(path, dialog.connectionString());
             } catch (const std::exception &) {
                 endProgram(QStringLiteral("配置失败，请重新配置！"));
             }
             try {
-                stock::openDataLink(*Connection, path, ExePath);
+                openDataLink(*Connection, path, ExePath);
             } catch (const std::exception &) {
                 endProgram(QStringLiteral("数据库无法连接，程序终止：") + ui::currentExceptionText());
             }
         }
-    } catch (const stock::ProgramEnd &) {
+    } catch (const ProgramEnd &) {
         throw;
     } catch (const std::exception &) {
         endProgram(QStringLiteral("数据库连接失败：") + ui::currentExceptionText());
@@ -92,7 +94,7 @@ void TSysDataModule::CheckConnection(QString &ErrorText)
         return;
     for (;;) {
         try {
-            stock::openDataLink(*Connection, DataLinkPath(), ExePath);
+            openDataLink(*Connection, dataLinkPath(), ExePath);
             return;
         } catch (const std::exception &) {
         }
@@ -108,8 +110,8 @@ int TSysDataModule::RunSQL(db::Dataset &query, const TSelectStatement &statement
     query.close();
     query.clearFilter();
     query.clearParams();
-    query.setSql(statement.Sql);
-    query.setParamValues(statement.Params);
+    query.setSql(statement.sql);
+    query.setParamValues(statement.params);
     if (select) {
         query.open();
         return query.recordCount();
@@ -188,3 +190,5 @@ bool selectComboValue(QComboBox *combo, const QString &value)
     }
     return false;
 }
+
+} // namespace stock

@@ -1,5 +1,5 @@
-#include "stock/TfrmDataLink.h"
-#include "stock/DataLinkFile.h"
+#include "TfrmDataLink.h"
+#include "DataLinkFile.h"
 #include "ui/Dialogs.h"
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace stock {
 namespace {
 
 // The front desk's embedded database, the usual choice beside the programs.
@@ -53,7 +54,7 @@ TfrmDataLink::TfrmDataLink(const QString &dataLinkPath, const QString &baseDir, 
     DataLinkSettings current;
     current.databaseFile = defaultDatabaseFile(baseDir);
     try {
-        current = DataLinkSettings::fromConnectionString(stock::readDataLinkFile(dataLinkPath));
+        current = DataLinkSettings::fromConnectionString(readDataLinkFile(dataLinkPath));
     } catch (const std::exception &) {
         // No readable file: the dialog starts from the embedded database.
     }
@@ -109,3 +110,5 @@ void TfrmDataLink::browse()
     if (!file.isEmpty())
         edtFile->setText(file);
 }
+
+} // namespace stock

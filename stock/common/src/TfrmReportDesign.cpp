@@ -1,4 +1,4 @@
-#include "stock/TfrmReportDesign.h"
+#include "TfrmReportDesign.h"
 #include "stock/ShareUnit.h"
 #include "print/ReportPreview.h"
 #include "ui/Application.h"
@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+namespace stock {
 
 TfrmReportDesign::TfrmReportDesign(const QString &templatePath, PrepareFn prepare, QWidget *parent)
     : QDialog(parent), m_path(templatePath), m_prepare(std::move(prepare))
@@ -95,3 +97,5 @@ void TfrmReportDesign::reject()
         return;
     QDialog::reject();
 }
+
+} // namespace stock

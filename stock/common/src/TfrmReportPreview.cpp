@@ -1,5 +1,5 @@
-#include "stock/TfrmReportPreview.h"
-#include "stock/PreparedReportFile.h"
+#include "TfrmReportPreview.h"
+#include "PreparedReportFile.h"
 #include "stock/ShareUnit.h"
 #include "print/Export.h"
 #include "print/PrintError.h"
@@ -12,11 +12,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+namespace stock {
 namespace {
 
 QString preparedFilter()
 {
-    return QStringLiteral("预览报表 (*.%1)").arg(stock::kPreparedReportSuffix);
+    return QStringLiteral("预览报表 (*.%1)").arg(kPreparedReportSuffix);
 }
 
 } // namespace
@@ -80,7 +81,7 @@ QString TfrmReportPreview::openReport()
     if (path.isEmpty())
         return {};
     try {
-        m_preview->setReport(stock::loadPreparedReport(path));
+        m_preview->setReport(loadPreparedReport(path));
     } catch (const std::exception &e) {
         showFailure(e);
         return {};
@@ -96,10 +97,10 @@ QString TfrmReportPreview::saveReport()
     QString path = ui::dialogs().saveFileName(this, QStringLiteral("保存"), QString(), preparedFilter());
     if (path.isEmpty())
         return {};
-    if (!path.endsWith(u'.' + stock::kPreparedReportSuffix, Qt::CaseInsensitive))
-        path += u'.' + stock::kPreparedReportSuffix;
+    if (!path.endsWith(u'.' + kPreparedReportSuffix, Qt::CaseInsensitive))
+        path += u'.' + kPreparedReportSuffix;
     try {
-        stock::savePreparedReport(report(), path);
+        savePreparedReport(report(), path);
     } catch (const std::exception &e) {
         showFailure(e);
         return {};
@@ -159,3 +160,5 @@ bool TfrmReportPreview::editReport()
     m_preview->setReport(*again);
     return true;
 }
+
+} // namespace stock

@@ -10,6 +10,7 @@ using ui::Answer;
 using ui::Buttons;
 using ui::Icon;
 
+namespace stock {
 namespace {
 
 class AppMessageTest : public ::testing::Test {
@@ -23,7 +24,7 @@ TEST(AppMessageMapping, KnownResultsLoseOneAndEverythingElseIsEleven)
     const std::pair<int, int> cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}, {8, 7},
                                          {9, 8}, {10, 9}, {11, 10}, {0, 11}, {12, 11}, {-1, 11}, {1000, 11}};
     for (const auto &[raw, mapped] : cases)
-        EXPECT_EQ(TAppMessage::MapResult(raw), mapped) << raw;
+        EXPECT_EQ(TAppMessage::mapResult(raw), mapped) << raw;
 }
 
 TEST_F(AppMessageTest, InformationBoxCarriesTheCaptionAndResets)
@@ -134,3 +135,4 @@ TEST(EnterToNextControl, CarriageReturnMovesTheFocusAndIsSwallowed)
 }
 
 } // namespace
+} // namespace stock

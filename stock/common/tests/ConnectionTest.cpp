@@ -1,17 +1,23 @@
-#include "StockFixture.h"
-#include "stock/DataLinkConnection.h"
+#include "stock/testing/StockFixture.h"
+#include "DataLinkConnection.h"
+#include "DataLinkFile.h"
+#include "TfrmDataLink.h"
 #include "stock/ProgramEnd.h"
-#include "stock/TfrmDataLink.h"
 #include "ui/testing/ModalDriver.h"
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
 using ui::Answer;
 using ui::testing::onNextModal;
 
+namespace stock {
 namespace {
+
+using testing::StockFixture;
 
 class ConnectionTest : public StockFixture {
 protected:
@@ -35,7 +41,7 @@ protected:
         try {
             createSysData();
             FAIL() << "the program went on";
-        } catch (const stock::ProgramEnd &end) {
+        } catch (const ProgramEnd &end) {
             EXPECT_EQ(end.exitCode, 0);
         }
         ASSERT_EQ(boxes.count(), 1);
@@ -68,12 +74,12 @@ TEST_F(ConnectionTest, MissingDataLinkFileOpensTheDialogWhichWritesTheFile)
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_TRUE(SysData->Connection->isOpen());
     EXPECT_EQ(fileBytes(dataLinkPath()),
-              stock::dataLinkFileBytes("Provider=SQLite;Data Source=" + databaseFile()));
+              dataLinkFileBytes("Provider=SQLite;Data Source=" + databaseFile()));
 }
 
 TEST_F(ConnectionTest, CancelledDialogLeavesTheFileByteForByte)
 {
-    stock::writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + missingFile());
+    writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + missingFile());
     const QByteArray before = fileBytes(dataLinkPath());
     answerDialog({});
     expectEnd("数据库无法连接，程序终止：The database file " + missingFile() + " does not exist.");
@@ -98,7 +104,7 @@ TEST_F(ConnectionTest, DialogNamingAnotherMissingDatabaseEndsWithTheSecondFailur
     const QString other = dir.filePath("data/other.sqlite");
     answerDialog(other);
     expectEnd("数据库无法连接，程序终止：The database file " + other + " does not exist.");
-    EXPECT_EQ(stock::readDataLinkFile(dataLinkPath()), "Provider=SQLite;Data Source=" + other);
+    EXPECT_EQ(readDataLinkFile(dataLinkPath()), "Provider=SQLite;Data Source=" + other);
 }
 
 TEST_F(ConnectionTest, DataLinkFileThatCannotBeWrittenEndsTheProgram)
@@ -111,7 +117,7 @@ TEST_F(ConnectionTest, DataLinkFileThatCannotBeWrittenEndsTheProgram)
 
 TEST_F(ConnectionTest, ServerEngineFailsClearly)
 {
-    stock::writeDataLinkFile(dataLinkPath(),
+    writeDataLinkFile(dataLinkPath(),
                              "Provider=PostgreSQL;Data Source=db1;Initial Catalog=Patronvault;User ID=stock");
     answerDialog({});
     expectEnd("数据库无法连接，程序终止：Cannot connect to the database server \"db1\": the database server engine "
@@ -120,7 +126,7 @@ TEST_F(ConnectionTest, ServerEngineFailsClearly)
 
 TEST_F(ConnectionTest, DialogShowsTheCurrentDataLink)
 {
-    stock::writeDataLinkFile(dataLinkPath(),
+    writeDataLinkFile(dataLinkPath(),
                              "Provider=PostgreSQL;Data Source=db1;Initial Catalog=Patronvault;User ID=stock");
     TfrmDataLink dialog(dataLinkPath(), dir.path());
     EXPECT_EQ(dialog.cboEngine->currentIndex(), 1);
@@ -132,7 +138,7 @@ TEST_F(ConnectionTest, DialogShowsTheCurrentDataLink)
     dialog.cboEngine->setCurrentIndex(0);
     dialog.edtFile->setText("data/Patronvault.sqlite");
     EXPECT_TRUE(dialog.buttons->button(QDialogButtonBox::Ok)->isEnabled());
-    EXPECT_EQ(dialog.ConnectionString(), "Provider=SQLite;Data Source=" + databaseFile());
+    EXPECT_EQ(dialog.connectionString(), "Provider=SQLite;Data Source=" + databaseFile());
 }
 
 TEST_F(ConnectionTest, CheckConnectionRetriesUntilConnectedOrDeclined)
@@ -142,7 +148,7 @@ TEST_F(ConnectionTest, CheckConnectionRetriesUntilConnectedOrDeclined)
 
     // Lost connection; the first retry fails, the user says Yes, the second succeeds.
     SysData->Connection->close();
-    stock::writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + missingFile());
+    writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + missingFile());
     boxes.onBox = [&](const ui::BoxRequest &) {
         QFile file(dataLinkPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -164,7 +170,7 @@ TEST_F(ConnectionTest, CheckConnectionRetriesUntilConnectedOrDeclined)
     // Declined.
     boxes.onBox = nullptr;
     SysData->Connection->close();
-    stock::writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + missingFile());
+    writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + missingFile());
     boxes.answerNext(Answer::No);
     SysData->CheckConnection(error);
     EXPECT_EQ(error, "数据服务器连接失败，请检查网络后重试！");
@@ -172,3 +178,4 @@ TEST_F(ConnectionTest, CheckConnectionRetriesUntilConnectedOrDeclined)
 }
 
 } // namespace
+} // namespace stock

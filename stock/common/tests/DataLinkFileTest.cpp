@@ -1,10 +1,11 @@
-#include "stock/DataLinkConnection.h"
-#include "stock/DataLinkFile.h"
+#include "DataLinkConnection.h"
+#include "DataLinkFile.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace stock {
 namespace {
 
 class DataLinkFileTest : public ::testing::Test {
@@ -21,7 +22,7 @@ protected:
 
 TEST_F(DataLinkFileTest, WritesTheStandardUtf16FileWithHeaderAndComment)
 {
-    stock::writeDataLinkFile(path(), "Provider=SQLite;Data Source=/srv/库存.sqlite");
+    writeDataLinkFile(path(), "Provider=SQLite;Data Source=/srv/库存.sqlite");
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -30,32 +31,32 @@ TEST_F(DataLinkFileTest, WritesTheStandardUtf16FileWithHeaderAndComment)
                                             (bytes.size() - 2) / 2);
     EXPECT_EQ(text, "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
                     "Provider=SQLite;Data Source=/srv/库存.sqlite\r\n");
-    EXPECT_EQ(stock::readDataLinkFile(path()), "Provider=SQLite;Data Source=/srv/库存.sqlite");
+    EXPECT_EQ(readDataLinkFile(path()), "Provider=SQLite;Data Source=/srv/库存.sqlite");
 }
 
 TEST_F(DataLinkFileTest, ReadsFilesOfOtherEncodingsAndLineEnds)
 {
     write("\xEF\xBB\xBF[oledb]\n; Everything after this line is an OLE DB initstring\n\n"
           "Provider=PostgreSQL;Data Source=db1;Initial Catalog=Patronvault;User ID=stock\n");
-    EXPECT_EQ(stock::readDataLinkFile(path()),
+    EXPECT_EQ(readDataLinkFile(path()),
               "Provider=PostgreSQL;Data Source=db1;Initial Catalog=Patronvault;User ID=stock");
 }
 
 TEST_F(DataLinkFileTest, RefusesMissingAndForeignFiles)
 {
-    EXPECT_THROW(stock::readDataLinkFile(path()), std::runtime_error);
+    EXPECT_THROW(readDataLinkFile(path()), std::runtime_error);
     for (const QByteArray &bytes : {QByteArray("Provider=SQLite;Data Source=x.sqlite\r\n"),
                                     QByteArray("[oledb]\r\nProvider=SQLite\r\n"),
                                     QByteArray("[oledb]\r\n; comment\r\n")}) {
         write(bytes);
-        EXPECT_THROW(stock::readDataLinkFile(path()), std::runtime_error) << bytes.constData();
+        EXPECT_THROW(readDataLinkFile(path()), std::runtime_error) << bytes.constData();
     }
 }
 
 TEST_F(DataLinkFileTest, RefusesFilesLargerThan64KiBAsForeign)
 {
     // A valid data-link file at the start, then nothing but zero bytes (sparse).
-    const QByteArray valid = stock::dataLinkFileBytes("Provider=SQLite;Data Source=x.sqlite");
+    const QByteArray valid = dataLinkFileBytes("Provider=SQLite;Data Source=x.sqlite");
     struct SizeCase {
         const char *what;
         qint64 size;
@@ -72,11 +73,11 @@ TEST_F(DataLinkFileTest, RefusesFilesLargerThan64KiBAsForeign)
         QFile file(path());
         ASSERT_TRUE(file.resize(c.size));
         if (c.read) {
-            EXPECT_EQ(stock::readDataLinkFile(path()), "Provider=SQLite;Data Source=x.sqlite");
+            EXPECT_EQ(readDataLinkFile(path()), "Provider=SQLite;Data Source=x.sqlite");
             continue;
         }
         try {
-            stock::readDataLinkFile(path());
+            readDataLinkFile(path());
             ADD_FAILURE() << "read";
         } catch (const std::runtime_error &e) {
             EXPECT_EQ(QString::fromUtf8(e.what()),
@@ -87,23 +88,24 @@ TEST_F(DataLinkFileTest, RefusesFilesLargerThan64KiBAsForeign)
 
 TEST(DataLinkSettings, ConnectionStringsRoundTripAndNeverCarryAPassword)
 {
-    stock::DataLinkSettings file;
+    DataLinkSettings file;
     file.databaseFile = "/srv/a;b/Patron vault.sqlite";
     const QString text = file.toConnectionString();
-    EXPECT_EQ(stock::DataLinkSettings::fromConnectionString(text).databaseFile, file.databaseFile);
+    EXPECT_EQ(DataLinkSettings::fromConnectionString(text).databaseFile, file.databaseFile);
 
-    stock::DataLinkSettings server;
-    server.engine = stock::DataLinkSettings::Engine::PostgreSQL;
+    DataLinkSettings server;
+    server.engine = DataLinkSettings::Engine::PostgreSQL;
     server.server = "db1";
     server.database = "Patronvault";
     server.user = "stock";
     EXPECT_EQ(server.toConnectionString(),
               "Provider=PostgreSQL;Data Source=db1;Initial Catalog=Patronvault;User ID=stock");
 
-    const auto read = stock::DataLinkSettings::fromConnectionString(
+    const auto read = DataLinkSettings::fromConnectionString(
         "Provider=PostgreSQL;Password=geheim;User ID=stock;Initial Catalog=Patronvault;Data Source=db1");
-    EXPECT_EQ(read.engine, stock::DataLinkSettings::Engine::PostgreSQL);
+    EXPECT_EQ(read.engine, DataLinkSettings::Engine::PostgreSQL);
     EXPECT_EQ(read.toConnectionString(), server.toConnectionString());
 }
 
 } // namespace
+} // namespace stock

@@ -1,8 +1,11 @@
-#include "StockFixture.h"
+#include "stock/testing/StockFixture.h"
 #include <QComboBox>
 #include <QTreeWidget>
 
+namespace stock {
 namespace {
+
+using testing::StockFixture;
 
 class DataModuleTest : public StockFixture {
 protected:
@@ -22,7 +25,7 @@ protected:
     {
         QStringList codes;
         for (int i = 0; i < node->childCount(); ++i)
-            codes << static_cast<TTypeNodeItem *>(node->child(i))->Node.LeiBieBM;
+            codes << static_cast<TTypeNodeItem *>(node->child(i))->node.LeiBieBM;
         return codes;
     }
 };
@@ -125,17 +128,17 @@ TEST_F(DataModuleTest, CategoryTreeLoadsTwoLevelsAndKeepsExistingNodes)
     ASSERT_EQ(tree.topLevelItemCount(), 1);
     auto *root = static_cast<TTypeNodeItem *>(tree.topLevelItem(0));
     EXPECT_EQ(root->text(0), "商品类别列表");
-    EXPECT_EQ(root->Node.LeiBieMC, "商品类别列表");
-    EXPECT_EQ(root->Node.LeiBieBM, "");
-    EXPECT_EQ(root->Level(), 0);
+    EXPECT_EQ(root->node.LeiBieMC, "商品类别列表");
+    EXPECT_EQ(root->node.LeiBieBM, "");
+    EXPECT_EQ(root->level(), 0);
 
     SysData->LoadCategoryChildren(&tree, root, 1, 2, error);
     ASSERT_EQ(error, "");
     EXPECT_EQ(childCodes(root), QStringList({"01", "02"}));
     auto *drinks = static_cast<TTypeNodeItem *>(root->child(0));
-    EXPECT_EQ(drinks->ImageIndex, 1);
-    EXPECT_EQ(drinks->SelectedIndex, 2);
-    EXPECT_EQ(drinks->Node.HeSuanJB, "1");
+    EXPECT_EQ(drinks->imageIndex, 1);
+    EXPECT_EQ(drinks->selectedIndex, 2);
+    EXPECT_EQ(drinks->node.HeSuanJB, "1");
 
     SysData->LoadCategoryChildren(&tree, drinks, 1, 2, error);
     EXPECT_EQ(childCodes(drinks), QStringList({"0101", "0102", "0103"}));
@@ -157,7 +160,7 @@ TEST_F(DataModuleTest, CategoryTreeLoadsTwoLevelsAndKeepsExistingNodes)
     EXPECT_EQ(drinks->child(0), beer);
     EXPECT_EQ(drinks->child(1), wine);
     EXPECT_EQ(wine->text(0), "葡萄酒");
-    EXPECT_EQ(static_cast<TTypeNodeItem *>(wine)->Node.LeiBieMC, "葡萄酒");
+    EXPECT_EQ(static_cast<TTypeNodeItem *>(wine)->node.LeiBieMC, "葡萄酒");
 }
 
 TEST_F(DataModuleTest, CategoryTreeFailureIsReportedWithItsPrefix)
@@ -171,3 +174,4 @@ TEST_F(DataModuleTest, CategoryTreeFailureIsReportedWithItsPrefix)
 }
 
 } // namespace
+} // namespace stock

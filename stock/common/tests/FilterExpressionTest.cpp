@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace stock {
 namespace {
 
 class FilterExpressionTest : public ::testing::Test {
@@ -24,7 +25,7 @@ protected:
 
     QStringList kept(const QString &filter)
     {
-        goods.setFilter(stock::parseFilter(filter));
+        goods.setFilter(parseFilter(filter));
         QStringList codes;
         for (goods.first(); !goods.eof(); goods.next())
             codes << goods.asString("ShangPinBM");
@@ -61,13 +62,14 @@ TEST_F(FilterExpressionTest, MalformedTextsAreRefused)
 {
     for (const char *text : {"LeiBieBM", "LeiBieBM = ", "= '01'", "LeiBieBM = '01", "(LeiBieBM = '01'",
                              "LeiBieBM = '01' and", "LeiBieBM ~ '01'", "LeiBieBM = '01' x"})
-        EXPECT_THROW(stock::parseFilter(text), std::invalid_argument) << text;
+        EXPECT_THROW(parseFilter(text), std::invalid_argument) << text;
 }
 
 TEST(FilterText, QuotesTheValue)
 {
-    EXPECT_EQ(stock::filterText("ab"), "'ab'");
-    EXPECT_EQ(stock::filterText("o'k"), "'o''k'");
+    EXPECT_EQ(filterText("ab"), "'ab'");
+    EXPECT_EQ(filterText("o'k"), "'o''k'");
 }
 
 } // namespace
+} // namespace stock

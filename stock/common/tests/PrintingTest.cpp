@@ -1,8 +1,8 @@
-#include "StockFixture.h"
-#include "stock/PreparedReportFile.h"
-#include "stock/ReportTemplate.h"
-#include "stock/TfrmReportDesign.h"
-#include "stock/TfrmReportPreview.h"
+#include "stock/testing/StockFixture.h"
+#include "PreparedReportFile.h"
+#include "ReportTemplate.h"
+#include "TfrmReportDesign.h"
+#include "TfrmReportPreview.h"
 #include "print/Export.h"
 #include "print/Printing.h"
 #include "print/ReportPreview.h"
@@ -15,7 +15,10 @@
 using ui::Answer;
 using ui::testing::onNextModal;
 
+namespace stock {
 namespace {
+
+using testing::StockFixture;
 
 const QByteArray kListTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
 <report title="测试列表">
@@ -248,7 +251,7 @@ TEST_F(PrintingTest, PreviewSavesOpensExportsAndFinds)
     const QString saved = dir.filePath("list");
     boxes.fileNext(saved);
     EXPECT_EQ(window.saveReport(), saved + ".fpx");
-    EXPECT_EQ(stock::loadPreparedReport(saved + ".fpx").textValues(), shown.textValues());
+    EXPECT_EQ(loadPreparedReport(saved + ".fpx").textValues(), shown.textValues());
 
     TfrmReportPreview other(print::PreparedReport{});
     boxes.fileNext(saved + ".fpx");
@@ -268,17 +271,17 @@ TEST(ReportTemplate, ErrorsNameTheLine)
 {
     const QByteArray bad = "<report>\n  <band kind=\"middle\" height=\"5\"/>\n</report>\n";
     try {
-        stock::reportFromTemplate(bad, "x.fr3");
+        reportFromTemplate(bad, "x.fr3");
         FAIL() << "accepted";
-    } catch (const stock::TemplateError &e) {
+    } catch (const TemplateError &e) {
         EXPECT_TRUE(e.message().contains("x.fr3, line 2")) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("kind=\"middle\"")) << e.message().toStdString();
     }
-    EXPECT_THROW(stock::reportFromTemplate("<report><band kind=\"detailHeader\" height=\"5\" detail=\"none\"/></report>"),
-                 stock::TemplateError);
-    EXPECT_THROW(stock::reportFromTemplate("<report><band kind=\"title\" height=\"5\"><text name=\"a\" x=\"1\"/></band></report>"),
-                 stock::TemplateError);
-    EXPECT_THROW(stock::reportFromTemplate("<nothing/>"), stock::TemplateError);
+    EXPECT_THROW(reportFromTemplate("<report><band kind=\"detailHeader\" height=\"5\" detail=\"none\"/></report>"),
+                 TemplateError);
+    EXPECT_THROW(reportFromTemplate("<report><band kind=\"title\" height=\"5\"><text name=\"a\" x=\"1\"/></band></report>"),
+                 TemplateError);
+    EXPECT_THROW(reportFromTemplate("<nothing/>"), TemplateError);
 }
 
 TEST(ReportTemplate, RefusesNumbersThatAreNoLengthsOrCopyCountsNamingLineAndColumn)
@@ -336,13 +339,13 @@ TEST(ReportTemplate, RefusesNumbersThatAreNoLengthsOrCopyCountsNamingLineAndColu
         }
         const QByteArray xml = lines.join('\n').toUtf8();
         if (QByteArray(c.why).isEmpty()) {
-            EXPECT_NO_THROW(stock::reportFromTemplate(xml, "t.fr3")) << xml.constData();
+            EXPECT_NO_THROW(reportFromTemplate(xml, "t.fr3")) << xml.constData();
             continue;
         }
         try {
-            stock::reportFromTemplate(xml, "t.fr3");
+            reportFromTemplate(xml, "t.fr3");
             ADD_FAILURE() << "accepted: " << xml.constData();
-        } catch (const stock::TemplateError &e) {
+        } catch (const TemplateError &e) {
             const QString &line = lines[c.line - 1];
             EXPECT_EQ(e.message(), QString("Report template t.fr3, line %1, column %2: %3")
                                        .arg(c.line)
@@ -350,7 +353,8 @@ TEST(ReportTemplate, RefusesNumbersThatAreNoLengthsOrCopyCountsNamingLineAndColu
                                        .arg(QString::fromUtf8(c.why)));
         }
     }
-    EXPECT_EQ(stock::reportFromTemplate("<report copies=\"999\"/>")->copies(), 999);
+    EXPECT_EQ(reportFromTemplate("<report copies=\"999\"/>")->copies(), 999);
 }
 
 } // namespace
+} // namespace stock

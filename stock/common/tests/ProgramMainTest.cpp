@@ -1,12 +1,11 @@
-#include "StockFixture.h"
+#include "stock/testing/StockFixture.h"
 #include "stock/ProgramMain.h"
 #include <QApplication>
 
-using stock::BillProgram;
-using stock::LevelsProgram;
-using stock::QueryProgram;
-
+namespace stock {
 namespace {
+
+using testing::StockFixture;
 
 // What a modal loader was called with.
 struct LoaderCall {
@@ -57,9 +56,9 @@ protected:
         }};
     }
 
-    int run(const stock::ModalLoader &loader, const QStringList &argv)
+    int run(const ModalLoader &loader, const QStringList &argv)
     {
-        return stock::StockProgramMain("商品出库单", stock::commandLineArguments(argv), loader);
+        return StockProgramMain("商品出库单", commandLineArguments(argv), loader);
     }
 
     void expectOneBox(const QString &text, ui::Icon icon = ui::Icon::Information)
@@ -77,14 +76,14 @@ protected:
 
 TEST(CommandLine, EmptyQuotedArgumentsAreNotCountedAndQuotesGoAway)
 {
-    EXPECT_EQ(stock::commandLineArguments({"00001", "0", "0", ""}), QStringList({"00001", "0", "0"}));
-    EXPECT_EQ(stock::commandLineArguments({"00001", "\"\"", "0", "1"}), QStringList({"00001", "0", "1"}));
-    EXPECT_EQ(stock::commandLineArguments({"\"00001\"", "a b"}), QStringList({"00001", "a b"}));
+    EXPECT_EQ(commandLineArguments({"00001", "0", "0", ""}), QStringList({"00001", "0", "0"}));
+    EXPECT_EQ(commandLineArguments({"00001", "\"\"", "0", "1"}), QStringList({"00001", "0", "1"}));
+    EXPECT_EQ(commandLineArguments({"\"00001\"", "a b"}), QStringList({"00001", "a b"}));
 }
 
 TEST_F(ProgramMainTest, WrongArgumentCountsEndAfterTheBox)
 {
-    const std::pair<stock::ModalLoader, QStringList> cases[] = {
+    const std::pair<ModalLoader, QStringList> cases[] = {
         {bill(), {"00001", "5", "0"}},
         {bill(), {"00001", "5", "0", ""}}, // an empty pair of quotes in the user's place
         {bill(), {"00001", "5", "0", "1", "x"}},
@@ -183,10 +182,11 @@ TEST_F(ProgramMainTest, DatabaseFailureDuringTheLookUpsShowsTheErrorBox)
 TEST(ProgramLoader, ExceptionBecomesPrefixAndMessage)
 {
     QString error = "old";
-    stock::RunLoader(error, "加载商品出库窗口出错: ", [] {});
+    RunLoader(error, "加载商品出库窗口出错: ", [] {});
     EXPECT_EQ(error, "");
-    stock::RunLoader(error, "加载商品出库窗口出错: ", [] { stock::WindowNotAvailable("TfrmBillExport", "stock-out bill"); });
+    RunLoader(error, "加载商品出库窗口出错: ", [] { WindowNotAvailable("TfrmBillExport", "stock-out bill"); });
     EXPECT_EQ(error, "加载商品出库窗口出错: The stock-out bill window (TfrmBillExport) is not available in this build.");
 }
 
 } // namespace
+} // namespace stock

@@ -7,12 +7,13 @@
 // The export unit of the stock programs: the host window of the exported
 // loaders and the frame every exported loader runs in. The C functions
 // themselves are declared in stock/StockExports.h.
+namespace stock {
 
 // A host window that shows a stock window embedded in itself.
 class THostForm {
 public:
     virtual ~THostForm() = default;
-    virtual QWidget *Form() const = 0; // the host window itself
+    virtual QWidget *form() const = 0; // the host window itself
 
     QPointer<QWidget> ChildForm; // the stock window the host shows (empty when none)
     QWidget *ClientPanel = nullptr; // the container embedded windows are placed in
@@ -20,8 +21,6 @@ public:
 
 // Nothing in the delivered programs sets it; every step that uses it is skipped while it is empty.
 extern THostForm *HostForm;
-
-namespace stock {
 
 // The frame of an exported loader: closes the stock window the host shows,
 // empties ErrMsg, runs the modal loader's argument checks (a refusal text ends

@@ -6,6 +6,7 @@ class QChar;
 class QWidget;
 
 // Globals and records every stock program shares, and its message box wrapper.
+namespace stock {
 
 // The stock programs' message box wrapper: every box of a stock program goes
 // through AppMessage, caption "VQ提示" unless one box is given another.
@@ -23,14 +24,14 @@ public:
     TAppMessage();
 
     void ResetMessage();
-    // Shows one modal box, resets, and returns the mapped result (see MapResult).
+    // Shows one modal box, resets, and returns the mapped result (see mapResult).
     int ShowBox();
     int ShowInfo(const QString &text);  // information box
     int Ask(const QString &text);       // yes/no question: 5 yes, 6 no
     int ShowCustom(const QString &text, const QString &caption, qint32 flags);
 
     // The Windows result minus one for IDOK..IDCONTINUE; 11 for any other value.
-    static int MapResult(int windowsResult);
+    static int mapResult(int windowsResult);
 };
 
 extern TAppMessage AppMessage;
@@ -75,3 +76,5 @@ void InitShareUnit(const QString &exeDir = {});
 // Carriage return (13) moves the focus to the next control of the window in tab
 // order and is swallowed (key := 0); any other key is left alone.
 void EnterToNextControl(QWidget *window, QChar &key);
+
+} // namespace stock

@@ -9,10 +9,10 @@
  * library (CMake targets issuebook_unit, receivebook_unit, ...; each brings the
  * program's windows, the stock/common library and these functions) and
  * calling the functions directly from its window thread, after it has created
- * its QApplication, called InitShareUnit() and created SysData (see
- * stock/SysDataModule.h). A host may set HostForm (stock/ExportUnit.h) to have
- * the window placed in its ClientPanel; without it the window opens as a plain
- * top-level window.
+ * its QApplication, called stock::InitShareUnit() and created stock::SysData
+ * (see stock/SysDataModule.h). A host may set stock::HostForm
+ * (stock/ExportUnit.h) to have the window placed in its ClientPanel; without it
+ * the window opens as a plain top-level window.
  *
  * Strings: UTF-8, NUL-terminated. ErrMsg receives a pointer to a text owned by
  * the program, valid until the next call of an exported function; empty when

@@ -12,6 +12,8 @@
 class QComboBox;
 class QTreeWidget;
 
+namespace stock {
+
 // One report variable handed to PrintBill or PrintList.
 struct TRepVariable {
     QString Name;
@@ -34,21 +36,21 @@ public:
 
     TTypeNodeItem(const TTypeNode &node, int imageIndex, int selectedIndex);
 
-    TTypeNode Node;
-    int ImageIndex;    // index into the window's image list
-    int SelectedIndex; // the same for the selected node
+    TTypeNode node;
+    int imageIndex;    // index into the window's image list
+    int selectedIndex; // the same for the selected node
 
-    int Level() const; // 0 the root, 1 a category, 2 a sub-category
+    int level() const; // 0 the root, 1 a category, 2 a sub-category
 };
 
 // A select statement with its parameter values (placeholders '?' or ':name').
 struct TSelectStatement {
-    QString Sql;
-    QVariantList Params;
+    QString sql;
+    QVariantList params;
 
     TSelectStatement() = default;
-    TSelectStatement(const QString &sql, const QVariantList &params = {}) : Sql(sql), Params(params) {}
-    TSelectStatement(const char *sql) : Sql(QString::fromUtf8(sql)) {}
+    TSelectStatement(const QString &sql, const QVariantList &params = {}) : sql(sql), params(params) {}
+    TSelectStatement(const char *sql) : sql(QString::fromUtf8(sql)) {}
 };
 
 // The stock programs' data module: the one connection, the shared queries and
@@ -58,7 +60,7 @@ class TSysDataModule {
 public:
     // Connects through DataLink.udl in ExePath; when that fails, the connection
     // dialog offers a new data link. A failure shows its box and throws
-    // stock::ProgramEnd.
+    // ProgramEnd (stock/ProgramEnd.h).
     TSysDataModule();
     ~TSysDataModule();
     TSysDataModule(const TSysDataModule &) = delete;
@@ -69,7 +71,7 @@ public:
     std::unique_ptr<db::StoredProc> Proc;   // every sp_SR_ procedure call
     std::unique_ptr<db::Dataset> Query2;    // feeds the code look-up popup; read-only
 
-    QString DataLinkPath() const; // ExePath + "DataLink.udl"
+    QString dataLinkPath() const; // ExePath + "DataLink.udl"
 
     // Makes sure Connection is connected; asks whether to try again after each failure.
     void CheckConnection(QString &ErrorText);
@@ -109,9 +111,9 @@ public:
     static int RunSQL(db::Dataset &query, const TSelectStatement &statement, bool select = true);
 
 private:
-    void Connect();
+    void connectDataLink();
     // Switch 00006: offer the template editor before printing.
-    bool DesignSwitchOn();
+    bool designSwitchOn();
 };
 
 // The one data module of a stock program, created at start-up.
@@ -121,3 +123,5 @@ extern TSysDataModule *SysData;
 QString comboValue(const QComboBox *combo);
 // Selects the first item whose value is value; false (selection unchanged) when none.
 bool selectComboValue(QComboBox *combo, const QString &value);
+
+} // namespace stock

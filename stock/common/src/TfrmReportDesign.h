@@ -10,6 +10,8 @@ namespace print {
 class ReportPreview;
 }
 
+namespace stock {
+
 // The template editor of the stock programs: the template's XML on the left,
 // the report it gives with the print's data on the right. 预览 lays the text
 // out again, 保存 writes it to the template file.
@@ -43,3 +45,5 @@ private:
     PrepareFn m_prepare;
     bool m_saved = false;
 };
+
+} // namespace stock

@@ -2,7 +2,7 @@
 #include <QString>
 
 // Levelsbook: the stock level program and its window loaders.
-namespace levelsbook {
+namespace stock::levelsbook {
 
 inline const QString kTitle = QStringLiteral("商品库存查询");
 inline const QString kLoaderPrefix = QStringLiteral("加载商品库存查询窗口出错: ");
@@ -14,4 +14,4 @@ void ShowModalWindow(QString &ErrMsg, const QString &KuFangBM);
 // modally for the program main. Throws when it cannot.
 void OpenWindow(const QString &KuFangBM, bool modal);
 
-} // namespace levelsbook
+} // namespace stock::levelsbook

@@ -2,7 +2,7 @@
 #include <QString>
 
 // Receivebook: the stock-in bill program and its window loaders.
-namespace receivebook {
+namespace stock::receivebook {
 
 inline const QString kTitle = QStringLiteral("商品入库单");
 inline const QString kLoaderPrefix = QStringLiteral("加载商品入库窗口出错: ");
@@ -14,4 +14,4 @@ void ShowModalWindow(QString &ErrMsg, int BillType, int PermissionMode);
 // modally for the program main. Throws when it cannot.
 void OpenWindow(int BillType, int PermissionMode, bool modal);
 
-} // namespace receivebook
+} // namespace stock::receivebook

@@ -2,7 +2,7 @@
 #include <QString>
 
 // Issuebook: the stock-out bill program and its window loaders.
-namespace issuebook {
+namespace stock::issuebook {
 
 inline const QString kTitle = QStringLiteral("商品出库单");
 inline const QString kLoaderPrefix = QStringLiteral("加载商品出库窗口出错: ");
@@ -14,4 +14,4 @@ void ShowModalWindow(QString &ErrMsg, int BillType, int PermissionMode);
 // modally for the program main. Throws when it cannot.
 void OpenWindow(int BillType, int PermissionMode, bool modal);
 
-} // namespace issuebook
+} // namespace stock::issuebook

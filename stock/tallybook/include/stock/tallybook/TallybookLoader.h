@@ -2,7 +2,7 @@
 #include <QString>
 
 // Tallybook: the stock-take bill program and its window loaders.
-namespace tallybook {
+namespace stock::tallybook {
 
 inline const QString kTitle = QStringLiteral("商品盘点单");
 inline const QString kLoaderPrefix = QStringLiteral("加载商品盘点窗口出错: ");
@@ -14,4 +14,4 @@ void ShowModalWindow(QString &ErrMsg, int BillType, int PermissionMode);
 // modally for the program main, modelessly for the exported loader. Throws when it cannot.
 void OpenWindow(int BillType, int PermissionMode, bool modal);
 
-} // namespace tallybook
+} // namespace stock::tallybook

@@ -2,7 +2,7 @@
 #include <QString>
 
 // Linesbook: the stock movement detail program and its window loaders.
-namespace linesbook {
+namespace stock::linesbook {
 
 inline const QString kTitle = QStringLiteral("商品收支明细查询");
 inline const QString kLoaderPrefix = QStringLiteral("加载商品收支明细查询窗口出错: ");
@@ -14,4 +14,4 @@ void ShowModalWindow(QString &ErrMsg, const QString &KuFangBM, int ViewMode);
 // modally for the program main, modelessly for the exported loader. Throws when it cannot.
 void OpenWindow(const QString &KuFangBM, int ViewMode, bool modal);
 
-} // namespace linesbook
+} // namespace stock::linesbook

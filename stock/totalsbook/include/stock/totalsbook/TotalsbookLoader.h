@@ -2,7 +2,7 @@
 #include <QString>
 
 // Totalsbook: the stock movement summary program and its window loaders.
-namespace totalsbook {
+namespace stock::totalsbook {
 
 inline const QString kTitle = QStringLiteral("商品收支汇总查询");
 inline const QString kLoaderPrefix = QStringLiteral("加载商品收支汇总查询窗口出错: ");
@@ -14,4 +14,4 @@ void ShowModalWindow(QString &ErrMsg, const QString &KuFangBM, int ViewMode);
 // modally for the program main, modelessly for the exported loader. Throws when it cannot.
 void OpenWindow(const QString &KuFangBM, int ViewMode, bool modal);
 
-} // namespace totalsbook
+} // namespace stock::totalsbook

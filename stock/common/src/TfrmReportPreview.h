@@ -9,6 +9,8 @@ namespace print {
 class ReportPreview;
 }
 
+namespace stock {
+
 // Preview window of the stock programs' reports: print (print dialog first),
 // open and save a prepared report, export (PDF, CSV, HTML, text), zoom, find,
 // page set-up and edit (the template editor, when the report came from a
@@ -55,3 +57,5 @@ private:
     EditFn m_edit;
     QString m_lastFind;
 };
+
+} // namespace stock

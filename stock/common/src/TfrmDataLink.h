@@ -1,5 +1,5 @@
 #pragma once
-#include "stock/DataLinkConnection.h"
+#include "DataLinkConnection.h"
 #include <QDialog>
 
 class QComboBox;
@@ -7,18 +7,18 @@ class QDialogButtonBox;
 class QLineEdit;
 class QPushButton;
 
+namespace stock {
+
 // The connection dialog of the stock programs: engine, database file or server,
 // database and user. It shows the settings of the current data-link file when
 // that file can be read; the caller writes what it returns.
-using stock::DataLinkSettings;
-
 class TfrmDataLink : public QDialog {
     Q_OBJECT
 public:
     TfrmDataLink(const QString &dataLinkPath, const QString &baseDir, QWidget *parent = nullptr);
 
     DataLinkSettings settings() const;
-    QString ConnectionString() const { return settings().toConnectionString(); }
+    QString connectionString() const { return settings().toConnectionString(); }
 
     QComboBox *cboEngine;
     QLineEdit *edtFile;
@@ -34,3 +34,5 @@ private:
 
     QString m_baseDir;
 };
+
+} // namespace stock

@@ -1,0 +1,43 @@
+#pragma once
+#include "stock/ShareUnit.h"
+#include "stock/SysDataModule.h"
+#include "db/Connection.h"
+#include "ui/testing/RecordingDialogs.h"
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace stock::testing {
+
+// A stock program's folder in a temporary directory: ExePath, a prepared
+// database data/Patronvault.sqlite and a DataLink.udl naming it; the boxes are
+// recorded. createSysData() connects the data module as a program does.
+// TearDown empties SysData, StoreRoom, UserInfo and LastError again.
+class StockFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString databaseFile() const;
+    QString dataLinkPath() const;
+    QByteArray fileBytes(const QString &path) const;
+
+    // Throws ProgramEnd when the data module ends the program.
+    void createSysData();
+
+    // Copies a shipped template (stock/common/templates) into the program's Report folder.
+    void shipTemplate(const QString &name);
+    void writeTemplate(const QString &name, const QByteArray &xml);
+    // Sets switch code of SR_Sys_Config to value; an invalid value removes the row.
+    void setSwitch(const QString &code, const QVariant &value);
+
+    QTemporaryDir dir;
+    db::Connection admin; // the test's own connection for arranging rows
+    ui::testing::RecordingDialogs boxes;
+    std::unique_ptr<TSysDataModule> data;
+};
+
+} // namespace stock::testing
