@@ -1,5 +1,6 @@
 #include "money/Money.h"
 #include "ScientificDigits.h"
+#include "decimal/Decimal.h"
 #include <QRegularExpression>
 #include <cmath>
 #include <stdexcept>
@@ -10,34 +11,11 @@ namespace {
 
 using Wide = __int128;
 
-constexpr qint64 kPowers[] = {1, 10, 100, 1000, 10000};
-
 qint64 checked(Wide value)
 {
     if (value > Money::kLimit || value < -Money::kLimit)
         throw std::overflow_error("amount out of range");
     return static_cast<qint64>(value);
-}
-
-void checkPlaces(int places)
-{
-    if (places < 0 || places > Money::kPlaces)
-        throw std::invalid_argument("decimal places must lie between 0 and 4");
-}
-
-// numerator ÷ denominator rounded half away from zero.
-Wide divideRounded(Wide numerator, Wide denominator)
-{
-    if (denominator == 0)
-        throw std::domain_error("division by zero");
-    if (denominator < 0) {
-        numerator = -numerator;
-        denominator = -denominator;
-    }
-    const bool negative = numerator < 0;
-    const Wide magnitude = negative ? -numerator : numerator;
-    const Wide quotient = (magnitude + denominator / 2) / denominator;
-    return negative ? -quotient : quotient;
 }
 
 // A decimal given as digits with the position of the point (digits before
@@ -91,7 +69,7 @@ Money Money::fromStored(qint64 tenThousandths)
 
 Money Money::fromWhole(qint64 units)
 {
-    return Money(checked(Wide(units) * kScale));
+    return Money(decimal::decimalFromWhole(units));
 }
 
 Money Money::fromDouble(double value)
@@ -129,16 +107,13 @@ double Money::toDouble() const
 
 Money Money::rounded(int places) const
 {
-    checkPlaces(places);
-    const qint64 unit = kPowers[kPlaces - places];
-    return Money(checked(divideRounded(m_value, unit) * unit));
+    return Money(decimal::decimalRound(m_value, places));
 }
 
 Money Money::mulDiv(qint64 numerator, qint64 denominator, int places) const
 {
-    checkPlaces(places);
-    const qint64 unit = kPowers[kPlaces - places];
-    return Money(checked(divideRounded(Wide(m_value) * numerator, Wide(denominator) * unit) * unit));
+    // The scales of numerator and denominator cancel: value × numerator ÷ denominator.
+    return Money(decimal::decimalMultiplyDivide(m_value, numerator, denominator, places));
 }
 
 Money Money::times(qint64 factor) const

@@ -20,7 +20,7 @@ class Money {
 public:
     static constexpr int kPlaces = 4;
     static constexpr qint64 kScale = 10000;
-    static constexpr qint64 kLimit = 999'999'999'999'999'999;
+    static constexpr qint64 kLimit = 999'999'999'999'999'999; // as the stock decimals (platform/decimal)
 
     constexpr Money() = default;
     static Money fromStored(qint64 tenThousandths);
