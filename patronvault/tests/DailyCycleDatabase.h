@@ -12,11 +12,11 @@
 
 // A prepared database with helpers to open bills, write settled bills with
 // their lines and payments, and run the daily closing.
-class DailyCycleTest : public TempDatabaseTest {
+class DailyCycleTest : public PatronvaultDatabaseTest {
 protected:
     void SetUp() override
     {
-        TempDatabaseTest::SetUp();
+        PatronvaultDatabaseTest::SetUp();
         patronvault::prepareDatabase(conn);
     }
 

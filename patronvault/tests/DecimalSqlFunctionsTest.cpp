@@ -6,11 +6,11 @@
 
 using namespace patronvault;
 
-class DecimalSqlFunctions : public TempDatabaseTest {
+class DecimalSqlFunctions : public PatronvaultDatabaseTest {
 protected:
     void SetUp() override
     {
-        TempDatabaseTest::SetUp();
+        PatronvaultDatabaseTest::SetUp();
         installDecimalFunctions(conn);
     }
 

@@ -6,11 +6,11 @@
 
 // A prepared database holding the system operator ("sys") and the demo venue
 // issued on 2024-05-01 (cashier password "1234").
-class DemoDatabaseTest : public TempDatabaseTest {
+class DemoDatabaseTest : public PatronvaultDatabaseTest {
 protected:
     void SetUp() override
     {
-        TempDatabaseTest::SetUp();
+        PatronvaultDatabaseTest::SetUp();
         patronvault::prepareDatabase(conn);
         patronvault::addSystemOperator(conn, "sys");
         patronvault::insertDemoData(conn, "1234", kIssued);

@@ -34,7 +34,7 @@ const QStringList kViews = {
 
 } // namespace
 
-using Schema = TempDatabaseTest;
+using Schema = PatronvaultDatabaseTest;
 
 TEST_F(Schema, FilesAreNumberedWithoutGaps)
 {

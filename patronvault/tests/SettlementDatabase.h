@@ -22,11 +22,11 @@ struct Settlement {
 };
 
 // The demo venue issued today, with helpers to open bills and settle them.
-class SettlementTest : public TempDatabaseTest {
+class SettlementTest : public PatronvaultDatabaseTest {
 protected:
     void SetUp() override
     {
-        TempDatabaseTest::SetUp();
+        PatronvaultDatabaseTest::SetUp();
         patronvault::prepareDatabase(conn);
         patronvault::insertDemoData(conn, "1234", QDate::currentDate());
     }

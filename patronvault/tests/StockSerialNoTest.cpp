@@ -33,11 +33,11 @@ QString today()
 
 } // namespace
 
-class StockSerialNo : public TempDatabaseTest {
+class StockSerialNo : public PatronvaultDatabaseTest {
 protected:
     void SetUp() override
     {
-        TempDatabaseTest::SetUp();
+        PatronvaultDatabaseTest::SetUp();
         prepareDatabase(conn);
     }
 

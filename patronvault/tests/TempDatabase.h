@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 // An open, empty database file in its own temporary folder, removed afterwards.
-class TempDatabaseTest : public ::testing::Test {
+class PatronvaultDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
