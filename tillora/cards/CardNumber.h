@@ -2,17 +2,19 @@
 #include <QString>
 #include <cstdint>
 
+#include "CardReaderTransaction.h"
+
 // The member card number on the card (sector 2, block 9, key A): the front
 // desk's only access to the card reader. Each call opens the port, works on the
-// card present and closes the port. The sector key and the reader access
-// password come from the front desk's settings (DMod). Results: 0 or -1.
+// card present and closes the port. The callers pass the sector key and the
+// reader access password from the front desk's settings. Results: 0 or -1.
 
 // Reader type 0 reads through ReadRFCardNo; any other type returns -1 at once,
 // leaving both outputs untouched.
-int ReadCardNo(int readerType, int portIndex, int baud, bool beep, QString &cardNo, std::uint32_t &cardSerial);
-int ReadRFCardNo(int portIndex, int baud, bool beep, QString &cardNo, std::uint32_t &cardSerial);
+int ReadCardNo(const CardReaderSecrets &secrets, int readerType, int portIndex, int baud, bool beep, QString &cardNo, std::uint32_t &cardSerial);
+int ReadRFCardNo(const CardReaderSecrets &secrets, int portIndex, int baud, bool beep, QString &cardNo, std::uint32_t &cardSerial);
 
 // Reader type 0 writes through WriteRFCardNo; any other type returns -1 at once.
-int WriteCardNo(int readerType, int portIndex, int baud, bool beep, const QString &cardNo,
+int WriteCardNo(const CardReaderSecrets &secrets, int readerType, int portIndex, int baud, bool beep, const QString &cardNo,
                 std::uint32_t &cardSerial);
-int WriteRFCardNo(int portIndex, int baud, bool beep, const QString &cardNo, std::uint32_t &cardSerial);
+int WriteRFCardNo(const CardReaderSecrets &secrets, int portIndex, int baud, bool beep, const QString &cardNo, std::uint32_t &cardSerial);

@@ -5,16 +5,16 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
-namespace db { class Dataset; }
+class TDMod;
 namespace ui { class ClickableImage; }
 
 // The log-on dialog ("系统登陆"): pick an operator, type the password; on success
-// DMod holds the operator's code, the name from the operator's row and the
-// rights. Also changes a password.
+// the data module holds the operator's code, the name from the operator's row
+// and the rights (TDMod::LogOn). Also changes a password.
 class TfrmLogon : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmLogon(QWidget *owner = nullptr);
+    explicit TfrmLogon(TDMod &dm, QWidget *owner = nullptr);
 
     QComboBox *CBoxUserName;
     QLineEdit *EditPassword;
@@ -37,5 +37,9 @@ private:
     void KeyClick(int digit);
     void KeyClearClick();
     QString OperatorCode() const; // characters 1 to 6 of the combo text
-    void SetOperator(const QString &code, const db::Dataset &row, bool found);
+
+    TDMod &m_dm;
 };
+
+// The log-on step of start-up: shows the dialog modally; false when the operator gave up.
+bool RunLogonDialog(TDMod &dm);

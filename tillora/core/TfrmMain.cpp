@@ -1,4 +1,5 @@
 #include "TfrmMain.h"
+#include "Captions.h"
 #include "TDMod.h"
 #include <QApplication>
 #include <QDate>
@@ -16,8 +17,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-TfrmMain *frmMain = nullptr;
 
 namespace {
 
@@ -42,8 +41,9 @@ QToolButton *toolButton(QWidget *parent, const char *name, const QString &captio
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget *parent)
+TfrmMain::TfrmMain(TDMod &dm, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint)
+    , m_dm(dm)
 {
     setWindowTitle("Kestrun通用收银及会员管理系统");
     BuildMenus();
@@ -71,11 +71,16 @@ TfrmMain::TfrmMain(QWidget *parent)
 
 void TfrmMain::BuildMenus()
 {
+    // The menu table. An entry without a handler opens a window that is not
+    // part of the program yet (card list, quick deduction, text messages,
+    // reports, bill query, operators, business parameters, catalogue, card
+    // classes, backup, restore, opening initialisation): it stays disabled
+    // whatever the rights say, so the menu offers nothing that does nothing.
     struct Entry {
         QAction *TfrmMain::*action; // nullptr: a separator
         const char *name;
         const char *caption;
-        void (TfrmMain::*handler)();
+        void (TfrmMain::*handler)(); // nullptr: no window yet
     };
     const auto menu = [this](QMenu *TfrmMain::*member, const QString &title, std::initializer_list<Entry> list) {
         QMenu *m = menuBar()->addMenu(title);
@@ -87,22 +92,25 @@ void TfrmMain::BuildMenus()
             }
             QAction *a = m->addAction(QString::fromUtf8(e.caption));
             a->setObjectName(QString::fromLatin1(e.name));
-            connect(a, &QAction::triggered, this, e.handler);
+            if (e.handler)
+                connect(a, &QAction::triggered, this, e.handler);
+            else
+                m_entriesWithoutWindow << a;
             this->*e.action = a;
         }
     };
     using M = TfrmMain;
     menu(&M::MenuMemberCard, "会员卡管理",
-         {{&M::N3, "N3", "会员卡管理", &M::N3Click},
-          {&M::N33, "N33", "会员卡快捷扣款", &M::N33Click},
-          {&M::N35, "N35", "会员促销短信", &M::N35Click},
-          {&M::N9, "N9", "充值消费报表", &M::N9Click},
-          {&M::N30, "N30", "会员卡消费查询", &M::N30Click}});
+         {{&M::N3, "N3", "会员卡管理", nullptr},     // TfrmMemCardMgr
+          {&M::N33, "N33", "会员卡快捷扣款", nullptr}, // TfrmCardComsume
+          {&M::N35, "N35", "会员促销短信", nullptr},   // TfrmMemSms
+          {&M::N9, "N9", "充值消费报表", nullptr},     // TfrmMemCardReport
+          {&M::N30, "N30", "会员卡消费查询", nullptr}}); // TfrmQueryMemConsume
     menu(&M::MenuSales, "销售管理",
          {{&M::N13, "N13", "商品销售", &M::N13Click},
-          {&M::N28, "N28", "帐单查询", &M::N28Click},
-          {&M::N12, "N12", "当日汇总报表", &M::N12Click},
-          {&M::N29, "N29", "历史汇总报表", &M::N29Click},
+          {&M::N28, "N28", "帐单查询", nullptr},     // TfrmQueryAccountUnit
+          {&M::N12, "N12", "当日汇总报表", nullptr}, // TfrmAccountReport
+          {&M::N29, "N29", "历史汇总报表", nullptr}, // TfrmQueryBusinessSum
           {&M::N11, "N11", "营业汇总", &M::N11Click}});
     menu(&M::MenuStock, "库存管理",
          {{&M::N17, "N17", "采购入库", &M::N17Click},
@@ -117,14 +125,14 @@ void TfrmMain::BuildMenus()
           {&M::N36, "N36", "期间盘点", &M::N36Click},
           {&M::N24, "N24", "期末盘点", &M::N24Click}});
     menu(&M::MenuSystem, "系统管理",
-         {{&M::N10, "N10", "收银员管理", &M::N10Click},
-          {&M::N14, "N14", "经营参数", &M::N14Click},
-          {&M::N26, "N26", "商品类型设置", &M::N26Click},
-          {&M::N27, "N27", "商品设置", &M::N27Click},
-          {&M::N25, "N25", "会员卡类别设置", &M::N25Click},
-          {&M::N31, "N31", "数据备份", &M::N31Click},
-          {&M::N32, "N32", "数据还原", &M::N32Click},
-          {&M::N37, "N37", "开业初始化", &M::N37Click},
+         {{&M::N10, "N10", "收银员管理", nullptr},     // TfrmOperUserSet
+          {&M::N14, "N14", "经营参数", nullptr},       // TfrmSysParameter
+          {&M::N26, "N26", "商品类型设置", nullptr},   // TfrmMenuTypeSet
+          {&M::N27, "N27", "商品设置", nullptr},       // TfrmMenuSet
+          {&M::N25, "N25", "会员卡类别设置", nullptr}, // TfrmMemberCardClass
+          {&M::N31, "N31", "数据备份", nullptr},       // backup
+          {&M::N32, "N32", "数据还原", nullptr},       // restore
+          {&M::N37, "N37", "开业初始化", nullptr},     // TfrmInitSys
           {&M::N15, "N15", "修改密码", &M::N15Click}});
 }
 
@@ -136,7 +144,7 @@ QWidget *TfrmMain::BuildTopBar()
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet("#TopBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f6fa, stop:1 #d5dbe6); }");
 
-    Banner = new QLabel("Kestrun科技", bar);
+    Banner = new QLabel(kCaptionKestrun, bar);
     Banner->setObjectName("Banner");
     Banner->setAlignment(Qt::AlignCenter);
     Banner->setFixedSize(200, kTopBarHeight);
@@ -147,9 +155,10 @@ QWidget *TfrmMain::BuildTopBar()
     ToolButton10 = toolButton(bar, "ToolButton10", "商品销售", QStyle::SP_DialogApplyButton);
     ToolButton1 = toolButton(bar, "ToolButton1", "汇总报表", QStyle::SP_FileDialogDetailedView);
     ToolButton8 = toolButton(bar, "ToolButton8", "退出系统", QStyle::SP_DialogCloseButton);
-    connect(ToolButton5, &QToolButton::clicked, this, &TfrmMain::ToolButton5Click);
+    // ToolButton5 and ToolButton1 do what N3 and N12 do.
+    connect(ToolButton5, &QToolButton::clicked, N3, &QAction::trigger);
     connect(ToolButton10, &QToolButton::clicked, this, &TfrmMain::ToolButton10Click);
-    connect(ToolButton1, &QToolButton::clicked, this, &TfrmMain::ToolButton1Click);
+    connect(ToolButton1, &QToolButton::clicked, N12, &QAction::trigger);
     connect(ToolButton8, &QToolButton::clicked, this, &TfrmMain::ToolButton8Click);
     auto *separator = new QWidget(bar);
     separator->setFixedSize(1, kTopBarHeight - 16);
@@ -229,35 +238,38 @@ QWidget *TfrmMain::BuildBottomBar()
 void TfrmMain::FormCreate()
 {
     // Rights, then the system operator's entries, then the stock switch,
-    // which wins over the rights.
-    N3->setEnabled(DMod->CanMemberBusiness);
-    ToolButton5->setEnabled(DMod->CanMemberBusiness);
-    N13->setEnabled(DMod->CanOrderDish);
-    ToolButton10->setEnabled(DMod->CanOrderDish);
-    N11->setEnabled(DMod->CanBusinessSum);
-    N17->setEnabled(DMod->CanStockIn);
-    N18->setEnabled(DMod->CanReturnOut);
-    N19->setEnabled(DMod->CanLossOut);
-    N23->setEnabled(DMod->CanOpeningCount);
-    N36->setEnabled(DMod->CanPeriodCount);
-    N24->setEnabled(DMod->CanClosingCount);
-    N33->setEnabled(DMod->CanQuickDeduct);
-    N35->setEnabled(DMod->CanSendSms && DMod->SysOptions.SysOpt_CanUsedSms);
-    if (DMod->UserID != "000000") {
+    // which wins over the rights; entries without their window last.
+    const OperatorRights &rights = m_dm.Rights();
+    const TSysOptions &options = m_dm.SysOptions();
+    N3->setEnabled(rights.CanMemberBusiness);
+    ToolButton5->setEnabled(rights.CanMemberBusiness);
+    N13->setEnabled(rights.CanOrderDish);
+    ToolButton10->setEnabled(rights.CanOrderDish);
+    N11->setEnabled(rights.CanBusinessSum);
+    N17->setEnabled(rights.CanStockIn);
+    N18->setEnabled(rights.CanReturnOut);
+    N19->setEnabled(rights.CanLossOut);
+    N23->setEnabled(rights.CanOpeningCount);
+    N36->setEnabled(rights.CanPeriodCount);
+    N24->setEnabled(rights.CanClosingCount);
+    N33->setEnabled(rights.CanQuickDeduct);
+    N35->setEnabled(rights.CanSendSms && options.SysOpt_CanUsedSms);
+    if (!m_dm.IsSystemOperator()) {
         for (QAction *a : {N25, N26, N27, N10, N14, N31, N32, N37})
             a->setEnabled(false);
     }
-    if (!DMod->SysOptions.SysOpt_CanUsedStore) {
+    if (!options.SysOpt_CanUsedStore) {
         for (QAction *a : {N17, N18, N19, N21, N4, N34, N23, N24, N36})
             a->setEnabled(false);
     }
+    DisableEntriesWithoutWindow();
 
-    Label2->setText(DMod->UserName + "(" + DMod->UserID + ")");
+    Label2->setText(m_dm.UserName() + "(" + m_dm.UserID() + ")");
     Label4->setText(QTime::currentTime().toString("HH:mm:ss"));
 
-    db::Dataset &pare = DMod->ADOTableSysPare;
+    db::Dataset &pare = m_dm.ADOTableSysPare;
     pare.open();
-    DMod->ADOQueryServices.open();
+    m_dm.ADOQueryServices.open();
     const bool hasRow = !pare.isEmpty();
     auto column = [&](const char *name) { return hasRow ? pare.asString(QString::fromUtf8(name)) : QString(); };
     Label5->setText("单位:" + column("单位名称") + "  地址:" + column("地址") + "  电话:" + column("电话"));
@@ -267,6 +279,14 @@ void TfrmMain::FormCreate()
     QPixmap picture;
     if (picture.load("etc/picture.jpg"))
         Image2->setPixmap(picture);
+}
+
+void TfrmMain::DisableEntriesWithoutWindow()
+{
+    for (QAction *a : m_entriesWithoutWindow)
+        a->setEnabled(false);
+    ToolButton5->setEnabled(ToolButton5->isEnabled() && N3->isEnabled());
+    ToolButton1->setEnabled(ToolButton1->isEnabled() && N12->isEnabled());
 }
 
 void TfrmMain::Timer1Timer()

@@ -2,6 +2,7 @@
 #include <QMainWindow>
 
 class QAction;
+class TDMod;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -16,12 +17,14 @@ class QWidget;
 // the program.
 //
 // Every menu entry and tool button calls the public slot named after it
-// (N3 -> N3Click(), ToolButton10 -> ToolButton10Click(), ...). The slots of
-// entries whose forms are not part of the program yet do nothing.
+// (N13 -> N13Click(), ToolButton10 -> ToolButton10Click(), ...). Entries whose
+// windows are not part of the program yet have no slot and stay disabled (the
+// menu table in TfrmMain.cpp says which); ToolButton5 and ToolButton1 do what
+// N3 and N12 do and follow them.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    explicit TfrmMain(TDMod &dm, QWidget *parent = nullptr);
 
     // The password re-check of the logged-on operator: masked input dialog,
     // the typed text trimmed and checked against the operator's password.
@@ -53,17 +56,8 @@ public:
     QTimer *Timer1;
 
 public slots:
-    // "会员卡管理"
-    void N3Click();  // card list (TfrmMemCardMgr)
-    void N33Click(); // quick deduction (TfrmCardComsume)
-    void N35Click(); // password re-check, then text messages (TfrmMemSms)
-    void N9Click();  // card recharge and consumption report (TfrmMemCardReport)
-    void N30Click(); // member consumption query (TfrmQueryMemConsume)
     // "销售管理"
     void N13Click(); // sale start, as ToolButton10
-    void N28Click(); // bill query (TfrmQueryAccountUnit)
-    void N12Click(); // daily business report (TfrmAccountReport)
-    void N29Click(); // historical summary (TfrmQueryBusinessSum)
     void N11Click(); // daily closing
     // "库存管理": start the stock programs.
     void N17Click();
@@ -76,19 +70,9 @@ public slots:
     void N36Click();
     void N24Click();
     // "系统管理"
-    void N10Click(); // operators (TfrmOperUserSet)
-    void N14Click(); // business parameters (TfrmSysParameter)
-    void N26Click(); // categories (TfrmMenuTypeSet)
-    void N27Click(); // items (TfrmMenuSet)
-    void N25Click(); // card classes (TfrmMemberCardClass)
-    void N31Click(); // backup
-    void N32Click(); // restore
-    void N37Click(); // password re-check, then opening initialisation (TfrmInitSys)
     void N15Click(); // own password change
     // Tool buttons.
-    void ToolButton5Click();  // as N3
     void ToolButton10Click(); // sale start: a new bill through usp_CreateAccount
-    void ToolButton1Click();  // as N12
     void ToolButton8Click();  // closes the window (ends the program)
 
     void Timer1Timer(); // clock
@@ -99,8 +83,9 @@ private:
     QWidget *BuildMiddle();
     QWidget *BuildBottomBar();
     void FormCreate();
-    bool PasswordMatches(const QString &password);
+    void DisableEntriesWithoutWindow();
     void StartStockProgram(const QString &program, const QString &arguments);
-};
 
-extern TfrmMain *frmMain;
+    TDMod &m_dm;
+    QList<QAction *> m_entriesWithoutWindow;
+};

@@ -1,4 +1,5 @@
 #include "TDMod.h"
+#include "TfrmLogon.h"
 #include "TfrmMain.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -23,7 +24,7 @@ int main(int argc, char *argv[])
     try {
         TDMod dataModule;
         DMod = &dataModule;
-        switch (dataModule.DataModuleCreate()) {
+        switch (dataModule.DataModuleCreate(RunLogonDialog)) {
         case TDMod::StartResult::Ok:
             break;
         case TDMod::StartResult::ConnectionFailed:
@@ -33,12 +34,9 @@ int main(int argc, char *argv[])
             return -1;
         }
 
-        TfrmMain mainWindow;
-        frmMain = &mainWindow;
+        TfrmMain mainWindow(dataModule);
         mainWindow.show();
-        const int code = app.exec();
-        frmMain = nullptr;
-        return code;
+        return app.exec();
     } catch (...) {
         ui::showError(nullptr, ui::currentExceptionText());
         return 1;

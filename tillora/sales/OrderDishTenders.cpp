@@ -98,9 +98,9 @@ void TfrmOrderDish::CheckBox2Click()
     SetTicked(CheckBox3, false);
     Edit2->setValue(restOfDue(*this, Edit2));
     Label14->setText(QStringLiteral("请刷IC卡或输入卡号..."));
-    if (DMod->CanInputCardNo)
+    if (m_dm.Rights().CanInputCardNo)
         Edit3->setEnabled(true);
-    if (DMod->SysOptions.SysOpt_CanUsedReader)
+    if (m_dm.SysOptions().SysOpt_CanUsedReader)
         ReadCardIntoBox();
 }
 

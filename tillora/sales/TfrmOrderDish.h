@@ -5,6 +5,7 @@
 
 class DataGrid;
 struct SettlementTenders;
+class TDMod;
 class NumericEdit;
 class QCheckBox;
 class QKeyEvent;
@@ -31,7 +32,7 @@ namespace ui { class UpDown; }
 class TfrmOrderDish : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmOrderDish(const QString &billNo, QWidget *owner = nullptr);
+    TfrmOrderDish(TDMod &dm, const QString &billNo, QWidget *owner = nullptr);
     ~TfrmOrderDish() override;
 
     // --- window state
@@ -53,7 +54,7 @@ public:
     void RecalcBill();
 
     // Sum of 金额 over the bill's lines (not cancelled) whose item allows the
-    // card discount (read on ADOQuery1).
+    // card discount.
     money::Money DiscountableMoney();
     // The total (edShouldMoney) and the amount due (edFactMoney) as shown.
     money::Money BillTotal() const;
@@ -145,18 +146,16 @@ private:
     void CreateControls();
     QWidget *CreateTenderGroup();
     void CenterOnScreen();
-    void SelectMenu(const QString &sql, const QVariantList &params);
     void ShowChosenItem();
     void FocusCountBox();
-    bool IsGoods(const QString &categoryCode);
     bool StockAllows(const QString &menuId, int count);
     bool AskQuantity(int &count);
     // Settlement side.
     void ConnectSettlement();
     void ForgetCard(); // no card in use; the status line keeps its text
     void ReadCardIntoBox();
-    bool CardRulesAllowSettlement();
     void CommitSettlement(const SettlementTenders &tenders);
 
+    TDMod &m_dm;
     bool m_closing = false;
 };

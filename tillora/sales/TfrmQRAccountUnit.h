@@ -2,16 +2,17 @@
 #include "print/Report.h"
 #include <QObject>
 
+class TDMod;
+
 // The receipt form: two receipt layouts on 72.2 x 94.2 mm paper, printed on
 // the default printer and never shown. PrintMode 0 is the settled bill
-// (QuickRep1: bill fields from DMod->ADOQueryAccountUnit, lines from
-// DMod->ADOQueryPrintConsume_LargessDetail), PrintMode 1 the card recharge
+// (QuickRep1: bill fields from the data module's ADOQueryAccountUnit, lines
+// from its ADOQueryPrintConsume_LargessDetail), PrintMode 1 the card recharge
 // (QuickRep4: the caller writes every value into its labels).
 class TfrmQRAccountUnit : public QObject {
     Q_OBJECT
 public:
-    explicit TfrmQRAccountUnit(QObject *owner);
-    TfrmQRAccountUnit(QObject *owner, int mode);
+    TfrmQRAccountUnit(TDMod &dm, QObject *owner, int mode = 0);
     ~TfrmQRAccountUnit() override;
 
     const int PrintMode;
@@ -59,6 +60,8 @@ private:
     void BuildSalesLayout();
     void BuildRechargeLayout();
     void RemoveCardBlock();
+
+    TDMod &m_dm;
 };
 
 // The receipt form while a caller uses it.

@@ -1,6 +1,7 @@
 #include "SimulatedCardReader.h"
 #include "FrontDeskSettings.h"
 #include "TDMod.h"
+#include "TDModTestAccess.h"
 #include "settings/IniFile.h"
 #include "tagrw32.h"
 #include <QFile>
@@ -65,9 +66,9 @@ void SimulatedCardReader::writeCredentials(const QString &baseDir, const QString
 
 void SimulatedCardReader::configure(TDMod &dm) const
 {
-    dm.ReaderType = 0;
-    dm.ReaderPortIndex = m_port.port_index();
-    dm.ReaderBaud = kBaud;
+    TDModTestAccess::setReaderType(dm, 0);
+    TDModTestAccess::setReaderPortIndex(dm, m_port.port_index());
+    TDModTestAccess::setReaderBaud(dm, kBaud);
 }
 
 void SimulatedCardReader::setAccessPassword(const QByteArray &password)

@@ -1,5 +1,6 @@
 #include "FrontDeskFixture.h"
 #include "patronvault/Database.h"
+#include "patronvault/Operators.h"
 #include "patronvault/Password.h"
 #include <QDir>
 
@@ -26,8 +27,8 @@ void FrontDeskFixture::addOperator(const QString &code, const QString &name, con
 {
     QStringList columns{"员工代码", "员工姓名", "密码", "启用状态"};
     QVariantList values{code, name, patronvault::hashPassword(password), enabled ? 1 : 0};
-    for (const TDMod::RightColumn &r : TDMod::Rights) {
-        columns << QString::fromUtf8(r.column);
+    for (const QString &column : patronvault::operatorRightsColumns()) {
+        columns << column;
         values << (allRights ? 1 : 0);
     }
     QStringList marks;

@@ -1,13 +1,12 @@
 #pragma once
 #include "TDMod.h"
+#include "TDModTestAccess.h"
 #include "money/Money.h"
 #include "ui/testing/RecordingDialogs.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
-// A fresh front desk folder per test: etc/ settings and data/Patronvault.sqlite with
-// the system operator and the operators the test adds; DMod points at a data module on it.
 // An amount as a money column stores it, for statement parameters: 15.5 -> 155000.
 inline QVariant amount(double units)
 {
@@ -21,6 +20,8 @@ inline QVariant units(const QVariant &stored)
     return m ? QVariant(m->toDouble()) : QVariant();
 }
 
+// A fresh front desk folder per test: etc/ settings and data/Patronvault.sqlite with
+// the system operator and the operators the test adds; DMod points at a data module on it.
 class FrontDeskFixture : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -99,12 +99,12 @@ TEST_F(MainWindowActions, TypedOperatorNameIsIgnoredTheRowNameReachesTheLogAndTh
         QTest::keyClicks(f->EditPassword, "1234");
         f->ImageOK->click();
     });
-    ASSERT_EQ(dm->DataModuleCreate(), TDMod::StartResult::Ok);
-    EXPECT_EQ(dm->UserID, "000001");
-    EXPECT_EQ(dm->UserName, "王丽");
+    ASSERT_EQ(dm->DataModuleCreate(RunLogonDialog), TDMod::StartResult::Ok);
+    EXPECT_EQ(dm->UserID(), "000001");
+    EXPECT_EQ(dm->UserName(), "王丽");
     EXPECT_EQ(scalar("select user_id || ' ' || user_name from operator_log").toString(), "000001 王丽");
 
-    window = std::make_unique<TfrmMain>();
+    window = std::make_unique<TfrmMain>(*dm);
     EXPECT_EQ(window->Label2->text(), "王丽(000001)");
     startSale(*window, true);
     EXPECT_EQ(scalar("select 收银员代码 || ' ' || 收银员姓名 from T_帐单库").toString(), "000001 王丽");
@@ -140,11 +140,11 @@ TEST_F(MainWindowActions, BillNumberOfBlanksCountsAsNoNumber)
         call.setOut("@AccountNo", QString(15, u' '));
         return 0;
     };
-    dm->ADOConnection.setProcedures(&procs);
+    dm->ADOConnection().setProcedures(&procs);
     w.ToolButton10->click();
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().text, "上一工作日未进行营业汇总,请先营业汇总,再继续操作!!!");
-    dm->ADOConnection.setProcedures(&patronvault::procedures());
+    dm->ADOConnection().setProcedures(&patronvault::procedures());
 }
 
 class MainWindowClosing : public MainWindowFixture {

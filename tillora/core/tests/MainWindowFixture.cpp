@@ -4,6 +4,7 @@
 #include <QToolButton>
 #include "TfrmInput.h"
 #include "TfrmLogon.h"
+#include "patronvault/Operators.h"
 #include "ui/ClickableImage.h"
 #include "ui/testing/ModalDriver.h"
 #include <QComboBox>
@@ -27,8 +28,7 @@ void MainWindowFixture::TearDown()
 
 void MainWindowFixture::setRights(const QString &code, bool all, const QStringList &columns)
 {
-    for (const TDMod::RightColumn &r : TDMod::Rights) {
-        const QString column = QString::fromUtf8(r.column);
+    for (const QString &column : patronvault::operatorRightsColumns()) {
         exec(QString("update T_收银员 set %1 = ? where 员工代码 = ?").arg(column),
              {all || columns.contains(column) ? 1 : 0, code});
     }
@@ -48,8 +48,8 @@ TfrmMain &MainWindowFixture::start(const QString &code, const QString &password)
         QTest::keyClicks(f->EditPassword, password);
         f->ImageOK->click();
     });
-    EXPECT_EQ(dm->DataModuleCreate(), TDMod::StartResult::Ok);
-    window = std::make_unique<TfrmMain>();
+    EXPECT_EQ(dm->DataModuleCreate(RunLogonDialog), TDMod::StartResult::Ok);
+    window = std::make_unique<TfrmMain>(*dm);
     return *window;
 }
 

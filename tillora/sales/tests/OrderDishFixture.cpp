@@ -16,12 +16,11 @@ void OrderDishFixture::SetUp()
 {
     FrontDeskFixture::SetUp();
     TDMod &module = openDataModule();
-    patronvault::insertDemoData(module.ADOConnection, "1234", QDate::currentDate());
-    module.UserID = patronvault::kDemoCashierCode;
-    module.UserName = patronvault::kDemoCashierName;
-    ASSERT_TRUE(module.LoadSysOptions(module.SysOptions));
+    patronvault::insertDemoData(module.ADOConnection(), "1234", QDate::currentDate());
+    TDModTestAccess::setOperator(module, patronvault::kDemoCashierCode, patronvault::kDemoCashierName);
+    ASSERT_TRUE(module.LoadSysOptions(TDModTestAccess::options(module)));
     exec("insert into T_帐单库 (帐单号, 查询日期, 收银员代码, 收银员姓名, 帐单状态代码) values (?, ?, ?, ?, 0)",
-         {kBill, QDate::currentDate().toString("yyyy-MM-dd"), module.UserID, module.UserName});
+         {kBill, QDate::currentDate().toString("yyyy-MM-dd"), module.UserID(), module.UserName()});
 }
 
 void OrderDishFixture::TearDown()
@@ -32,7 +31,7 @@ void OrderDishFixture::TearDown()
 
 TfrmOrderDish &OrderDishFixture::openScreen()
 {
-    form = std::make_unique<TfrmOrderDish>(kBill);
+    form = std::make_unique<TfrmOrderDish>(*dm, kBill);
     form->show();
     QApplication::setActiveWindow(form.get());
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));

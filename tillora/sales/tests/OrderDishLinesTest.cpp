@@ -80,7 +80,7 @@ TEST_F(OrderDishLines, TheStockCheckComparesTheQuantityWithTheStockOfTheFrontDes
         SCOPED_TRACE(c.why);
         exec("delete from T_消费明细库");
         boxes.clear();
-        dm->SysOptions.SysOpt_CanUsedStore = c.storeUsed;
+        TDModTestAccess::options(*dm).SysOpt_CanUsedStore = c.storeUsed;
         if (c.stock)
             setStock("0302", c.stock);
         else

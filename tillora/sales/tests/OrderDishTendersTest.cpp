@@ -116,7 +116,7 @@ TEST_F(OrderDishTenders, TheCardBoxPromptsAndOpensTheNumberBoxOnlyForOperatorsWi
     EXPECT_FALSE(f.Edit2->isEnabled()) << "only a stored-value card opens the card amount";
 
     click(f.CheckBox2);
-    dm->CanInputCardNo = false;
+    TDModTestAccess::rights(*dm).CanInputCardNo = false;
     click(f.CheckBox2);
     EXPECT_FALSE(f.Edit3->isEnabled());
     EXPECT_EQ(f.Label14->text(), "请刷IC卡或输入卡号...");

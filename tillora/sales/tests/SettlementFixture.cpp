@@ -9,9 +9,9 @@
 void SettlementFixture::SetUp()
 {
     OrderDishFixture::SetUp();
-    dm->CanInputCardNo = true;
-    dm->SysOptions.SysOpt_CanUsedReader = false;
-    dm->SysOptions.SysOpt_CanPrintPayAcc = false;
+    TDModTestAccess::rights(*dm).CanInputCardNo = true;
+    TDModTestAccess::options(*dm).SysOpt_CanUsedReader = false;
+    TDModTestAccess::options(*dm).SysOpt_CanPrintPayAcc = false;
 }
 
 void SettlementFixture::addSetMenus()

@@ -43,9 +43,9 @@ protected:
     // Fills the two data sets as the settlement does and creates the form.
     std::unique_ptr<TfrmQRAccountUnit> salesForm()
     {
-        FillBillHeader(*dm, kBill);
-        FillBillLines(*dm, kBill, BillTables::Today);
-        return std::make_unique<TfrmQRAccountUnit>(nullptr);
+        dm->FillBillHeader(kBill);
+        dm->FillBillLines(kBill, BillTables::Today);
+        return std::make_unique<TfrmQRAccountUnit>(*dm, nullptr);
     }
 
     print::testing::RecordingPrinter printer;

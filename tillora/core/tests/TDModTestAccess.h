@@ -1,0 +1,14 @@
+#pragma once
+#include "TDMod.h"
+
+// Sets up the data module's operator, rights, options and reader settings for
+// a test without going through log-on and start-up. Only tests link it.
+class TDModTestAccess {
+public:
+    static void setOperator(TDMod &dm, const QString &code, const QString &name) { dm.SetOperator(code, name); }
+    static OperatorRights &rights(TDMod &dm) { return dm.m_rights; }
+    static TSysOptions &options(TDMod &dm) { return dm.m_sysOptions; }
+    static void setReaderType(TDMod &dm, int type) { dm.m_readerType = type; }
+    static void setReaderPortIndex(TDMod &dm, int portIndex) { dm.m_readerPortIndex = portIndex; }
+    static void setReaderBaud(TDMod &dm, int baud) { dm.m_readerBaud = baud; }
+};
