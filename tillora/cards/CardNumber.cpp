@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+namespace tillora {
+
 namespace {
 
 // Block 9 holds the card number in bytes 0 to 5, then ten 0x01 bytes. A shorter
@@ -76,3 +78,5 @@ int WriteRFCardNo(const CardReaderSecrets &secrets, int portIndex, int baud, boo
         return rf_write(handle, kCardNoBlock, block.data());
     });
 }
+
+} // namespace tillora

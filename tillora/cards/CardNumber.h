@@ -4,6 +4,8 @@
 
 #include "CardReaderTransaction.h"
 
+namespace tillora {
+
 // The member card number on the card (sector 2, block 9, key A): the front
 // desk's only access to the card reader. Each call opens the port, works on the
 // card present and closes the port. The callers pass the sector key and the
@@ -18,3 +20,5 @@ int ReadRFCardNo(const CardReaderSecrets &secrets, int portIndex, int baud, bool
 int WriteCardNo(const CardReaderSecrets &secrets, int readerType, int portIndex, int baud, bool beep, const QString &cardNo,
                 std::uint32_t &cardSerial);
 int WriteRFCardNo(const CardReaderSecrets &secrets, int portIndex, int baud, bool beep, const QString &cardNo, std::uint32_t &cardSerial);
+
+} // namespace tillora

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+namespace tillora {
+
 namespace {
 
 constexpr unsigned char kKeyModeA = 0;
@@ -84,3 +86,5 @@ int RunCardReaderTransaction(const CardReaderSecrets &readerSecrets, int portInd
     rf_exit(handle);
     return 0;
 }
+
+} // namespace tillora

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace tillora {
+
 // The reader's secrets, from the front desk's settings: the sector key (key A
 // of sector 2, 12 hexadecimal digits) and the reader access password (at most 15 bytes).
 struct CardReaderSecrets {
@@ -21,3 +23,5 @@ struct CardReaderSecrets {
 // bytes fails before the port is opened.
 int RunCardReaderTransaction(const CardReaderSecrets &secrets, int portIndex, int baud, bool beep, std::uint32_t &cardSerial,
                              const std::function<std::int16_t(std::int32_t handle)> &blockAccess);
+
+} // namespace tillora

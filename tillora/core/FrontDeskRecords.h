@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tillora {
+
 // The values the data module's operations take and return.
 
 // An operator the log-on dialog lists.
@@ -99,3 +101,5 @@ struct ReceiptCard {
 
 // The tables a bill's lines are read from.
 enum class BillTables { Today, History };
+
+} // namespace tillora

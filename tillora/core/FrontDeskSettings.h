@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+namespace tillora {
+
 // Settings files of the front desk, in etc/ beside the program:
 //  - DBConnSrv.ini: [SQLServerCfg] SQLServerName (the database server; "(local)"
 //    is the embedded database). The first start writes the default.
@@ -20,3 +22,5 @@ struct FrontDeskSettings {
     static QString serverSettingsFile(const QString &baseDir);
     static QString credentialsFile(const QString &baseDir);
 };
+
+} // namespace tillora

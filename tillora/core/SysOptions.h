@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+namespace tillora {
+
 // The business options: one row of T_经营参数, read once at start-up.
 struct TSysOptions {
     QString SysOpt_CompanyName;
@@ -20,3 +22,5 @@ struct TSysOptions {
     QString SysOpt_PriceMode;
     bool SysOpt_CanUsedSms = false;
 };
+
+} // namespace tillora

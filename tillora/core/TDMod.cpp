@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+namespace tillora {
+
 TDMod *DMod = nullptr;
 
 bool OperatorRights::*const OperatorRights::Flags[15] = {
@@ -232,3 +234,5 @@ void TDMod::ADOQueryMenuTypeAfterScroll(db::Dataset &dataset)
     ADOQueryMenu.setParamValues({dataset.fieldByName("菜类代码")});
     ADOQueryMenu.open();
 }
+
+} // namespace tillora

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+namespace tillora {
+
 // The front desk's data module and its one door to the database: the
 // connection, the named data sets that forms show, and the operations the
 // forms call with values in and values out. The logged-on operator, the rights,
@@ -173,3 +175,5 @@ private:
 };
 
 extern TDMod *DMod;
+
+} // namespace tillora

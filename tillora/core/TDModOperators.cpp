@@ -2,6 +2,9 @@
 #include "TDMod.h"
 #include "patronvault/Operators.h"
 #include "patronvault/Password.h"
+#include <iterator>
+
+namespace tillora {
 
 bool TDMod::IsSystemOperator() const
 {
@@ -32,8 +35,8 @@ bool TDMod::LogOn(const QString &code, const QString &password)
     if (rows < 1 || !patronvault::verifyPassword(password, q.asString("密码")))
         return false;
     const QStringList &columns = patronvault::operatorRightsColumns();
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        m_rights.*(OperatorRights::Flags[i]) = q.asBoolean(columns[i]);
+    for (qsizetype i = 0; i < qsizetype(std::size(OperatorRights::Flags)); ++i)
+        m_rights.*(OperatorRights::Flags[i]) = q.asBoolean(columns.at(i));
     return true;
 }
 
@@ -73,3 +76,5 @@ void TDMod::SysInitialize()
     m_sysInitialize.close();
     m_sysInitialize.execProc();
 }
+
+} // namespace tillora

@@ -1,6 +1,8 @@
 // The data module's operations for receipts: the receipt texts and the data sets a receipt prints.
 #include "TDMod.h"
 
+namespace tillora {
+
 ReceiptTexts TDMod::ReadReceiptTexts()
 {
     ReceiptTexts texts;
@@ -46,3 +48,5 @@ std::optional<ReceiptCard> TDMod::ReceiptCardOf(const QString &cardNo)
         card.kind = q.asString(QStringLiteral("会员卡类型"));
     return card;
 }
+
+} // namespace tillora

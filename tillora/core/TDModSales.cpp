@@ -4,6 +4,8 @@
 #include "patronvault/FrontDesk.h"
 #include "patronvault/SettlementRules.h"
 
+namespace tillora {
+
 namespace {
 
 const QString kGoodsClass = QStringLiteral("02");
@@ -202,3 +204,5 @@ int TDMod::CommitOrderDish(const QString &accountNo, money::Money billTotal, con
     proc.execProc();
     return proc.returnValue();
 }
+
+} // namespace tillora

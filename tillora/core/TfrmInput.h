@@ -8,6 +8,8 @@ class QPushButton;
 class QWidget;
 namespace ui { class UpDown; }
 
+namespace tillora {
+
 // The front desk's small modal entry box ("输入筐"). Callers set the caption and
 // Label, put it in one of its modes, run exec() and read the result.
 class TfrmInput : public QDialog {
@@ -42,3 +44,5 @@ private:
     void BtnClearClick();
     QLineEdit *maskedTarget() const; // the masked box the digit pad writes into, if any
 };
+
+} // namespace tillora

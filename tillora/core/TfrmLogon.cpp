@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace tillora {
+
 namespace {
 
 const char *const kWrongPassword = "用户不存在或密码不正确！请核对。";
@@ -200,3 +202,5 @@ bool RunLogonDialog(TDMod &dm)
     TfrmLogon logon(dm);
     return logon.exec() != TfrmLogon::Rejected;
 }
+
+} // namespace tillora

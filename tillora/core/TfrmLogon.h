@@ -5,8 +5,11 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
-class TDMod;
 namespace ui { class ClickableImage; }
+
+namespace tillora {
+
+class TDMod;
 
 // The log-on dialog ("系统登陆"): pick an operator, type the password; on success
 // the data module holds the operator's code, the name from the operator's row
@@ -43,3 +46,5 @@ private:
 
 // The log-on step of start-up: shows the dialog modally; false when the operator gave up.
 bool RunLogonDialog(TDMod &dm);
+
+} // namespace tillora

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace tillora {
+
 namespace {
 
 // The middle panel's colour 6710886 (0x666666).
@@ -296,3 +298,5 @@ void TfrmMain::Timer1Timer()
     LabelClock->setText(QTime::currentTime().toString("HH:mm:ss"));
     LabelDate->setText(locale.toString(today, QLocale::ShortFormat) + " " + locale.toString(today, "dddd"));
 }
+
+} // namespace tillora

@@ -2,13 +2,16 @@
 #include <QMainWindow>
 
 class QAction;
-class TDMod;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
 class QToolButton;
 class QWidget;
+
+namespace tillora {
+
+class TDMod;
 
 // The front desk's main window: menus and tool buttons enabled by the
 // operator's rights and the business options, the operator and log-on time,
@@ -89,3 +92,5 @@ private:
     TDMod &m_dm;
     QList<QAction *> m_entriesWithoutWindow;
 };
+
+} // namespace tillora

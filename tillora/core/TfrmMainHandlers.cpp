@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace tillora {
+
 bool TfrmMain::CheckOperatorPassword()
 {
     TfrmInput input(this);
@@ -144,3 +146,5 @@ void TfrmMain::ToolButton8Click()
 {
     close();
 }
+
+} // namespace tillora

@@ -22,19 +22,19 @@ int main(int argc, char *argv[])
     ui::Application app(argc, argv);
     app.setApplicationName("Tillora");
     try {
-        TDMod dataModule;
-        DMod = &dataModule;
-        switch (dataModule.DataModuleCreate(RunLogonDialog)) {
-        case TDMod::StartResult::Ok:
+        tillora::TDMod dataModule;
+        tillora::DMod = &dataModule;
+        switch (dataModule.DataModuleCreate(tillora::RunLogonDialog)) {
+        case tillora::TDMod::StartResult::Ok:
             break;
-        case TDMod::StartResult::ConnectionFailed:
+        case tillora::TDMod::StartResult::ConnectionFailed:
             reportStartFailure(dataModule.ConnectionError());
             return -1;
-        case TDMod::StartResult::LogonCancelled:
+        case tillora::TDMod::StartResult::LogonCancelled:
             return -1;
         }
 
-        TfrmMain mainWindow(dataModule);
+        tillora::TfrmMain mainWindow(dataModule);
         mainWindow.show();
         return app.exec();
     } catch (...) {

@@ -10,6 +10,9 @@ class QLabel;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
+
+namespace tillora {
+
 class TfrmRepPreview;
 
 // Base of the front desk's report forms: a top bar with the report's choice
@@ -75,3 +78,5 @@ private:
     QList<db::DatasetModel::Column> m_columns;
     QPointer<TfrmRepPreview> m_preview;
 };
+
+} // namespace tillora

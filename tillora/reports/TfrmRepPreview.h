@@ -7,6 +7,8 @@ class QToolBar;
 class QToolButton;
 namespace print { class ReportPreview; }
 
+namespace tillora {
+
 // The preview frame of the report forms: a tool bar with page and zoom buttons
 // and printer set-up over the prepared pages of a report.
 class TfrmRepPreview : public QFrame {
@@ -28,3 +30,5 @@ public:
     QAction *actZoomOut;      // zoom - 10 percent
     QAction *actPrintSetup;   // set-up dialog of the preview's printer
 };
+
+} // namespace tillora

@@ -2,6 +2,8 @@
 #include "db/DatasetModel.h"
 #include <QTableView>
 
+namespace tillora {
+
 // A read-only, whole-row grid over a data set: the grid's current row and the
 // data set's cursor follow each other, so the row a cashier picks is the data
 // set's current row and a data set opened anew shows its first row picked.
@@ -27,3 +29,5 @@ private:
     db::DatasetModel *m_model;
     bool m_following = false;
 };
+
+} // namespace tillora

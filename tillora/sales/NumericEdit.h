@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <optional>
 
+namespace tillora {
+
 // An amount box: holds an amount typed or set, shown with the display format
 // "#.00" (two decimals, no leading zero before the point: 0 shows ".00").
 // Typing is limited to a sign, digits and one decimal point; the text is
@@ -27,3 +29,5 @@ public:
 protected:
     void focusOutEvent(QFocusEvent *event) override;
 };
+
+} // namespace tillora

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace tillora {
+
 namespace {
 
 const int kCardNumberLength = 6;
@@ -86,3 +88,5 @@ void TfrmOrderDish::Edit3Exit()
     SetTicked(CheckBox2, false);
     ForgetCard();
 }
+
+} // namespace tillora

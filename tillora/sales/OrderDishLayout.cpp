@@ -20,6 +20,8 @@
 
 #include "TDMod.h"
 
+namespace tillora {
+
 namespace {
 
 QLabel *caption(const QString &text, QWidget *parent)
@@ -271,3 +273,5 @@ QWidget *TfrmOrderDish::CreateTenderGroup()
     layout->addStretch();
     return group;
 }
+
+} // namespace tillora

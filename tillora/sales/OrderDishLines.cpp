@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace tillora {
+
 namespace {
 
 const int kMaxLines = 12;
@@ -158,3 +160,5 @@ void TfrmOrderDish::ToolButton5Click()
     m_dm.DeleteBillLine(lines.fieldByName(QStringLiteral("ID")));
     RecalcBill();
 }
+
+} // namespace tillora

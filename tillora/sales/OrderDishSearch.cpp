@@ -9,6 +9,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace tillora {
+
 namespace {
 
 const QString kAllCategories = QStringLiteral("所有菜类");
@@ -148,3 +150,5 @@ void TfrmOrderDish::DBGridMenuDblClick()
 {
     BtnAdd->click();
 }
+
+} // namespace tillora

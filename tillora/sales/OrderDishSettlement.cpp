@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+namespace tillora {
+
 namespace {
 
 void refuse(QWidget *owner, const QString &text)
@@ -102,3 +104,5 @@ void TfrmOrderDish::CommitSettlement(const SettlementTenders &t)
     }
     accept();
 }
+
+} // namespace tillora

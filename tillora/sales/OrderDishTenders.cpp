@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+namespace tillora {
+
 namespace {
 
 // What the other amount boxes leave of the amount due.
@@ -128,3 +130,5 @@ void TfrmOrderDish::CheckBox5Click()
 {
     tenderClicked(*this, CheckBox5, Edit5);
 }
+
+} // namespace tillora

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace tillora {
+
 using money::Money;
 
 Money TfrmOrderDish::DiscountableMoney()
@@ -64,3 +66,5 @@ void TfrmOrderDish::RecalcBill()
     m_dm.ADOQueryConsume.close();
     m_dm.ADOQueryConsume.open();
 }
+
+} // namespace tillora

@@ -4,6 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace tillora {
+
 namespace {
 
 struct CopySuffixes {
@@ -74,3 +76,5 @@ void PrintBillReceipt(TDMod &dm, QObject *owner, ReceiptKind kind, const QString
     dm.FillBillLines(billNo, kind == ReceiptKind::BillReprint ? tables : BillTables::Today);
     PrintReceipt(dm, owner, kind);
 }
+
+} // namespace tillora

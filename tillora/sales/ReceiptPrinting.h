@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+namespace tillora {
+
 class TDMod;
 class TfrmQRAccountUnit;
 
@@ -32,3 +34,5 @@ void PrintReceipt(TDMod &dm, QObject *owner, ReceiptKind kind,
 // and fills the lines from the tables given. Then PrintReceipt.
 void PrintBillReceipt(TDMod &dm, QObject *owner, ReceiptKind kind, const QString &billNo,
                       BillTables tables = BillTables::Today);
+
+} // namespace tillora

@@ -2,6 +2,8 @@
 #include "MemberCardKinds.h"
 #include "patronvault/SettlementRules.h"
 
+namespace tillora {
+
 using money::Money;
 
 namespace {
@@ -113,3 +115,5 @@ QString settlementResultMessage(int code)
     default: return QStringLiteral("未知错误");
     }
 }
+
+} // namespace tillora

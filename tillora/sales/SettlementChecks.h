@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tillora {
+
 // The sales screen's checks before it settles a bill (" 落单 "), in their
 // fixed order, as a plain function of the bill, the card and the tender boxes.
 // usp_CommitOrderDish checks the money again as the database's own guard.
@@ -70,3 +72,5 @@ SettlementCheck checkSettlement(const SettlementBill &bill, const SettlementCard
 // The message for a result of usp_CommitOrderDish other than 0 (and for the
 // screen's own -9 and -10).
 QString settlementResultMessage(int code);
+
+} // namespace tillora

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+namespace tillora {
+
 TfrmOrderDish::TfrmOrderDish(TDMod &dm, const QString &billNo, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
     , AccountNo(billNo)
@@ -176,3 +178,5 @@ bool TfrmOrderDish::eventFilter(QObject *watched, QEvent *event)
         TreeViewMenuTypeClick();
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace tillora

@@ -3,10 +3,6 @@
 #include <QDialog>
 #include <QString>
 
-class DataGrid;
-struct SettlementTenders;
-class TDMod;
-class NumericEdit;
 class QCheckBox;
 class QKeyEvent;
 class QLabel;
@@ -17,6 +13,13 @@ class QTreeWidget;
 class QTreeWidgetItem;
 namespace db { class DatasetModel; }
 namespace ui { class UpDown; }
+
+namespace tillora {
+
+class DataGrid;
+struct SettlementTenders;
+class TDMod;
+class NumericEdit;
 
 // The sales screen ("商品销售"): builds one open bill. The main window opens a
 // bill (usp_CreateAccount), constructs the screen with its number and runs it
@@ -159,3 +162,5 @@ private:
     TDMod &m_dm;
     bool m_closing = false;
 };
+
+} // namespace tillora

@@ -2,6 +2,8 @@
 #include "TDMod.h"
 #include "print/Printing.h"
 
+namespace tillora {
+
 TfrmQRAccountUnit *frmQRAccountUnit = nullptr;
 
 const QString TfrmQRAccountUnit::AccountUnitData = QStringLiteral("ADOQueryAccountUnit");
@@ -220,3 +222,5 @@ void TfrmQRAccountUnit::Print()
 {
     print::printDirect(PrepareLayout());
 }
+
+} // namespace tillora

@@ -2,6 +2,8 @@
 #include "print/Report.h"
 #include <QObject>
 
+namespace tillora {
+
 class TDMod;
 
 // The receipt form: two receipt layouts on 72.2 x 94.2 mm paper, printed on
@@ -66,3 +68,5 @@ private:
 
 // The receipt form while a caller uses it.
 extern TfrmQRAccountUnit *frmQRAccountUnit;
+
+} // namespace tillora

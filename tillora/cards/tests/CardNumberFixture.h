@@ -4,6 +4,8 @@
 #include "SimulatedCardReader.h"
 #include <QByteArray>
 
+namespace tillora {
+
 // A front desk whose reader settings match the simulated reader on COM3; the
 // routines are called the way the forms call them, with the data module's reader values.
 class CardNumberTest : public FrontDeskFixture {
@@ -51,3 +53,5 @@ protected:
     QString cardNo = kUntouchedNumber;
     std::uint32_t serial = kUntouchedSerial;
 };
+
+} // namespace tillora

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
+namespace tillora {
+
 namespace {
 
 enum class Call { Read, Write };
@@ -248,3 +250,5 @@ TEST_F(CardNumberTest, LowerCaseKeyAndShortPasswordAreUsedAsWritten)
     EXPECT_EQ(frames.front().data,
               (std::vector<std::uint8_t>{'B', 'a', 'r', '-', '7', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'B' ^ 'a' ^ 'r' ^ '-' ^ '7'}));
 }
+
+} // namespace tillora

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace tillora {
+
 const QString SimulatedCardReader::kSectorKey = QStringLiteral("A0A1A2A3A4A5");
 const QString SimulatedCardReader::kAccessPassword = QStringLiteral("Tillora-Reader1");
 
@@ -123,3 +125,5 @@ bool SimulatedCardReader::portFree() const
     rf_exit(handle);
     return true;
 }
+
+} // namespace tillora

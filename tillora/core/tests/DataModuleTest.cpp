@@ -1,5 +1,7 @@
 #include "FrontDeskFixture.h"
 
+namespace tillora {
+
 class DataModule : public FrontDeskFixture {
 protected:
     void SetUp() override
@@ -69,3 +71,5 @@ TEST_F(DataModule, NamedTablesAndServicesOpenOnTheirTables)
     dm->ADOTableSysPare.open();
     EXPECT_TRUE(dm->ADOTableSysPare.hasField("商品执行单价"));
 }
+
+} // namespace tillora

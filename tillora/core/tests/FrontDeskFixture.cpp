@@ -4,6 +4,8 @@
 #include "patronvault/Password.h"
 #include <QDir>
 
+namespace tillora {
+
 void FrontDeskFixture::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
@@ -54,3 +56,5 @@ TDMod &FrontDeskFixture::openDataModule()
     EXPECT_TRUE(dm->OpenConnection());
     return *dm;
 }
+
+} // namespace tillora

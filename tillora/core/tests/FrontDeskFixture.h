@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace tillora {
+
 // An amount as a money column stores it, for statement parameters: 15.5 -> 155000.
 inline QVariant amount(double units)
 {
@@ -44,3 +46,5 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<db::Connection> m_conn;
 };
+
+} // namespace tillora

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tillora {
+
 using ui::testing::onNextModal;
 
 namespace {
@@ -251,3 +253,5 @@ TEST_F(Logon, CancelledPasswordDialogChangesNothing)
     dm->DataModuleCreate(RunLogonDialog);
     EXPECT_TRUE(patronvault::verifyPassword("4321", scalar("select 密码 from T_收银员 where 员工代码 = '000002'").toString()));
 }
+
+} // namespace tillora

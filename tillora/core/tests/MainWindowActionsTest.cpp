@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tillora {
+
 using ui::testing::onNextModal;
 
 namespace {
@@ -304,3 +306,5 @@ TEST_F(OwnPasswordChange, StoresTheNewPasswordAsAHash)
     EXPECT_FALSE(passwordIs("1234"));
     EXPECT_TRUE(patronvault::isPasswordHash(scalar("select 密码 from T_收银员 where 员工代码 = '000001'").toString()));
 }
+
+} // namespace tillora

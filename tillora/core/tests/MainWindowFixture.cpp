@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tillora {
+
 void MainWindowFixture::SetUp()
 {
     FrontDeskFixture::SetUp();
@@ -78,3 +80,5 @@ QString MainWindowFixture::startSale(TfrmMain &w, bool keep)
     w.ToolButton10->click();
     return accountNo;
 }
+
+} // namespace tillora

@@ -3,6 +3,8 @@
 #include "TfrmMain.h"
 #include <memory>
 
+namespace tillora {
+
 // A front desk started and logged on through the log-on dialog, with its main
 // window. The cashier 000001 王丽 (password "1234") and a business parameters
 // row exist; tests set rights and options before starting.
@@ -26,3 +28,5 @@ protected:
 
     std::unique_ptr<TfrmMain> window;
 };
+
+} // namespace tillora

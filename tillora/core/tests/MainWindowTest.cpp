@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <set>
 
+namespace tillora {
+
 namespace {
 
 // Entry names whose action or tool button is enabled.
@@ -262,3 +264,5 @@ TEST_F(MainWindow, ExitButtonClosesTheWindowWithoutAsking)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(boxes.count(), 0);
 }
+
+} // namespace tillora

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace tillora {
+
 using ui::testing::onNextModal;
 
 class Startup : public FrontDeskFixture {
@@ -331,3 +333,5 @@ TEST_F(Startup, OptionValuesAreReadFromTheRow)
     EXPECT_EQ(dm->ReaderBaud(), 19200);
     EXPECT_EQ(dm->ReaderType(), 1);
 }
+
+} // namespace tillora

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tillora {
+
 namespace {
 
 const char *const kPrograms[] = {"Receivebook", "Issuebook", "Levelsbook", "Linesbook", "Totalsbook", "Tallybook"};
@@ -106,3 +108,5 @@ TEST_F(StockProgramStart, MissingProgramStartsNothingAndSaysNothing)
     EXPECT_TRUE(startProgramInFolder(baseDir(), "Linesbook", " 00001  0 0 1 "));
     EXPECT_EQ(started(1), QStringList{"Linesbook|" + QDir(baseDir()).canonicalPath() + "|00001|0|0|1"});
 }
+
+} // namespace tillora

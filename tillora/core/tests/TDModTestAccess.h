@@ -1,6 +1,8 @@
 #pragma once
 #include "TDMod.h"
 
+namespace tillora {
+
 // Sets up the data module's operator, rights, options and reader settings for
 // a test without going through log-on and start-up. Only tests link it.
 class TDModTestAccess {
@@ -12,3 +14,5 @@ public:
     static void setReaderPortIndex(TDMod &dm, int portIndex) { dm.m_readerPortIndex = portIndex; }
     static void setReaderBaud(TDMod &dm, int baud) { dm.m_readerBaud = baud; }
 };
+
+} // namespace tillora

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace tillora {
+
 class OrderDishCardReader : public SettlementFixture {
 protected:
     void SetUp() override
@@ -107,3 +109,5 @@ TEST_F(OrderDishCardReader, WithoutTheRightToTypeTheBoxStaysClosedButTakesTheCar
     EXPECT_TRUE(form->CardValid);
     EXPECT_EQ(form->Label20->text(), "储值卡");
 }
+
+} // namespace tillora

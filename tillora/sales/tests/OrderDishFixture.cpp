@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tillora {
+
 void OrderDishFixture::SetUp()
 {
     FrontDeskFixture::SetUp();
@@ -157,3 +159,5 @@ void OrderDishFixture::addCatalogueItem(const QString &code, const QString &name
          "启用允许打折, 启用允许赠送, 启用状态) values (?, ?, '', ?, '个', ?, ?, ?, ?, ?, 0, 1)",
          {code, name, code.left(2), amount(price), amount(price), amount(price), amount(price), discountable ? 1 : 0});
 }
+
+} // namespace tillora

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tillora {
+
 namespace {
 
 const QString kConfirm = QStringLiteral("是否【确认】落单？");
@@ -157,3 +159,5 @@ TEST_F(OrderDishMoney, TheDatabaseRefusesWhatTheScreenLetThrough)
         EXPECT_TRUE(form->ToolButton1->isEnabled());
     }
 }
+
+} // namespace tillora

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QToolButton>
 
+namespace tillora {
+
 class OrderDishReceipt : public SettlementFixture {
 protected:
     void SetUp() override
@@ -87,3 +89,5 @@ TEST_F(OrderDishReceipt, APrintingErrorStillClosesTheSettledBill)
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(billState(), 1);
 }
+
+} // namespace tillora

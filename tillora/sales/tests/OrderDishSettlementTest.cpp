@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <functional>
 
+namespace tillora {
+
 namespace {
 
 const QString kConfirm = QStringLiteral("是否【确认】落单？");
@@ -359,3 +361,5 @@ TEST_F(OrderDishSettlement, ADatabaseErrorLeavesTheBillOpenAndTheButtonsUsable)
     pressSettle();
     expectSettled();
 }
+
+} // namespace tillora

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace tillora {
+
 // A bill of 100 on a discountable item and 50 on one that is not.
 class OrderDishTenders : public SettlementFixture {
 protected:
@@ -145,3 +147,5 @@ TEST_F(OrderDishTenders, UntickingTheCardBoxForgetsTheCardAndPutsTheTotalInTheCa
     EXPECT_DOUBLE_EQ(f.Edit1->value().toDouble(), 150);
     EXPECT_EQ(f.Label14->text(), "会员卡正常") << "the status line keeps its text";
 }
+
+} // namespace tillora

@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+namespace tillora {
+
 namespace {
 
 QStringList topLevelTexts(QTreeWidget *tree)
@@ -247,3 +249,5 @@ TEST_F(OrderDishWindow, WorksOnABillOpenedByTheDatabase)
     EXPECT_EQ(scalar("select count(*) from T_帐单库 where 帐单号 = ?", {billNo}).toInt(), 0);
     EXPECT_EQ(scalar("select count(*) from T_消费明细库 where 帐单号 = ?", {billNo}).toInt(), 0);
 }
+
+} // namespace tillora

@@ -1,6 +1,8 @@
 #include "SettlementChecks.h"
 #include <gtest/gtest.h>
 
+namespace tillora {
+
 using money::Money;
 using Outcome = SettlementCheck::Outcome;
 
@@ -108,3 +110,5 @@ TEST(SettlementChecks, FirstRefusalOrTheQuestionsInTheScreensOrder)
         }
     }
 }
+
+} // namespace tillora

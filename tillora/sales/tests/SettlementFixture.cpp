@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tillora {
+
 void SettlementFixture::SetUp()
 {
     OrderDishFixture::SetUp();
@@ -95,3 +97,5 @@ double SettlementFixture::cardBalance(const QString &cardNo)
 {
     return units(scalar("select 余额 from T_会员卡信息 where 会员卡编号 = ?", {cardNo})).toDouble();
 }
+
+} // namespace tillora

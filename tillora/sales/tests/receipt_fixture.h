@@ -4,6 +4,8 @@
 #include "TfrmQRAccountUnit.h"
 #include "print/testing/RecordingPrinter.h"
 
+namespace tillora {
+
 // A front desk database with the business parameters, two card classes and a
 // settled bill 202403090000042 of cashier 000001; lines and card are added per test.
 class ReceiptFixture : public FrontDeskFixture {
@@ -50,3 +52,5 @@ protected:
 
     print::testing::RecordingPrinter printer;
 };
+
+} // namespace tillora

@@ -1,5 +1,7 @@
 #include "receipt_fixture.h"
 
+namespace tillora {
+
 namespace {
 
 using Receipt = ReceiptFixture;
@@ -181,3 +183,5 @@ TEST_F(Receipt, ConstructorsKeepTheModeAndTheRechargeModeReadsNoData)
 }
 
 } // namespace
+
+} // namespace tillora

@@ -4,6 +4,8 @@
 #include "receipt_fixture.h"
 #include <QPrinterInfo>
 
+namespace tillora {
+
 namespace {
 
 using ReceiptPrint = ReceiptFixture;
@@ -159,3 +161,5 @@ TEST_F(ReceiptPrint, PdfOfAReceiptKeepsChineseAndThePaperWidth)
 }
 
 } // namespace
+
+} // namespace tillora
