@@ -133,10 +133,12 @@ public:
 private:
     db::Connection m_connection; // before the data sets: they close on it when they go
 
-public:
+    // The general queries of RunSQL, which the operations use; no form shows them.
     db::Dataset ADOQuery;
     db::Dataset ADOQuery1;
     db::Dataset ADOQueryTemp;
+
+public:
     db::Dataset ADOQueryMenuType;
     db::Dataset ADOQueryMenu;
     db::Dataset ADOQueryConsume;
