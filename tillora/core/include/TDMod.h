@@ -43,6 +43,8 @@ public:
     // The log entry, the options and the reader settings; an error shows the error box.
     void LoadStartupOptions();
 
+    // The general query routine of the operations: the values go in params, never
+    // into sql. Forms do not call it; they call the operations below.
     int RunSQL(db::Dataset &query, const QString &sql, const QVariantList &params, bool select);
     void WriteOperLog(const QString &operType, const QString &operDesc);
     QString GetCardClassNames();
