@@ -1,19 +1,14 @@
 #include "LinkerSettings.h"
+#include "settings/ExecutableDir.h"
 #include "settings/IniFile.h"
 #include "db/Connection.h"
 #include <QDir>
-#include <QFileInfo>
-#include <unistd.h>
 
 namespace dblinker {
 
 QString hostExecutableDir()
 {
-    char buffer[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return {};
-    return QFileInfo(QString::fromLocal8Bit(buffer, n)).absolutePath();
+    return settings::executableDir();
 }
 
 std::optional<LinkerSettings> loadLinkerSettings(const QString &hostDir)

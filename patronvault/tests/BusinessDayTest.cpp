@@ -31,7 +31,7 @@ TEST(BusinessDay, NoonSeparatesTheBusinessDays)
     }
 }
 
-using BusinessDayState = TempDatabaseTest;
+using BusinessDayState = PatronvaultDatabaseTest;
 
 TEST_F(BusinessDayState, PreparingRecordsTheBusinessDateOfNowOnce)
 {

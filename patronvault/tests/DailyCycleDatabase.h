@@ -12,13 +12,13 @@
 
 // A prepared database with helpers to open bills, write settled bills with
 // their lines and payments, and run the daily closing.
-class DailyCycleTest : public TempDatabaseTest {
+class DailyCycleTest : public PatronvaultDatabaseTest {
 protected:
     DailyCycleTest() { startWithSchema = true; }
 
     void SetUp() override
     {
-        TempDatabaseTest::SetUp();
+        PatronvaultDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         patronvault::prepareDatabase(conn);

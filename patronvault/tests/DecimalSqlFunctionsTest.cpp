@@ -6,11 +6,11 @@
 
 using namespace patronvault;
 
-class DecimalSqlFunctions : public TempDatabaseTest {
+class DecimalSqlFunctions : public PatronvaultDatabaseTest {
 protected:
     void SetUp() override
     {
-        TempDatabaseTest::SetUp();
+        PatronvaultDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         // SQLite's driver registers the functions on every connection; a

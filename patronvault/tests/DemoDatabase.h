@@ -6,13 +6,13 @@
 
 // A prepared database holding the system operator ("sys") and the demo venue
 // issued on 2024-05-01 (cashier password "1234").
-class DemoDatabaseTest : public TempDatabaseTest {
+class DemoDatabaseTest : public PatronvaultDatabaseTest {
 protected:
     DemoDatabaseTest() { startWithSchema = true; }
 
     void SetUp() override
     {
-        TempDatabaseTest::SetUp();
+        PatronvaultDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         patronvault::prepareDatabase(conn);

@@ -8,13 +8,13 @@
 using namespace patronvault;
 
 // A database of the floating point schema (version 4), upgraded to exact money.
-class MoneyMigration : public TempDatabaseTest {
+class MoneyMigration : public PatronvaultDatabaseTest {
 protected:
     static constexpr int kBills = 1000;
 
     void SetUp() override
     {
-        TempDatabaseTest::SetUp();
+        PatronvaultDatabaseTest::SetUp();
         migrate(conn, 4);
         conn.execute("INSERT INTO business_day (id, work_date) VALUES (1, '2024-05-02')");
         conn.execute("INSERT INTO T_菜类库 (菜类代码, 菜类名称) VALUES ('01', '啤酒')");

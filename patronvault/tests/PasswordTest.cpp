@@ -61,7 +61,7 @@ TEST(Password, ClearTextAndDamagedValuesNeverVerify)
     }
 }
 
-using PasswordConversion = TempDatabaseTest;
+using PasswordConversion = PatronvaultDatabaseTest;
 
 TEST_F(PasswordConversion, ClearTextBecomesAHashOnceAndHashesStay)
 {

@@ -16,11 +16,11 @@ QString now()
 
 } // namespace
 
-class OperatorLog : public TempDatabaseTest {
+class OperatorLog : public PatronvaultDatabaseTest {
 protected:
     void SetUp() override
     {
-        TempDatabaseTest::SetUp();
+        PatronvaultDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         prepareDatabase(conn);

@@ -31,7 +31,7 @@ const QStringList kViews = {
 
 } // namespace
 
-using Schema = TempDatabaseTest;
+using Schema = PatronvaultDatabaseTest;
 
 TEST_F(Schema, FilesAreNumberedWithoutGaps)
 {

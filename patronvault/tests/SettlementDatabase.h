@@ -22,13 +22,13 @@ struct Settlement {
 };
 
 // The demo venue issued today, with helpers to open bills and settle them.
-class SettlementTest : public TempDatabaseTest {
+class SettlementTest : public PatronvaultDatabaseTest {
 protected:
     SettlementTest() { startWithSchema = true; }
 
     void SetUp() override
     {
-        TempDatabaseTest::SetUp();
+        PatronvaultDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         patronvault::prepareDatabase(conn);

@@ -42,7 +42,7 @@ TEST(SqlScript, SplitsStatementsOutsideQuotesAndComments)
 }
 
 // A script split here runs statement by statement on the selected engine.
-using SqlScriptOnEngine = TempDatabaseTest;
+using SqlScriptOnEngine = PatronvaultDatabaseTest;
 
 TEST_F(SqlScriptOnEngine, StatementsRunAsSplit)
 {

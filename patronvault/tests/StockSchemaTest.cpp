@@ -263,7 +263,7 @@ TEST_F(StockSchema, MovementViewsNameTypeAndCounterpart)
 }
 
 // A database of the front desk before the stock schema keeps its stock.
-class StockSchemaUpgrade : public TempDatabaseTest {};
+class StockSchemaUpgrade : public PatronvaultDatabaseTest {};
 
 TEST_F(StockSchemaUpgrade, KeepsTheStockLevelsOfTheFrontDesk)
 {

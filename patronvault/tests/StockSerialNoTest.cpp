@@ -33,13 +33,13 @@ QString today()
 
 } // namespace
 
-class StockSerialNo : public TempDatabaseTest {
+class StockSerialNo : public PatronvaultDatabaseTest {
 protected:
     StockSerialNo() { startWithSchema = true; }
 
     void SetUp() override
     {
-        TempDatabaseTest::SetUp();
+        PatronvaultDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         prepareDatabase(conn);

@@ -13,7 +13,7 @@
 
 // An open, empty database on the selected engine (a file in its own
 // temporary folder, or a database of its own on the test server), removed afterwards.
-class TempDatabaseTest : public ::testing::Test {
+class PatronvaultDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

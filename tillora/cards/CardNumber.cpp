@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+namespace tillora {
+
 namespace {
 
 // Block 9 holds the card number in bytes 0 to 5, then ten 0x01 bytes. A shorter
@@ -40,17 +42,17 @@ QString cardNumberOf(const CardBlock &block)
 
 } // namespace
 
-int ReadCardNo(int readerType, int portIndex, int baud, bool beep, QString &cardNo, std::uint32_t &cardSerial)
+int ReadCardNo(const CardReaderSecrets &secrets, int readerType, int portIndex, int baud, bool beep, QString &cardNo, std::uint32_t &cardSerial)
 {
     if (readerType != 0)
         return -1;
-    return ReadRFCardNo(portIndex, baud, beep, cardNo, cardSerial);
+    return ReadRFCardNo(secrets, portIndex, baud, beep, cardNo, cardSerial);
 }
 
-int ReadRFCardNo(int portIndex, int baud, bool beep, QString &cardNo, std::uint32_t &cardSerial)
+int ReadRFCardNo(const CardReaderSecrets &secrets, int portIndex, int baud, bool beep, QString &cardNo, std::uint32_t &cardSerial)
 {
     CardBlock block{};
-    const int result = RunCardReaderTransaction(portIndex, baud, beep, cardSerial, [&block](std::int32_t handle) {
+    const int result = RunCardReaderTransaction(secrets, portIndex, baud, beep, cardSerial, [&block](std::int32_t handle) {
         return rf_read(handle, kCardNoBlock, block.data());
     });
     if (result != 0)
@@ -59,20 +61,22 @@ int ReadRFCardNo(int portIndex, int baud, bool beep, QString &cardNo, std::uint3
     return 0;
 }
 
-int WriteCardNo(int readerType, int portIndex, int baud, bool beep, const QString &cardNo,
+int WriteCardNo(const CardReaderSecrets &secrets, int readerType, int portIndex, int baud, bool beep, const QString &cardNo,
                 std::uint32_t &cardSerial)
 {
     if (readerType != 0)
         return -1;
-    return WriteRFCardNo(portIndex, baud, beep, cardNo, cardSerial);
+    return WriteRFCardNo(secrets, portIndex, baud, beep, cardNo, cardSerial);
 }
 
-int WriteRFCardNo(int portIndex, int baud, bool beep, const QString &cardNo, std::uint32_t &cardSerial)
+int WriteRFCardNo(const CardReaderSecrets &secrets, int portIndex, int baud, bool beep, const QString &cardNo, std::uint32_t &cardSerial)
 {
     CardBlock block;
     if (!cardNumberBlock(cardNo, block))
         return -1;
-    return RunCardReaderTransaction(portIndex, baud, beep, cardSerial, [&block](std::int32_t handle) {
+    return RunCardReaderTransaction(secrets, portIndex, baud, beep, cardSerial, [&block](std::int32_t handle) {
         return rf_write(handle, kCardNoBlock, block.data());
     });
 }
+
+} // namespace tillora

@@ -1,9 +1,10 @@
 #include "CardReaderTransaction.h"
-#include "TDMod.h"
 #include "tagrw32.h"
 #include <QByteArray>
 #include <array>
 #include <cstring>
+
+namespace tillora {
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr int kPasswordLength = 15;
 
 // The key text and the password as the library takes them, each 0-terminated;
 // the password is padded with 0x00 to its 15 bytes.
-struct ReaderSecrets {
+struct ReaderBuffers {
     std::array<char, kKeyDigits + 1> key{};
     std::array<unsigned char, kPasswordLength + 1> password{};
 };
@@ -26,11 +27,8 @@ bool isHexDigit(QChar c)
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
 
-bool loadReaderSecrets(ReaderSecrets &secrets)
+bool loadReaderSecrets(const CardReaderSecrets &settings, ReaderBuffers &secrets)
 {
-    if (!DMod)
-        return false;
-    const FrontDeskSettings &settings = DMod->Settings();
     if (settings.sectorKey.size() != kKeyDigits)
         return false;
     for (int i = 0; i < kKeyDigits; ++i) {
@@ -38,7 +36,7 @@ bool loadReaderSecrets(ReaderSecrets &secrets)
             return false;
         secrets.key[i] = static_cast<char>(settings.sectorKey[i].unicode());
     }
-    const QByteArray password = settings.readerAccessPassword.toUtf8();
+    const QByteArray password = settings.accessPassword.toUtf8();
     if (password.size() > kPasswordLength)
         return false;
     std::memcpy(secrets.password.data(), password.constData(), password.size());
@@ -47,11 +45,11 @@ bool loadReaderSecrets(ReaderSecrets &secrets)
 
 } // namespace
 
-int RunCardReaderTransaction(int portIndex, int baud, bool beep, std::uint32_t &cardSerial,
+int RunCardReaderTransaction(const CardReaderSecrets &readerSecrets, int portIndex, int baud, bool beep, std::uint32_t &cardSerial,
                              const std::function<std::int16_t(std::int32_t handle)> &blockAccess)
 {
-    ReaderSecrets secrets;
-    if (!loadReaderSecrets(secrets))
+    ReaderBuffers secrets;
+    if (!loadReaderSecrets(readerSecrets, secrets))
         return -1;
     std::uint32_t serial = 0;
 
@@ -88,3 +86,5 @@ int RunCardReaderTransaction(int portIndex, int baud, bool beep, std::uint32_t &
     rf_exit(handle);
     return 0;
 }
+
+} // namespace tillora

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <cstdio>
 
+namespace tillora {
+
 namespace {
 
 // The credentials hold the database login and the reader's secrets; a file
@@ -59,3 +61,5 @@ FrontDeskSettings FrontDeskSettings::load(const QString &baseDir)
     s.readerAccessPassword = read(credFile, "CardReader", "AccessPassword");
     return s;
 }
+
+} // namespace tillora

@@ -1,44 +1,30 @@
 #include "TDMod.h"
-#include "TfrmLogon.h"
 #include "patronvault/Database.h"
+#include "settings/ExecutableDir.h"
 #include "settings/ServerConnectionString.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include <QDate>
 #include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <QTime>
 #include <stdexcept>
 #include <sys/stat.h>
 
+namespace tillora {
+
 TDMod *DMod = nullptr;
 
-const TDMod::RightColumn TDMod::Rights[15] = {
-    {"启用允许点单", &TDMod::CanOrderDish},
-    {"启用允许会员业务", &TDMod::CanMemberBusiness},
-    {"启用允许会员卡充值", &TDMod::CanMCPlusMoney},
-    {"启用允许汇总", &TDMod::CanBusinessSum},
-    {"启用允许入库", &TDMod::CanStockIn},
-    {"启用允许退货出库", &TDMod::CanReturnOut},
-    {"启用允许报损出库", &TDMod::CanLossOut},
-    {"启用允许期初盘点", &TDMod::CanOpeningCount},
-    {"启用允许期间盘点", &TDMod::CanPeriodCount},
-    {"启用允许期末盘点", &TDMod::CanClosingCount},
-    {"启用允许输入卡号", &TDMod::CanInputCardNo},
-    {"启用允许制卡", &TDMod::CanMakeCard},
-    {"启用允许修改会员信息", &TDMod::CanEditMemberInfo},
-    {"启用允许快捷扣款", &TDMod::CanQuickDeduct},
-    {"启用允许发送短信", &TDMod::CanSendSms},
+bool OperatorRights::*const OperatorRights::Flags[15] = {
+    &OperatorRights::CanOrderDish,      &OperatorRights::CanMemberBusiness, &OperatorRights::CanMCPlusMoney,
+    &OperatorRights::CanBusinessSum,    &OperatorRights::CanStockIn,        &OperatorRights::CanReturnOut,
+    &OperatorRights::CanLossOut,        &OperatorRights::CanOpeningCount,   &OperatorRights::CanPeriodCount,
+    &OperatorRights::CanClosingCount,   &OperatorRights::CanInputCardNo,    &OperatorRights::CanMakeCard,
+    &OperatorRights::CanEditMemberInfo, &OperatorRights::CanQuickDeduct,    &OperatorRights::CanSendSms,
 };
 
 namespace {
-
-QString executableDir()
-{
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
-}
 
 // Files and folders created while it lives get no group or other permissions.
 class OwnerOnlyFiles {
@@ -56,14 +42,14 @@ private:
 
 TDMod::TDMod(const QString &baseDir, QObject *parent)
     : QObject(parent)
-    , m_baseDir(baseDir.isEmpty() ? executableDir() : baseDir)
+    , m_baseDir(baseDir.isEmpty() ? settings::executableDir() : baseDir)
 {
     db::Dataset *datasets[] = {&ADOQuery, &ADOQuery1, &ADOQueryTemp, &ADOQueryMenuType, &ADOQueryMenu,
                                &ADOQueryConsume, &ADOQueryAccountUnit, &ADOQueryPrintConsume_LargessDetail,
                                &ADOTableMemberCardClass, &ADOTableOperUserSet, &ADOTableMenuTypeTotalClass,
                                &ADOTableSysPare, &ADOQueryServices, &ADOQueryServiceCharge};
     for (db::Dataset *ds : datasets)
-        ds->setConnection(&ADOConnection);
+        ds->setConnection(&m_connection);
 
     ADOQueryMenuType.setSql("select * from T_菜类库 ORDER BY 菜类代码");
     ADOQueryMenuType.onAfterScroll = [this](db::Dataset &ds) { ADOQueryMenuTypeAfterScroll(ds); };
@@ -85,17 +71,14 @@ TDMod::TDMod(const QString &baseDir, QObject *parent)
     ADOTableMemberCardClass.setMoneyFields({"面值金额", "最大透支金额"});
 
     const QPair<db::StoredProc *, const char *> procs[] = {
-        {&ADOStoredProcCreateSysOperateLog, "usp_CreateSysOperateLog"},
-        {&ADOStoredProcCreateAccount, "usp_CreateAccount"},
-        {&ADOStoredProcOrderDish, "usp_OrderDish"},
-        {&ADOStoredProcCommitOrderDish, "usp_CommitOrderDish"},
-        {&ADOStoredProcMCPlusMoney, "usp_MC_PlusMoney"},
-        {&ADOStoredProcSysInitialize, "usp_SysInitialize"},
-        {&ADOStoredProcTilloraConsume, "usp_Tillora_Comsume"},
-        {&ADOStoredProcMemberSMS, "KR_MemberSMS"},
+        {&m_createSysOperateLog, "usp_CreateSysOperateLog"},
+        {&m_createAccount, "usp_CreateAccount"},
+        {&m_orderDish, "usp_OrderDish"},
+        {&m_commitOrderDish, "usp_CommitOrderDish"},
+        {&m_sysInitialize, "usp_SysInitialize"},
     };
     for (const auto &[proc, name] : procs) {
-        proc->setConnection(&ADOConnection);
+        proc->setConnection(&m_connection);
         proc->setProcedureName(QString::fromUtf8(name));
     }
 }
@@ -106,11 +89,11 @@ TDMod::~TDMod()
         DMod = nullptr;
 }
 
-TDMod::StartResult TDMod::DataModuleCreate()
+TDMod::StartResult TDMod::DataModuleCreate(const LogonStep &logon)
 {
     if (!OpenConnection())
         return StartResult::ConnectionFailed;
-    if (!Logon())
+    if (!logon(*this))
         return StartResult::LogonCancelled;
     LoadStartupOptions();
     return StartResult::Ok;
@@ -126,29 +109,23 @@ bool TDMod::OpenConnection()
     m_connectionError.clear();
     try {
         m_settings = FrontDeskSettings::load(m_baseDir);
-        ServerName = m_settings.serverName;
-        ADOConnection.close();
-        ADOConnection.setBaseDir(m_baseDir);
-        ADOConnection.setConnectionString(ConnectionStringFor(ServerName));
+        m_serverName = m_settings.serverName;
+        m_connection.close();
+        m_connection.setBaseDir(m_baseDir);
+        m_connection.setConnectionString(ConnectionStringFor(m_serverName));
         {
             // A database created here (and its data folder) is its owner's
             // only, as the admin program makes it: it holds password hashes.
             const OwnerOnlyFiles ownerOnly;
-            ADOConnection.open();
+            m_connection.open();
         }
-        patronvault::prepareDatabase(ADOConnection);
+        patronvault::prepareDatabase(m_connection);
         return true;
     } catch (...) {
         m_connectionError = ui::currentExceptionText();
-        ADOConnection.close();
+        m_connection.close();
         return false;
     }
-}
-
-bool TDMod::Logon()
-{
-    TfrmLogon logon;
-    return logon.exec() != TfrmLogon::Rejected;
 }
 
 void TDMod::LoadStartupOptions()
@@ -157,15 +134,15 @@ void TDMod::LoadStartupOptions()
         const QString now = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat) + ' '
                             + QTime::currentTime().toString("HH:mm:ss");
         WriteOperLog("收银登陆", "登陆时间：" + now);
-        LoadSysOptions(SysOptions);
-        ReaderType = SysOptions.SysOpt_ReaderType;
-        ReaderPortIndex = SysOptions.SysOpt_ReaderPort - 1;
+        LoadSysOptions(m_sysOptions);
+        m_readerType = m_sysOptions.SysOpt_ReaderType;
+        m_readerPortIndex = m_sysOptions.SysOpt_ReaderPort - 1;
         bool ok = false;
-        const int baud = SysOptions.SysOpt_ReadBaud.toInt(&ok, 10);
+        const int baud = m_sysOptions.SysOpt_ReadBaud.toInt(&ok, 10);
         if (!ok)
             throw std::runtime_error(
-                QString("'%1' is not a valid integer value").arg(SysOptions.SysOpt_ReadBaud).toStdString());
-        ReaderBaud = baud;
+                QString("'%1' is not a valid integer value").arg(m_sysOptions.SysOpt_ReadBaud).toStdString());
+        m_readerBaud = baud;
     } catch (...) {
         ui::showError(nullptr, ui::currentExceptionText());
     }
@@ -186,12 +163,12 @@ int TDMod::RunSQL(db::Dataset &query, const QString &sql, const QVariantList &pa
 
 void TDMod::WriteOperLog(const QString &operType, const QString &operDesc)
 {
-    ADOStoredProcCreateSysOperateLog.close();
-    ADOStoredProcCreateSysOperateLog.setParam("@UserName", UserName);
-    ADOStoredProcCreateSysOperateLog.setParam("@UserID", UserID);
-    ADOStoredProcCreateSysOperateLog.setParam("@OperType", operType);
-    ADOStoredProcCreateSysOperateLog.setParam("@OperDesc", operDesc);
-    ADOStoredProcCreateSysOperateLog.execProc();
+    m_createSysOperateLog.close();
+    m_createSysOperateLog.setParam("@UserName", m_userName);
+    m_createSysOperateLog.setParam("@UserID", m_userID);
+    m_createSysOperateLog.setParam("@OperType", operType);
+    m_createSysOperateLog.setParam("@OperDesc", operDesc);
+    m_createSysOperateLog.execProc();
 }
 
 QString TDMod::GetCardClassNames()
@@ -258,8 +235,4 @@ void TDMod::ADOQueryMenuTypeAfterScroll(db::Dataset &dataset)
     ADOQueryMenu.open();
 }
 
-void TDMod::ClearRights()
-{
-    for (const RightColumn &r : Rights)
-        this->*(r.flag) = false;
-}
+} // namespace tillora

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tillora {
+
 TfrmInput::TfrmInput(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
@@ -158,3 +160,5 @@ void TfrmInput::BtnClearClick()
     Edit->setEditText("");
     Edit->setFocus();
 }
+
+} // namespace tillora

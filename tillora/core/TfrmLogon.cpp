@@ -1,7 +1,7 @@
 #include "TfrmLogon.h"
+#include "Captions.h"
 #include "TDMod.h"
 #include "TfrmInput.h"
-#include "patronvault/Password.h"
 #include "ui/ClickableImage.h"
 #include "ui/Dialogs.h"
 #include <QApplication>
@@ -16,9 +16,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace tillora {
+
 namespace {
 
-const char *const kCaption = "Kestrun科技";
 const char *const kWrongPassword = "用户不存在或密码不正确！请核对。";
 
 ui::ClickableImage *pictureButton(QWidget *parent, QStyle::StandardPixmap icon, const QString &text)
@@ -32,8 +33,9 @@ ui::ClickableImage *pictureButton(QWidget *parent, QStyle::StandardPixmap icon, 
 
 } // namespace
 
-TfrmLogon::TfrmLogon(QWidget *owner)
+TfrmLogon::TfrmLogon(TDMod &dm, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_dm(dm)
 {
     setWindowTitle("系统登陆");
     setFixedSize(790, 600);
@@ -104,10 +106,9 @@ TfrmLogon::TfrmLogon(QWidget *owner)
 
 void TfrmLogon::FormCreate()
 {
-    DMod->RunSQL(DMod->ADOQuery, "select 员工姓名, 员工代码 from T_收银员 where 启用状态 = 1", {}, true);
     QStringList items;
-    for (DMod->ADOQuery.first(); !DMod->ADOQuery.eof(); DMod->ADOQuery.next())
-        items << DMod->ADOQuery.asString("员工代码") + " | " + DMod->ADOQuery.asString("员工姓名");
+    for (const OperatorEntry &op : m_dm.EnabledOperators())
+        items << op.code + " | " + op.name;
     items.sort(); // the list keeps itself sorted by item text
     CBoxUserName->addItems(items);
     if (!items.isEmpty())
@@ -157,29 +158,15 @@ QString TfrmLogon::OperatorCode() const
     return CBoxUserName->currentText().left(6);
 }
 
-void TfrmLogon::SetOperator(const QString &code, const db::Dataset &row, bool found)
-{
-    // The name comes from the operator's row, never from the typed text: the
-    // combo text after the code is free for anyone to type.
-    DMod->UserID = code;
-    DMod->UserName = found ? row.asString("员工姓名") : QString();
-}
-
 void TfrmLogon::ImageOKClick()
 {
     if (CBoxUserName->currentText().isEmpty())
         return;
-    const QString code = OperatorCode();
-    db::Dataset &q = DMod->ADOQuery;
-    const int rows = DMod->RunSQL(q, "select * from T_收银员 where 启用状态 = 1 and 员工代码 = ?", {code}, true);
-    SetOperator(code, q, rows >= 1);
-    if (rows < 1 || !patronvault::verifyPassword(EditPassword->text(), q.asString("密码"))) {
-        ui::messageBox(this, kCaption, kWrongPassword, ui::Icon::Error);
+    if (!m_dm.LogOn(OperatorCode(), EditPassword->text())) {
+        ui::messageBox(this, kCaptionKestrun, kWrongPassword, ui::Icon::Error);
         EditPassword->clear();
         return;
     }
-    for (const TDMod::RightColumn &right : TDMod::Rights)
-        DMod->*(right.flag) = q.asBoolean(QString::fromUtf8(right.column));
     accept();
 }
 
@@ -200,19 +187,20 @@ void TfrmLogon::Image22Click()
     if (input.exec() != QDialog::Accepted)
         return;
     if (input.Edit1->text() != input.Edit3->text()) {
-        ui::messageBox(this, "错误信息:", "两次新密码不一致！！！", ui::Icon::None);
+        ui::messageBox(this, kCaptionInputError, "两次新密码不一致！！！", ui::Icon::None);
         return;
     }
-    const QString code = OperatorCode();
-    db::Dataset &q = DMod->ADOQuery;
-    const int rows = DMod->RunSQL(q, "select 员工姓名, 密码 from T_收银员 where 员工代码 = ?", {code}, true);
-    SetOperator(code, q, rows >= 1);
-    if (rows >= 1 && patronvault::verifyPassword(EditPassword->text(), q.asString("密码"))) {
-        DMod->RunSQL(q, "update T_收银员 set 密码 = ? where 员工代码 = ?",
-                     {patronvault::hashPassword(input.Edit1->text()), code}, false);
-        ui::messageBox(this, kCaption, "密码修改成功！！！", ui::Icon::Error);
-    } else {
-        ui::messageBox(this, kCaption, kWrongPassword, ui::Icon::Error);
-    }
+    if (m_dm.ChangeOperatorPassword(OperatorCode(), EditPassword->text(), input.Edit1->text()))
+        ui::messageBox(this, kCaptionKestrun, "密码修改成功！！！", ui::Icon::Error);
+    else
+        ui::messageBox(this, kCaptionKestrun, kWrongPassword, ui::Icon::Error);
     EditPassword->clear();
 }
+
+bool RunLogonDialog(TDMod &dm)
+{
+    TfrmLogon logon(dm);
+    return logon.exec() != TfrmLogon::Rejected;
+}
+
+} // namespace tillora

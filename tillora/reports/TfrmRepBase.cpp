@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace tillora {
+
 const QString TfrmRepBase::ReportData = QStringLiteral("dsData");
 
 namespace {
@@ -193,3 +195,5 @@ void TfrmRepBase::SpeedButton1Click()
 {
     close();
 }
+
+} // namespace tillora

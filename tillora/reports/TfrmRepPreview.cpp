@@ -6,6 +6,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace tillora {
+
 namespace {
 
 constexpr int kButtonWidth = 75;
@@ -44,3 +46,5 @@ TfrmRepPreview::TfrmRepPreview(const print::PreparedReport &report, QWidget *own
     layout->addWidget(QRPreview, 1);
     QRPreview->setReport(report);
 }
+
+} // namespace tillora

@@ -2,6 +2,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+namespace tillora {
+
 DataGrid::DataGrid(db::Dataset *dataset, QWidget *parent)
     : QTableView(parent)
     , m_dataset(dataset)
@@ -51,3 +53,5 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
     emit keyPressed();
 }
+
+} // namespace tillora

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+namespace tillora {
+
 // The member card kinds (会员卡类型) the sales screen treats apart.
 inline bool isCountOrTimeCard(const QString &kind)
 {
@@ -17,3 +19,5 @@ inline bool isStoredValueCard(const QString &kind)
 {
     return kind == QStringLiteral("储值卡");
 }
+
+} // namespace tillora

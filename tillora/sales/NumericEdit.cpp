@@ -2,6 +2,8 @@
 #include "money/NumberMask.h"
 #include <QRegularExpressionValidator>
 
+namespace tillora {
+
 using money::Money;
 
 NumericEdit::NumericEdit(QWidget *parent) : QLineEdit(parent)
@@ -45,3 +47,5 @@ void NumericEdit::focusOutEvent(QFocusEvent *event)
         setValue(*amount);
     QLineEdit::focusOutEvent(event);
 }
+
+} // namespace tillora

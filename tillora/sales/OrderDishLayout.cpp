@@ -20,6 +20,8 @@
 
 #include "TDMod.h"
 
+namespace tillora {
+
 namespace {
 
 QLabel *caption(const QString &text, QWidget *parent)
@@ -90,7 +92,7 @@ void TfrmOrderDish::CreateControls()
     treeLayout->addWidget(TreeViewMenuType);
 
     // The item grid; SetPriceColumn binds its columns.
-    DBGridMenu = new DataGrid(&DMod->ADOQueryMenu, this);
+    DBGridMenu = new DataGrid(&m_dm.ADOQueryMenu, this);
     DataSourceMenu = DBGridMenu->source();
 
     // Entry bar.
@@ -128,7 +130,7 @@ void TfrmOrderDish::CreateControls()
         entry->addWidget(b);
 
     // The bill's lines and the totals under them.
-    DBAdvStringGrid = new DataGrid(&DMod->ADOQueryConsume, this);
+    DBAdvStringGrid = new DataGrid(&m_dm.ADOQueryConsume, this);
     DataSourceConsume = DBAdvStringGrid->source();
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     DataSourceConsume->setColumns({{QStringLiteral("菜品代码"), QStringLiteral("品码"), {}, {}},
@@ -271,3 +273,5 @@ QWidget *TfrmOrderDish::CreateTenderGroup()
     layout->addStretch();
     return group;
 }
+
+} // namespace tillora

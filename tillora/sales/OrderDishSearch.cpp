@@ -9,24 +9,12 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace tillora {
+
 namespace {
 
 const QString kAllCategories = QStringLiteral("所有菜类");
-const QString kActiveItems = QStringLiteral("Select * from T_菜品库 WHERE 启用状态=1 order by 菜品代码");
-const QString kActiveItemsOfCategory =
-    QStringLiteral("Select * from T_菜品库 WHERE 启用状态=1 and 菜类代码 = ? order by 菜品代码");
 const int kImageRole = Qt::UserRole;
-
-// A LIKE pattern that matches what begins with text; '%', '_' and '\' typed
-// by the cashier are matched as themselves.
-QString startsWithPattern(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return escaped + QLatin1Char('%');
-}
 
 bool isEnter(int key)
 {
@@ -40,18 +28,12 @@ void TfrmOrderDish::LoadCategoryTree()
     TreeViewMenuType->clear();
     const QIcon classIcon = style()->standardIcon(QStyle::SP_DirIcon);
     const QIcon categoryIcon = style()->standardIcon(QStyle::SP_FileIcon);
-    db::Dataset &classes = DMod->ADOQuery;
-    db::Dataset &categories = DMod->ADOQueryTemp;
-    DMod->RunSQL(classes, QStringLiteral("select * from T_菜类统计分类 order by 统计代码"), {}, true);
-    for (classes.first(); !classes.eof(); classes.next()) {
-        auto *node = new QTreeWidgetItem(TreeViewMenuType, {classes.asString(QStringLiteral("统计名称"))});
+    for (const ItemClassNode &itemClass : m_dm.ItemClassTree()) {
+        auto *node = new QTreeWidgetItem(TreeViewMenuType, {itemClass.name});
         node->setIcon(0, classIcon);
         node->setData(0, kImageRole, 0);
-        DMod->RunSQL(categories, QStringLiteral("select * from T_菜类库 where 菜类统计代码 = ? order by 菜类代码"),
-                     {classes.fieldByName(QStringLiteral("统计代码"))}, true);
-        for (categories.first(); !categories.eof(); categories.next()) {
-            auto *child = new QTreeWidgetItem(node, {categories.asString(QStringLiteral("菜类代码")) + QStringLiteral(" | ")
-                                                     + categories.asString(QStringLiteral("菜类名称"))});
+        for (const ItemClassNode::Category &category : itemClass.categories) {
+            auto *child = new QTreeWidgetItem(node, {category.code + QStringLiteral(" | ") + category.name});
             child->setIcon(0, categoryIcon);
             child->setData(0, kImageRole, 1);
         }
@@ -61,7 +43,7 @@ void TfrmOrderDish::LoadCategoryTree()
 void TfrmOrderDish::SetPriceColumn()
 {
     static const QStringList prices = {QStringLiteral("单价1"), QStringLiteral("单价2"), QStringLiteral("单价3")};
-    const QString mode = DMod->SysOptions.SysOpt_PriceMode;
+    const QString mode = m_dm.SysOptions().SysOpt_PriceMode;
     const QString price = prices.contains(mode) ? mode : prices.first();
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     const auto centre = Qt::AlignCenter;
@@ -77,11 +59,6 @@ void TfrmOrderDish::SetPriceColumn()
         DBGridMenu->setColumnWidth(i, widths[i]);
 }
 
-void TfrmOrderDish::SelectMenu(const QString &sql, const QVariantList &params)
-{
-    DMod->RunSQL(DMod->ADOQueryMenu, sql, params, true);
-}
-
 void TfrmOrderDish::TreeViewMenuTypeClick()
 {
     TreeClicked = true;
@@ -93,9 +70,9 @@ void TfrmOrderDish::TreeViewMenuTypeChange(QTreeWidgetItem *node)
         return;
     const QString text = node->text(0);
     if (text == kAllCategories)
-        SelectMenu(kActiveItems, {});
+        m_dm.SelectActiveItems();
     else
-        SelectMenu(kActiveItemsOfCategory, {text.left(2)});
+        m_dm.SelectActiveItemsOfCategory(text.left(2));
     EditMenuID->clear();
     EditMenuName->clear();
 }
@@ -105,7 +82,7 @@ void TfrmOrderDish::EditMenuIDKeyUp(int)
     const QString text = EditMenuID->text();
     if (text.trimmed().isEmpty() || text.size() != 2)
         return;
-    SelectMenu(kActiveItemsOfCategory, {text});
+    m_dm.SelectActiveItemsOfCategory(text);
     QList<QTreeWidgetItem *> matching;
     for (QTreeWidgetItemIterator it(TreeViewMenuType); *it; ++it) {
         if ((*it)->text(0).startsWith(text))
@@ -119,7 +96,7 @@ void TfrmOrderDish::EditMenuIDKeyDown(int key)
 {
     if (!isEnter(key))
         return;
-    db::Dataset &menu = DMod->ADOQueryMenu;
+    db::Dataset &menu = m_dm.ADOQueryMenu;
     if (menu.isOpen() && menu.locate(QStringLiteral("菜品代码"), EditMenuID->text(), db::Dataset::CaseInsensitive)) {
         EditMenuName->setText(menu.asString(QStringLiteral("菜品名称")));
         LastSearchEdit = EditMenuID;
@@ -135,14 +112,11 @@ void TfrmOrderDish::EditMenuIDKeyDown(int key)
 void TfrmOrderDish::EditMenuNameKeyDown(int key)
 {
     // Runs before the key reaches the box: the search uses the text typed so far.
-    const QString pattern = startsWithPattern(EditMenuName->text());
-    SelectMenu(QStringLiteral("Select * from T_菜品库 WHERE 启用状态=1 and "
-                              "(拼音 like ? escape '\\' or 菜品名称 like ? escape '\\') order by 菜品代码"),
-               {pattern, pattern});
+    m_dm.SelectActiveItemsStartingWith(EditMenuName->text());
     LastSearchEdit = EditMenuName;
     if (!isEnter(key))
         return;
-    if (DMod->ADOQueryMenu.isEmpty())
+    if (m_dm.ADOQueryMenu.isEmpty())
         ui::messageBox(this, kCaptionKestrun, QStringLiteral("无效的【菜品名称】或【拼音码】。请核对。"), ui::Icon::Error);
     ShowChosenItem();
     FocusCountBox();
@@ -150,7 +124,7 @@ void TfrmOrderDish::EditMenuNameKeyDown(int key)
 
 void TfrmOrderDish::ShowChosenItem()
 {
-    const db::Dataset &menu = DMod->ADOQueryMenu;
+    const db::Dataset &menu = m_dm.ADOQueryMenu;
     const bool chosen = menu.isOpen() && menu.recNo() >= 0;
     EditMenuName->setText(chosen ? menu.asString(QStringLiteral("菜品名称")) : QString());
     EditMenuID->setText(chosen ? menu.asString(QStringLiteral("菜品代码")) : QString());
@@ -176,3 +150,5 @@ void TfrmOrderDish::DBGridMenuDblClick()
 {
     BtnAdd->click();
 }
+
+} // namespace tillora

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+namespace tillora {
+
 namespace {
 
 // What the other amount boxes leave of the amount due.
@@ -98,9 +100,9 @@ void TfrmOrderDish::CheckBox2Click()
     SetTicked(CheckBox3, false);
     Edit2->setValue(restOfDue(*this, Edit2));
     Label14->setText(QStringLiteral("请刷IC卡或输入卡号..."));
-    if (DMod->CanInputCardNo)
+    if (m_dm.Rights().CanInputCardNo)
         Edit3->setEnabled(true);
-    if (DMod->SysOptions.SysOpt_CanUsedReader)
+    if (m_dm.SysOptions().SysOpt_CanUsedReader)
         ReadCardIntoBox();
 }
 
@@ -128,3 +130,5 @@ void TfrmOrderDish::CheckBox5Click()
 {
     tenderClicked(*this, CheckBox5, Edit5);
 }
+
+} // namespace tillora

@@ -14,9 +14,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-TfrmOrderDish::TfrmOrderDish(const QString &billNo, QWidget *owner)
+namespace tillora {
+
+TfrmOrderDish::TfrmOrderDish(TDMod &dm, const QString &billNo, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
     , AccountNo(billNo)
+    , m_dm(dm)
 {
     setObjectName(QStringLiteral("frmOrderDish"));
     setWindowTitle(QStringLiteral("商品销售"));
@@ -66,10 +69,9 @@ TfrmOrderDish::~TfrmOrderDish() = default;
 void TfrmOrderDish::FormCreate()
 {
     DiscountRate = 100;
-    DMod->RunSQL(DMod->ADOQueryConsume, QStringLiteral("select * from T_消费明细库 where 帐单号 = ? order by ID"),
-                 {AccountNo}, true);
+    m_dm.OpenBillLines(AccountNo);
     LabelRoomName1->setText(AccountNo);
-    LabelUser->setText(QStringLiteral("操作员：") + DMod->UserName + QStringLiteral(" (") + DMod->UserID
+    LabelUser->setText(QStringLiteral("操作员：") + m_dm.UserName() + QStringLiteral(" (") + m_dm.UserID()
                        + QStringLiteral(")"));
     RecalcBill();
 
@@ -83,7 +85,7 @@ void TfrmOrderDish::FormCreate()
     LoadCategoryTree();
     if (QTreeWidgetItem *first = TreeViewMenuType->topLevelItem(0))
         TreeViewMenuType->expandRecursively(TreeViewMenuType->indexFromItem(first));
-    SelectMenu(QStringLiteral("Select * from T_菜品库 WHERE 启用状态=1 order by 菜品代码"), {});
+    m_dm.SelectActiveItems();
     SetPriceColumn();
 
     const QRegularExpression digits(QStringLiteral("\\d*"));
@@ -120,21 +122,13 @@ void TfrmOrderDish::done(int result)
 
 void TfrmOrderDish::FormClose()
 {
-    DMod->ADOQueryMenu.close();
+    m_dm.ADOQueryMenu.close();
     ToolBtnCancel->click();
 }
 
 void TfrmOrderDish::ToolBtnCancelClick()
 {
-    // A bill that has been settled is never deleted here, whatever happened after the settlement.
-    db::inTransaction(DMod->ADOConnection, [this] {
-        DMod->RunSQL(DMod->ADOQuery,
-                     QStringLiteral("delete from T_消费明细库 where 帐单号 = ? and not exists "
-                                    "(select 1 from T_帐单库 where 帐单号 = ? and 帐单状态代码 <> 0)"),
-                     {AccountNo, AccountNo}, false);
-        DMod->RunSQL(DMod->ADOQuery, QStringLiteral("delete from T_帐单库 where 帐单号 = ? and 帐单状态代码 = 0"),
-                     {AccountNo}, false);
-    });
+    m_dm.DeleteOpenBill(AccountNo);
     if (!m_closing)
         reject();
 }
@@ -184,3 +178,5 @@ bool TfrmOrderDish::eventFilter(QObject *watched, QEvent *event)
         TreeViewMenuTypeClick();
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace tillora

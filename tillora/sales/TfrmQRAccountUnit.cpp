@@ -2,6 +2,8 @@
 #include "TDMod.h"
 #include "print/Printing.h"
 
+namespace tillora {
+
 TfrmQRAccountUnit *frmQRAccountUnit = nullptr;
 
 const QString TfrmQRAccountUnit::AccountUnitData = QStringLiteral("ADOQueryAccountUnit");
@@ -55,9 +57,10 @@ constexpr double kSummaryRuleTop = kCardBlockTop + kCardBlockHeight;
 
 } // namespace
 
-TfrmQRAccountUnit::TfrmQRAccountUnit(QObject *owner) : TfrmQRAccountUnit(owner, 0) {}
-
-TfrmQRAccountUnit::TfrmQRAccountUnit(QObject *owner, int mode) : QObject(owner), PrintMode(mode)
+TfrmQRAccountUnit::TfrmQRAccountUnit(TDMod &dm, QObject *owner, int mode)
+    : QObject(owner)
+    , PrintMode(mode)
+    , m_dm(dm)
 {
     BuildSalesLayout();
     BuildRechargeLayout();
@@ -72,8 +75,8 @@ void TfrmQRAccountUnit::BuildSalesLayout()
     QuickRep1.setPage(receiptPaper());
     QuickRep1.setCopies(1);
     QuickRep1.setPrintIfEmpty(true);
-    QuickRep1.setDataset(AccountUnitData, &DMod->ADOQueryAccountUnit);
-    QuickRep1.setDataset(LargessDetailData, &DMod->ADOQueryPrintConsume_LargessDetail);
+    QuickRep1.setDataset(AccountUnitData, &m_dm.ADOQueryAccountUnit);
+    QuickRep1.setDataset(LargessDetailData, &m_dm.ADOQueryPrintConsume_LargessDetail);
     const QString &bill = AccountUnitData;
 
     auto &title = QuickRep1.addBand(BandKind::Title, 26, QStringLiteral("TitleBand1"));
@@ -170,34 +173,27 @@ void TfrmQRAccountUnit::FormCreate()
     if (PrintMode != 0)
         return;
     // No lines: the receipt goes from the title straight to the summary.
-    if (DMod->ADOQueryPrintConsume_LargessDetail.isEmpty()) {
+    if (m_dm.ADOQueryPrintConsume_LargessDetail.isEmpty()) {
         QRBandLargessTitle->setEnabled(false);
         QRSubDetailLargess->setEnabled(false);
     }
-    const QString cardNo = DMod->ADOQueryAccountUnit.asString(QStringLiteral("会员卡编号")).trimmed();
+    const QString cardNo = m_dm.ADOQueryAccountUnit.asString(QStringLiteral("会员卡编号")).trimmed();
     if (cardNo.isEmpty()) {
         RemoveCardBlock();
         return;
     }
-    db::Dataset &query = DMod->ADOQuery;
-    if (DMod->RunSQL(query, QStringLiteral("select 余额, 类别代码, 积分 from T_会员卡信息 where 会员卡编号 = ?"),
-                     {cardNo}, true) == 0) {
+    const std::optional<ReceiptCard> card = m_dm.ReceiptCardOf(cardNo);
+    if (!card) {
         // A card number the card table does not know: the number alone, no kind or balance.
         return;
     }
-    const QString balance = query.asMoney(QStringLiteral("余额")).toString();
-    const QString classCode = query.asString(QStringLiteral("类别代码"));
-    const QString points = query.asString(QStringLiteral("积分"));
-    QString kind;
-    if (DMod->RunSQL(query, QStringLiteral("select 会员卡类型 from T_会员卡分类 where 类别代码 = ?"), {classCode},
-                     true) > 0)
-        kind = query.asString(QStringLiteral("会员卡类型"));
+    const QString &kind = card->kind;
     QRLabel13->setText(QStringLiteral("(") + kind + QStringLiteral(")"));
     if (kind == QStringLiteral("储值卡") || kind == QStringLiteral("计次卡"))
-        QRLabelBalance->setText(QStringLiteral("卡 余 额： ") + balance + QStringLiteral("  ") + QStringLiteral("卡 积 分：")
-                                + points);
+        QRLabelBalance->setText(QStringLiteral("卡 余 额： ") + card->balance + QStringLiteral("  ") + QStringLiteral("卡 积 分：")
+                                + card->points);
     else
-        QRLabelBalance->setText(QStringLiteral("卡 积 分： ") + points);
+        QRLabelBalance->setText(QStringLiteral("卡 积 分： ") + card->points);
 }
 
 void TfrmQRAccountUnit::RemoveCardBlock()
@@ -226,3 +222,5 @@ void TfrmQRAccountUnit::Print()
 {
     print::printDirect(PrepareLayout());
 }
+
+} // namespace tillora

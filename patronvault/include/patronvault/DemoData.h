@@ -1,4 +1,5 @@
 #pragma once
+#include "patronvault/FrontDesk.h"
 #include <QDate>
 #include <QString>
 
@@ -11,8 +12,6 @@ namespace patronvault {
 // The demo venue's cashier (every right).
 inline const QString kDemoCashierCode = QStringLiteral("000001");
 inline const QString kDemoCashierName = QStringLiteral("王丽");
-// The warehouse the front desk sells from.
-inline const QString kFrontDeskWarehouse = QStringLiteral("00001");
 
 // Fills a prepared database with a demo venue: business parameters, the
 // cashier with cashierPassword, categories and items (services and goods),

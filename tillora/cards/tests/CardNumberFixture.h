@@ -4,8 +4,10 @@
 #include "SimulatedCardReader.h"
 #include <QByteArray>
 
+namespace tillora {
+
 // A front desk whose reader settings match the simulated reader on COM3; the
-// routines are called the way the forms call them, with DMod's reader values.
+// routines are called the way the forms call them, with the data module's reader values.
 class CardNumberTest : public FrontDeskFixture {
 protected:
     static constexpr std::uint32_t kUntouchedSerial = 0xDEADBEEF;
@@ -27,12 +29,15 @@ protected:
 
     int read(bool beep = true)
     {
-        return ReadCardNo(DMod->ReaderType, DMod->ReaderPortIndex, DMod->ReaderBaud, beep, cardNo, serial);
+        return ReadCardNo(secrets(), dm->ReaderType(), dm->ReaderPortIndex(), dm->ReaderBaud(), beep, cardNo, serial);
     }
     int write(const QString &number, bool beep = true)
     {
-        return WriteCardNo(DMod->ReaderType, DMod->ReaderPortIndex, DMod->ReaderBaud, beep, number, serial);
+        return WriteCardNo(secrets(), dm->ReaderType(), dm->ReaderPortIndex(), dm->ReaderBaud(), beep, number,
+                           serial);
     }
+    // The reader secrets of the data module's settings, as the forms pass them.
+    CardReaderSecrets secrets() const { return {dm->Settings().sectorKey, dm->Settings().readerAccessPassword}; }
 
     // 16 bytes from hex digits (blanks allowed).
     static tagsim::Block blockOf(const char *hex)
@@ -48,3 +53,5 @@ protected:
     QString cardNo = kUntouchedNumber;
     std::uint32_t serial = kUntouchedSerial;
 };
+
+} // namespace tillora

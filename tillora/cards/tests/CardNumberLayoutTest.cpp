@@ -1,6 +1,8 @@
 // What the card number routines store in block 9 and read back from it.
 #include "CardNumberFixture.h"
 
+namespace tillora {
+
 namespace {
 
 constexpr int kCardNoBlock = 9;
@@ -86,3 +88,5 @@ TEST_F(CardNumberTest, NumberWithCharactersBeyondAsciiIsRefusedBeforeThePortOpen
     EXPECT_EQ(write(QStringLiteral("000123会员")), 0);
     EXPECT_EQ(reader.cardBlock(kCardNoBlock), blockOf("30 30 30 31 32 33 01 01 01 01 01 01 01 01 01 01"));
 }
+
+} // namespace tillora

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
+namespace tillora {
+
 namespace {
 
 enum class Call { Read, Write };
@@ -171,7 +173,7 @@ TEST_F(CardNumberTest, PortThatCannotBeOpenedEndsTheCallAtOnce)
     QTemporaryDir dir;
     const QByteArray variable = "TAGRW32_COM" + QByteArray::number(reader.portIndex() + 2);
     qputenv(variable.constData(), dir.filePath("no-such-tty").toLocal8Bit());
-    DMod->ReaderPortIndex = reader.portIndex() + 1;
+    TDModTestAccess::setReaderPortIndex(*dm, reader.portIndex() + 1);
     EXPECT_EQ(read(), -1);
     EXPECT_EQ(write("000123"), -1);
     qunsetenv(variable.constData());
@@ -189,7 +191,7 @@ TEST_F(CardNumberTest, OtherReaderTypesFailWithoutTouchingTheReaderOrTheOutputs)
     const tagsim::Block before = reader.cardBlock(9);
     for (int type : {1, 2, -1}) {
         SCOPED_TRACE(type);
-        DMod->ReaderType = type;
+        TDModTestAccess::setReaderType(*dm, type);
         EXPECT_EQ(read(), -1);
         EXPECT_EQ(write("000123"), -1);
         EXPECT_EQ(cardNo, kUntouchedNumber);
@@ -228,10 +230,9 @@ TEST_F(CardNumberTest, UnusableReaderSettingsFailBeforeThePortOpens)
         EXPECT_TRUE(reader.portFree());
     }
 
-    dm.reset();
-    ASSERT_EQ(DMod, nullptr);
-    EXPECT_EQ(ReadRFCardNo(reader.portIndex(), SimulatedCardReader::kBaud, true, cardNo, serial), -1);
-    EXPECT_EQ(WriteRFCardNo(reader.portIndex(), SimulatedCardReader::kBaud, true, "000123", serial), -1);
+    // No settings at all.
+    EXPECT_EQ(ReadRFCardNo({}, reader.portIndex(), SimulatedCardReader::kBaud, true, cardNo, serial), -1);
+    EXPECT_EQ(WriteRFCardNo({}, reader.portIndex(), SimulatedCardReader::kBaud, true, "000123", serial), -1);
     EXPECT_EQ(reader.commands(), "");
 }
 
@@ -249,3 +250,5 @@ TEST_F(CardNumberTest, LowerCaseKeyAndShortPasswordAreUsedAsWritten)
     EXPECT_EQ(frames.front().data,
               (std::vector<std::uint8_t>{'B', 'a', 'r', '-', '7', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'B' ^ 'a' ^ 'r' ^ '-' ^ '7'}));
 }
+
+} // namespace tillora

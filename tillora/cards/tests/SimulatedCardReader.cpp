@@ -1,12 +1,15 @@
 #include "SimulatedCardReader.h"
 #include "FrontDeskSettings.h"
 #include "TDMod.h"
+#include "TDModTestAccess.h"
 #include "settings/IniFile.h"
 #include "tagrw32.h"
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
 #include <stdexcept>
+
+namespace tillora {
 
 const QString SimulatedCardReader::kSectorKey = QStringLiteral("A0A1A2A3A4A5");
 const QString SimulatedCardReader::kAccessPassword = QStringLiteral("Tillora-Reader1");
@@ -65,9 +68,9 @@ void SimulatedCardReader::writeCredentials(const QString &baseDir, const QString
 
 void SimulatedCardReader::configure(TDMod &dm) const
 {
-    dm.ReaderType = 0;
-    dm.ReaderPortIndex = m_port.port_index();
-    dm.ReaderBaud = kBaud;
+    TDModTestAccess::setReaderType(dm, 0);
+    TDModTestAccess::setReaderPortIndex(dm, m_port.port_index());
+    TDModTestAccess::setReaderBaud(dm, kBaud);
 }
 
 void SimulatedCardReader::setAccessPassword(const QByteArray &password)
@@ -122,3 +125,5 @@ bool SimulatedCardReader::portFree() const
     rf_exit(handle);
     return true;
 }
+
+} // namespace tillora

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tillora {
+
 class TDMod;
 
 // A member card reader for the front desk's card tests: a simulator reached as
@@ -53,3 +55,5 @@ public:
 private:
     tagsim::SimulatedComPort m_port;
 };
+
+} // namespace tillora

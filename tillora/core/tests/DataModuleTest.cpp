@@ -1,5 +1,7 @@
 #include "FrontDeskFixture.h"
 
+namespace tillora {
+
 class DataModule : public FrontDeskFixture {
 protected:
     void SetUp() override
@@ -12,14 +14,14 @@ protected:
 TEST_F(DataModule, RunSqlBindsHostileTextAsData)
 {
     const QString hostile = "x'); delete from T_收银员; --";
-    EXPECT_EQ(dm->RunSQL(dm->ADOQuery, "update T_收银员 set 员工姓名 = ? where 员工代码 = ?",
+    EXPECT_EQ(dm->RunSQL(TDModTestAccess::query(*dm), "update T_收银员 set 员工姓名 = ? where 员工代码 = ?",
                          {hostile, "000000"}, false), 1);
-    EXPECT_EQ(dm->RunSQL(dm->ADOQuery1, "select * from T_收银员 where 员工姓名 = ?", {hostile}, true), 1);
-    EXPECT_EQ(dm->ADOQuery1.asString("员工姓名"), hostile);
+    EXPECT_EQ(dm->RunSQL(TDModTestAccess::query1(*dm), "select * from T_收银员 where 员工姓名 = ?", {hostile}, true), 1);
+    EXPECT_EQ(TDModTestAccess::query1(*dm).asString("员工姓名"), hostile);
     EXPECT_EQ(scalar("select count(*) from T_收银员").toInt(), 1);
     // The rows of one query stay while another query runs.
-    EXPECT_EQ(dm->RunSQL(dm->ADOQuery, "select * from T_收银员 where 员工代码 = ?", {"999999"}, true), 0);
-    EXPECT_EQ(dm->ADOQuery1.asString("员工代码"), "000000");
+    EXPECT_EQ(dm->RunSQL(TDModTestAccess::query(*dm), "select * from T_收银员 where 员工代码 = ?", {"999999"}, true), 0);
+    EXPECT_EQ(TDModTestAccess::query1(*dm).asString("员工代码"), "000000");
 }
 
 TEST_F(DataModule, CardClassNamesOnePerLineInDatabaseOrder)
@@ -69,3 +71,5 @@ TEST_F(DataModule, NamedTablesAndServicesOpenOnTheirTables)
     dm->ADOTableSysPare.open();
     EXPECT_TRUE(dm->ADOTableSysPare.hasField("商品执行单价"));
 }
+
+} // namespace tillora

@@ -1,7 +1,10 @@
 #include "FrontDeskFixture.h"
 #include "patronvault/Database.h"
+#include "patronvault/Operators.h"
 #include "patronvault/Password.h"
 #include <QDir>
+
+namespace tillora {
 
 void FrontDeskFixture::SetUp()
 {
@@ -26,8 +29,8 @@ void FrontDeskFixture::addOperator(const QString &code, const QString &name, con
 {
     QStringList columns{"员工代码", "员工姓名", "密码", "启用状态"};
     QVariantList values{code, name, patronvault::hashPassword(password), enabled ? 1 : 0};
-    for (const TDMod::RightColumn &r : TDMod::Rights) {
-        columns << QString::fromUtf8(r.column);
+    for (const QString &column : patronvault::operatorRightsColumns()) {
+        columns << column;
         values << (allRights ? 1 : 0);
     }
     QStringList marks;
@@ -53,3 +56,5 @@ TDMod &FrontDeskFixture::openDataModule()
     EXPECT_TRUE(dm->OpenConnection());
     return *dm;
 }
+
+} // namespace tillora

@@ -1,13 +1,14 @@
 #pragma once
 #include "TDMod.h"
+#include "TDModTestAccess.h"
 #include "money/Money.h"
 #include "ui/testing/RecordingDialogs.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
-// A fresh front desk folder per test: etc/ settings and data/Patronvault.sqlite with
-// the system operator and the operators the test adds; DMod points at a data module on it.
+namespace tillora {
+
 // An amount as a money column stores it, for statement parameters: 15.5 -> 155000.
 inline QVariant amount(double units)
 {
@@ -21,6 +22,8 @@ inline QVariant units(const QVariant &stored)
     return m ? QVariant(m->toDouble()) : QVariant();
 }
 
+// A fresh front desk folder per test: etc/ settings and data/Patronvault.sqlite with
+// the system operator and the operators the test adds; DMod points at a data module on it.
 class FrontDeskFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -43,3 +46,5 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<db::Connection> m_conn;
 };
+
+} // namespace tillora

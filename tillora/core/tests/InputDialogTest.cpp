@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace tillora {
+
 namespace {
 QPushButton *digit(TfrmInput &f, const QString &caption)
 {
@@ -95,3 +97,5 @@ TEST(InputDialog, TwoListsModeLinksTheSecondListToTheFirst)
     emit f.Edit->activated(2);
     EXPECT_EQ(f.Edit2->currentText(), "30次");
 }
+
+} // namespace tillora

@@ -1,6 +1,7 @@
 #include "FrontDeskFixture.h"
 #include "TfrmInput.h"
 #include "TfrmLogon.h"
+#include "patronvault/Operators.h"
 #include "patronvault/Password.h"
 #include "ui/ClickableImage.h"
 #include "ui/UpDown.h"
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+namespace tillora {
 
 using ui::testing::onNextModal;
 
@@ -57,12 +60,13 @@ TEST_F(Logon, ListsEnabledOperatorsSortedAndLogsOnWithTheRights)
         QTest::keyClicks(f->EditPassword, "1234");
         QTest::keyClick(f->EditPassword, Qt::Key_Return);
     });
-    ASSERT_EQ(dm->DataModuleCreate(), TDMod::StartResult::Ok);
+    ASSERT_EQ(dm->DataModuleCreate(RunLogonDialog), TDMod::StartResult::Ok);
     EXPECT_EQ(boxes.count(), 0);
-    EXPECT_EQ(dm->UserID, "000001");
-    EXPECT_EQ(dm->UserName, "张三");
-    for (const TDMod::RightColumn &r : TDMod::Rights)
-        EXPECT_EQ((*dm).*(r.flag), QString::fromUtf8(r.column) != "启用允许制卡") << r.column;
+    EXPECT_EQ(dm->UserID(), "000001");
+    EXPECT_EQ(dm->UserName(), "张三");
+    const QStringList &columns = patronvault::operatorRightsColumns();
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        EXPECT_EQ(dm->Rights().*(OperatorRights::Flags[i]), columns[i] != "启用允许制卡") << columns[i].toStdString();
 
     EXPECT_EQ(scalar("select count(*) from operator_log").toInt(), 1);
     EXPECT_EQ(scalar("select oper_type from operator_log").toString(), "收银登陆");
@@ -91,9 +95,9 @@ TEST_F(Logon, WrongPasswordShowsTheBoxEmptiesThePasswordAndKeepsTheList)
         QTest::keyClicks(f->EditPassword, "4321");
         f->ImageOK->click();
     });
-    ASSERT_EQ(dm->DataModuleCreate(), TDMod::StartResult::Ok);
-    EXPECT_EQ(dm->UserID, "000002");
-    EXPECT_FALSE(dm->CanOrderDish);
+    ASSERT_EQ(dm->DataModuleCreate(RunLogonDialog), TDMod::StartResult::Ok);
+    EXPECT_EQ(dm->UserID(), "000002");
+    EXPECT_FALSE(dm->Rights().CanOrderDish);
 }
 
 TEST_F(Logon, DisabledOperatorCannotLogOnEvenWhenTyped)
@@ -107,7 +111,7 @@ TEST_F(Logon, DisabledOperatorCannotLogOnEvenWhenTyped)
         EXPECT_EQ(boxes.last().text, "用户不存在或密码不正确！请核对。");
         f->ImageCancel->click();
     });
-    EXPECT_EQ(dm->DataModuleCreate(), TDMod::StartResult::LogonCancelled);
+    EXPECT_EQ(dm->DataModuleCreate(RunLogonDialog), TDMod::StartResult::LogonCancelled);
     EXPECT_EQ(scalar("select count(*) from operator_log").toInt(), 0);
 }
 
@@ -121,7 +125,7 @@ TEST_F(Logon, EmptyOperatorTextDoesNothing)
         EXPECT_TRUE(f->isVisible());
         f->ImageCancel->click();
     });
-    EXPECT_EQ(dm->DataModuleCreate(), TDMod::StartResult::LogonCancelled);
+    EXPECT_EQ(dm->DataModuleCreate(RunLogonDialog), TDMod::StartResult::LogonCancelled);
 }
 
 TEST_F(Logon, KeypadTypesIntoTheFocusedBoxAndClearRemovesTheLastCharacter)
@@ -137,7 +141,7 @@ TEST_F(Logon, KeypadTypesIntoTheFocusedBoxAndClearRemovesTheLastCharacter)
         EXPECT_EQ(f->KeyButtons[4]->property("tag").toInt(), 5);
         f->ImageCancel->click();
     });
-    EXPECT_EQ(dm->DataModuleCreate(), TDMod::StartResult::LogonCancelled);
+    EXPECT_EQ(dm->DataModuleCreate(RunLogonDialog), TDMod::StartResult::LogonCancelled);
 }
 
 struct PasswordChangeCase {
@@ -169,19 +173,19 @@ TEST_P(LogonPasswordChange, ChangesOnlyWithTheRightOldPasswordAndMatchingNewOnes
             QTest::keyClicks(input->Edit3, c.new2);
             input->BitBtn1->click();
         });
-        dm->UserID.clear();
+        TDModTestAccess::setOperator(*dm, {}, {});
         f->Image22->click();
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().text, QString::fromUtf8(c.expectedText));
         EXPECT_EQ(boxes.last().caption, QString::fromUtf8(c.expectedCaption));
         // Mismatching new passwords set no operator field; the other cases do.
-        EXPECT_EQ(dm->UserID, QString(c.new1) == c.new2 ? "000002" : "");
+        EXPECT_EQ(dm->UserID(), QString(c.new1) == c.new2 ? "000002" : "");
         if (QString(c.new1) == c.new2) {
             EXPECT_EQ(f->EditPassword->text(), "");
         }
         f->ImageCancel->click();
     });
-    EXPECT_EQ(dm->DataModuleCreate(), TDMod::StartResult::LogonCancelled);
+    EXPECT_EQ(dm->DataModuleCreate(RunLogonDialog), TDMod::StartResult::LogonCancelled);
     const QString stored = scalar("select 密码 from T_收银员 where 员工代码 = '000002'").toString();
     EXPECT_EQ(patronvault::verifyPassword(c.new1, stored), c.changed);
     EXPECT_EQ(patronvault::verifyPassword("4321", stored), !c.changed);
@@ -220,11 +224,11 @@ TEST_F(Logon, PasswordChangeIgnoresTheEnabledStateAndTakesTheNameFromTheRow)
             });
             f->Image22->click();
             EXPECT_EQ(boxes.last().text, "密码修改成功！！！");
-            EXPECT_EQ(dm->UserID, QString(c.typed).left(6));
-            EXPECT_EQ(dm->UserName, c.name);
+            EXPECT_EQ(dm->UserID(), QString(c.typed).left(6));
+            EXPECT_EQ(dm->UserName(), c.name);
             f->ImageCancel->click();
         });
-        dm->DataModuleCreate();
+        dm->DataModuleCreate(RunLogonDialog);
         EXPECT_TRUE(patronvault::verifyPassword(
             c.newPassword,
             scalar("select 密码 from T_收银员 where 员工代码 = ?", {QString(c.typed).left(6)}).toString()));
@@ -246,6 +250,8 @@ TEST_F(Logon, CancelledPasswordDialogChangesNothing)
         EXPECT_EQ(f->EditPassword->text(), "4321");
         f->ImageCancel->click();
     });
-    dm->DataModuleCreate();
+    dm->DataModuleCreate(RunLogonDialog);
     EXPECT_TRUE(patronvault::verifyPassword("4321", scalar("select 密码 from T_收银员 where 员工代码 = '000002'").toString()));
 }
+
+} // namespace tillora

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace tillora {
+
 using ui::testing::onNextModal;
 
 class Startup : public FrontDeskFixture {
@@ -91,7 +93,7 @@ protected:
             QTest::keyClicks(f->EditPassword, "0000");
             f->ImageOK->click();
         });
-        return dm->DataModuleCreate();
+        return dm->DataModuleCreate(RunLogonDialog);
     }
 };
 
@@ -101,14 +103,14 @@ TEST_F(Startup, WithoutSettingsFilesUsesTheDefaultServerAndWritesTheFiles)
     const QString credFile = baseDir() + "/etc/Credentials.ini";
     ASSERT_FALSE(QFile::exists(serverFile));
     ASSERT_EQ(startAndLogOn(), TDMod::StartResult::Ok);
-    EXPECT_EQ(dm->ServerName, "(local)");
+    EXPECT_EQ(dm->ServerName(), "(local)");
     EXPECT_EQ(QSettings(serverFile, QSettings::IniFormat).value("SQLServerCfg/SQLServerName").toString(), "(local)");
     ASSERT_TRUE(QFile::exists(credFile));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(credFile).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_TRUE(dm->ADOConnection.isOpen());
-    EXPECT_EQ(dm->UserID, "000000");
+    EXPECT_TRUE(dm->ADOConnection().isOpen());
+    EXPECT_EQ(dm->UserID(), "000000");
 }
 
 TEST_F(Startup, ConnectionStringCarriesTheKeysInOrderWithTheConfiguredLogin)
@@ -131,7 +133,7 @@ TEST_F(Startup, CancelledLogonEndsTheStartWithoutLogEntry)
     dm = std::make_unique<TDMod>(baseDir());
     DMod = dm.get();
     onNextModal<TfrmLogon>([](TfrmLogon *f) { f->ImageCancel->click(); });
-    EXPECT_EQ(dm->DataModuleCreate(), TDMod::StartResult::LogonCancelled);
+    EXPECT_EQ(dm->DataModuleCreate(RunLogonDialog), TDMod::StartResult::LogonCancelled);
     EXPECT_EQ(scalar("select count(*) from operator_log").toInt(), 0);
     EXPECT_EQ(boxes.count(), 0);
 }
@@ -288,10 +290,10 @@ TEST_F(Startup, WithoutOptionsRowTheOptionsStayClearedAndTheBaudErrorShowsOnce)
 {
     exec("delete from T_经营参数");
     ASSERT_EQ(startAndLogOn(), TDMod::StartResult::Ok);
-    EXPECT_EQ(dm->ReaderPortIndex, -1);
-    EXPECT_EQ(dm->ReaderBaud, 0);
-    EXPECT_EQ(dm->SysOptions.SysOpt_PriceMode, "");
-    EXPECT_FALSE(dm->SysOptions.SysOpt_CanUsedStore);
+    EXPECT_EQ(dm->ReaderPortIndex(), -1);
+    EXPECT_EQ(dm->ReaderBaud(), 0);
+    EXPECT_EQ(dm->SysOptions().SysOpt_PriceMode, "");
+    EXPECT_FALSE(dm->SysOptions().SysOpt_CanUsedStore);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
     EXPECT_EQ(boxes.last().text, "'' is not a valid integer value");
@@ -304,7 +306,7 @@ TEST_F(Startup, NullOptionColumnsTakeTheirDefaultsAndFillTheReaderSettings)
     exec("delete from T_经营参数");
     exec("insert into T_经营参数 (单位名称) values (NULL)");
     ASSERT_EQ(startAndLogOn(), TDMod::StartResult::Ok);
-    const TSysOptions &o = dm->SysOptions;
+    const TSysOptions &o = dm->SysOptions();
     EXPECT_EQ(o.SysOpt_CompanyName, "");
     EXPECT_EQ(o.SysOpt_ReaderPort, 1);
     EXPECT_EQ(o.SysOpt_ReadBaud, "9600");
@@ -312,8 +314,8 @@ TEST_F(Startup, NullOptionColumnsTakeTheirDefaultsAndFillTheReaderSettings)
     EXPECT_EQ(o.SysOpt_DiscountLimit, 100);
     EXPECT_EQ(o.SysOpt_PriceMode, "单价1");
     EXPECT_FALSE(o.SysOpt_CanYSLimit);
-    EXPECT_EQ(dm->ReaderPortIndex, 0);
-    EXPECT_EQ(dm->ReaderBaud, 9600);
+    EXPECT_EQ(dm->ReaderPortIndex(), 0);
+    EXPECT_EQ(dm->ReaderBaud(), 9600);
     EXPECT_EQ(boxes.count(), 0);
 }
 
@@ -323,11 +325,13 @@ TEST_F(Startup, OptionValuesAreReadFromTheRow)
     exec("insert into T_经营参数 (单位名称, 启用仓库, 端口号, 波特率, 会员卡读写器类型, 商品执行单价, 实收与应收差额限制金额) "
          "values ('海港酒吧', 1, 3, '19200', 1, '单价2', 5)");
     ASSERT_EQ(startAndLogOn(), TDMod::StartResult::Ok);
-    EXPECT_EQ(dm->SysOptions.SysOpt_CompanyName, "海港酒吧");
-    EXPECT_TRUE(dm->SysOptions.SysOpt_CanUsedStore);
-    EXPECT_EQ(dm->SysOptions.SysOpt_YSMoneyLimit, 5);
-    EXPECT_EQ(dm->SysOptions.SysOpt_PriceMode, "单价2");
-    EXPECT_EQ(dm->ReaderPortIndex, 2);
-    EXPECT_EQ(dm->ReaderBaud, 19200);
-    EXPECT_EQ(dm->ReaderType, 1);
+    EXPECT_EQ(dm->SysOptions().SysOpt_CompanyName, "海港酒吧");
+    EXPECT_TRUE(dm->SysOptions().SysOpt_CanUsedStore);
+    EXPECT_EQ(dm->SysOptions().SysOpt_YSMoneyLimit, 5);
+    EXPECT_EQ(dm->SysOptions().SysOpt_PriceMode, "单价2");
+    EXPECT_EQ(dm->ReaderPortIndex(), 2);
+    EXPECT_EQ(dm->ReaderBaud(), 19200);
+    EXPECT_EQ(dm->ReaderType(), 1);
 }
+
+} // namespace tillora

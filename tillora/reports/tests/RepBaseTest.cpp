@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tillora {
+
 namespace {
 
 class RepBase : public ReportDatabase {
@@ -155,3 +157,5 @@ TEST_F(RepBase, CloseClosesTheForm)
 }
 
 } // namespace
+
+} // namespace tillora

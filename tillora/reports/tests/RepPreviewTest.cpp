@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QToolButton>
 
+namespace tillora {
+
 namespace {
 
 class RepPreview : public ReportDatabase {
@@ -76,3 +78,5 @@ TEST_F(RepPreview, PrintSetUpOpensThePrintersDialog)
 }
 
 } // namespace
+
+} // namespace tillora

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace tillora {
+
 // The smallest report on the base form: the sales lines of a table, one row
 // each, with a title, a column header and the page number.
 class TinyReport : public TfrmRepBase {
@@ -70,3 +72,5 @@ protected:
     QTemporaryDir dir;
     db::Connection conn;
 };
+
+} // namespace tillora

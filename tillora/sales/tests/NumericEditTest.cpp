@@ -3,6 +3,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace tillora {
+
 TEST(NumericEdit, ShowsValuesWithTheDisplayFormatHashPointZeroZero)
 {
     const struct {
@@ -62,3 +64,5 @@ TEST(NumericEdit, TakesOnlyANumberAndFormatsItWhenLeft)
     QApplication::processEvents();
     EXPECT_EQ(box.text(), "5.00");
 }
+
+} // namespace tillora

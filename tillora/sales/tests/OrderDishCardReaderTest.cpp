@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace tillora {
+
 class OrderDishCardReader : public SettlementFixture {
 protected:
     void SetUp() override
@@ -19,16 +21,18 @@ protected:
         SimulatedCardReader::writeCredentials(baseDir());
         dm.reset();
         TDMod &module = openDataModule();
-        module.UserID = patronvault::kDemoCashierCode;
-        module.UserName = patronvault::kDemoCashierName;
-        ASSERT_TRUE(module.LoadSysOptions(module.SysOptions));
-        module.CanInputCardNo = true;
-        module.SysOptions.SysOpt_CanUsedReader = true;
+        TDModTestAccess::setOperator(module, patronvault::kDemoCashierCode, patronvault::kDemoCashierName);
+        ASSERT_TRUE(module.LoadSysOptions(TDModTestAccess::options(module)));
+        TDModTestAccess::rights(module).CanInputCardNo = true;
+        TDModTestAccess::options(module).SysOpt_CanUsedReader = true;
         reader.configure(module);
         addCard("000123", "01", 200, false, 100, "钱七");
         openScreen();
         addItem("0401"); // 水果拼盘 38
     }
+
+    // The reader secrets of the data module's settings, as the forms pass them.
+    CardReaderSecrets secrets() const { return {dm->Settings().sectorKey, dm->Settings().readerAccessPassword}; }
 
     SimulatedCardReader reader;
 };
@@ -37,7 +41,7 @@ TEST_F(OrderDishCardReader, ACardWrittenByTheFrontDeskIsReadAndSettledByTheCardB
 {
     reader.presentCard();
     std::uint32_t serial = 0;
-    ASSERT_EQ(WriteCardNo(dm->ReaderType, dm->ReaderPortIndex, dm->ReaderBaud, true, "000123", serial), 0);
+    ASSERT_EQ(WriteCardNo(secrets(), dm->ReaderType(), dm->ReaderPortIndex(), dm->ReaderBaud(), true, "000123", serial), 0);
     const tagsim::Block written = reader.cardBlock(9);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(written.data()), int(written.size())),
               QByteArray::fromHex("30303031323301010101010101010101"));
@@ -52,7 +56,7 @@ TEST_F(OrderDishCardReader, ACardWrittenByTheFrontDeskIsReadAndSettledByTheCardB
     EXPECT_TRUE(reader.portFree());
 
     print::testing::RecordingPrinter printer;
-    dm->SysOptions.SysOpt_CanPrintPayAcc = true;
+    TDModTestAccess::options(*dm).SysOpt_CanPrintPayAcc = true;
     click(form->CheckBox1);
     typeAmount(form->Edit2, "38");
     pressSettle();
@@ -77,7 +81,7 @@ TEST_F(OrderDishCardReader, NoCardOnTheReaderShowsTheReadFailure)
 TEST_F(OrderDishCardReader, ReaderTypeOneReadsNothing)
 {
     reader.presentCard();
-    dm->ReaderType = 1;
+    TDModTestAccess::setReaderType(*dm, 1);
     click(form->CheckBox2);
     EXPECT_EQ(form->Label14->text(), "会员卡读取失败");
     EXPECT_EQ(reader.commands(), "");
@@ -87,7 +91,7 @@ TEST_F(OrderDishCardReader, ReaderTypeOneReadsNothing)
 TEST_F(OrderDishCardReader, WithTheReaderSwitchOffTheCardIsTyped)
 {
     reader.presentCard();
-    dm->SysOptions.SysOpt_CanUsedReader = false;
+    TDModTestAccess::options(*dm).SysOpt_CanUsedReader = false;
     click(form->CheckBox2);
     EXPECT_EQ(reader.commands(), "");
     EXPECT_EQ(form->Label14->text(), "请刷IC卡或输入卡号...");
@@ -97,11 +101,13 @@ TEST_F(OrderDishCardReader, WithoutTheRightToTypeTheBoxStaysClosedButTakesTheCar
 {
     reader.presentCard();
     std::uint32_t serial = 0;
-    ASSERT_EQ(WriteCardNo(dm->ReaderType, dm->ReaderPortIndex, dm->ReaderBaud, false, "100001", serial), 0);
-    dm->CanInputCardNo = false;
+    ASSERT_EQ(WriteCardNo(secrets(), dm->ReaderType(), dm->ReaderPortIndex(), dm->ReaderBaud(), false, "100001", serial), 0);
+    TDModTestAccess::rights(*dm).CanInputCardNo = false;
     click(form->CheckBox2);
     EXPECT_FALSE(form->Edit3->isEnabled());
     EXPECT_EQ(form->Edit3->text(), "100001");
     EXPECT_TRUE(form->CardValid);
     EXPECT_EQ(form->Label20->text(), "储值卡");
 }
+
+} // namespace tillora

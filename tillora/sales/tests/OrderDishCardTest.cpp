@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace tillora {
+
 // A bill of 100 on a discountable item and 50 on one that is not, the card box ticked.
 class OrderDishCard : public SettlementFixture {
 protected:
@@ -194,3 +196,5 @@ TEST_F(OrderDishCard, LeavingTheBoxWithoutAValidCardGivesUpTheCard)
     EXPECT_TRUE(f.CardValid);
     EXPECT_EQ(f.Edit3->text(), "100001");
 }
+
+} // namespace tillora

@@ -12,16 +12,17 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tillora {
+
 void OrderDishFixture::SetUp()
 {
     FrontDeskFixture::SetUp();
     TDMod &module = openDataModule();
-    patronvault::insertDemoData(module.ADOConnection, "1234", QDate::currentDate());
-    module.UserID = patronvault::kDemoCashierCode;
-    module.UserName = patronvault::kDemoCashierName;
-    ASSERT_TRUE(module.LoadSysOptions(module.SysOptions));
+    patronvault::insertDemoData(module.ADOConnection(), "1234", QDate::currentDate());
+    TDModTestAccess::setOperator(module, patronvault::kDemoCashierCode, patronvault::kDemoCashierName);
+    ASSERT_TRUE(module.LoadSysOptions(TDModTestAccess::options(module)));
     exec("insert into T_帐单库 (帐单号, 查询日期, 收银员代码, 收银员姓名, 帐单状态代码) values (?, ?, ?, ?, 0)",
-         {kBill, QDate::currentDate().toString("yyyy-MM-dd"), module.UserID, module.UserName});
+         {kBill, QDate::currentDate().toString("yyyy-MM-dd"), module.UserID(), module.UserName()});
 }
 
 void OrderDishFixture::TearDown()
@@ -32,7 +33,7 @@ void OrderDishFixture::TearDown()
 
 TfrmOrderDish &OrderDishFixture::openScreen()
 {
-    form = std::make_unique<TfrmOrderDish>(kBill);
+    form = std::make_unique<TfrmOrderDish>(*dm, kBill);
     form->show();
     QApplication::setActiveWindow(form.get());
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -158,3 +159,5 @@ void OrderDishFixture::addCatalogueItem(const QString &code, const QString &name
          "启用允许打折, 启用允许赠送, 启用状态) values (?, ?, '', ?, '个', ?, ?, ?, ?, ?, 0, 1)",
          {code, name, code.left(2), amount(price), amount(price), amount(price), amount(price), discountable ? 1 : 0});
 }
+
+} // namespace tillora

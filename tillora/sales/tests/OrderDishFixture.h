@@ -3,6 +3,8 @@
 #include "TfrmOrderDish.h"
 #include <memory>
 
+namespace tillora {
+
 class DataGrid;
 class TfrmInput;
 
@@ -48,3 +50,5 @@ protected:
 
     std::unique_ptr<TfrmOrderDish> form;
 };
+
+} // namespace tillora

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tillora {
+
 namespace {
 
 const QString kLimitText = QStringLiteral("一次性落单数已超出限制（每次最大落单数为12项），请分多次落单。");
@@ -80,7 +82,7 @@ TEST_F(OrderDishLines, TheStockCheckComparesTheQuantityWithTheStockOfTheFrontDes
         SCOPED_TRACE(c.why);
         exec("delete from T_消费明细库");
         boxes.clear();
-        dm->SysOptions.SysOpt_CanUsedStore = c.storeUsed;
+        TDModTestAccess::options(*dm).SysOpt_CanUsedStore = c.storeUsed;
         if (c.stock)
             setStock("0302", c.stock);
         else
@@ -265,3 +267,5 @@ TEST_F(OrderDishLines, DeleteRemovesTheChosenLineWithoutAsking)
     EXPECT_EQ(f.edShouldMoney->text(), "156.00");
     EXPECT_EQ(dm->ADOQueryConsume.recordCount(), 2);
 }
+
+} // namespace tillora

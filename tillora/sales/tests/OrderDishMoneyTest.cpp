@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tillora {
+
 namespace {
 
 const QString kConfirm = QStringLiteral("是否【确认】落单？");
@@ -46,7 +48,7 @@ TEST_F(OrderDishMoney, AmountsShowAlikeInTheGridTheBoxesAndTheReceipt)
                  {"0704", 99999.995, "100000.00"}};
     for (const auto &i : items)
         addCatalogueItem(i.code, i.code, "01", i.price, false);
-    dm->SysOptions.SysOpt_CanPrintPayAcc = true;
+    TDModTestAccess::options(*dm).SysOpt_CanPrintPayAcc = true;
     print::testing::RecordingPrinter printer;
     openScreen();
     for (const auto &i : items)
@@ -139,8 +141,8 @@ TEST_F(OrderDishMoney, TheDatabaseRefusesWhatTheScreenLetThrough)
         {"allowance switched off", "update T_经营参数 set 启用应收与实收差额限制 = 0", "13", "实收金额与应收金额不符!!!"},
         {"allowance lowered", "update T_经营参数 set 实收与应收差额限制金额 = 1", "13", "实收与应收差额超过抹零范围!!!"},
     };
-    dm->SysOptions.SysOpt_CanYSLimit = true;
-    dm->SysOptions.SysOpt_YSMoneyLimit = 5;
+    TDModTestAccess::options(*dm).SysOpt_CanYSLimit = true;
+    TDModTestAccess::options(*dm).SysOpt_YSMoneyLimit = 5;
     openScreen();
     addItem("0101"); // 15.00
     for (const auto &c : cases) {
@@ -157,3 +159,5 @@ TEST_F(OrderDishMoney, TheDatabaseRefusesWhatTheScreenLetThrough)
         EXPECT_TRUE(form->ToolButton1->isEnabled());
     }
 }
+
+} // namespace tillora

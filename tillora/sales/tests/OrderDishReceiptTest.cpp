@@ -9,12 +9,14 @@
 #include <QDir>
 #include <QToolButton>
 
+namespace tillora {
+
 class OrderDishReceipt : public SettlementFixture {
 protected:
     void SetUp() override
     {
         SettlementFixture::SetUp();
-        dm->SysOptions.SysOpt_CanPrintPayAcc = true;
+        TDModTestAccess::options(*dm).SysOpt_CanPrintPayAcc = true;
         openScreen();
         addItem("0101", 2); // 青岛啤酒 2 × 15, discountable
         addItem("0401");    // 水果拼盘 38, discountable
@@ -41,7 +43,7 @@ protected:
 
 TEST_F(OrderDishReceipt, NothingIsPrintedWithoutThePrintingSwitch)
 {
-    dm->SysOptions.SysOpt_CanPrintPayAcc = false;
+    TDModTestAccess::options(*dm).SysOpt_CanPrintPayAcc = false;
     exec("update T_经营参数 set 启用打印存根联 = 1");
     pressSettle();
     EXPECT_EQ(form->result(), QDialog::Accepted);
@@ -87,3 +89,5 @@ TEST_F(OrderDishReceipt, APrintingErrorStillClosesTheSettledBill)
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(billState(), 1);
 }
+
+} // namespace tillora

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+namespace tillora {
+
 namespace {
 
 QStringList codes(db::Dataset &menu)
@@ -171,3 +173,5 @@ TEST_F(OrderDishSearch, TheItemGridFillsTheBoxesOnClickAndKeyAndAddsOnDoubleClic
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(lines(), (QList<QVariantList>{{"0501", 1, 88.0, 88.0}}));
 }
+
+} // namespace tillora

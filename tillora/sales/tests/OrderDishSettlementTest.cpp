@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <functional>
 
+namespace tillora {
+
 namespace {
 
 const QString kConfirm = QStringLiteral("是否【确认】落单？");
@@ -158,8 +160,8 @@ TEST_F(OrderDishSettlement, ADiscountCardNeedsAnotherTender)
 
 TEST_F(OrderDishSettlement, RoundingOffAllowanceAndOverpayment)
 {
-    dm->SysOptions.SysOpt_CanYSLimit = true;
-    dm->SysOptions.SysOpt_YSMoneyLimit = 1;
+    TDModTestAccess::options(*dm).SysOpt_CanYSLimit = true;
+    TDModTestAccess::options(*dm).SysOpt_YSMoneyLimit = 1;
     addItem("0603"); // due 100.80
     const struct {
         const char *cash;
@@ -192,8 +194,8 @@ TEST_F(OrderDishSettlement, RoundingOffAllowanceAndOverpayment)
 
 TEST_F(OrderDishSettlement, TheAllowanceLetsAShortfallWithinItSettle)
 {
-    dm->SysOptions.SysOpt_CanYSLimit = true;
-    dm->SysOptions.SysOpt_YSMoneyLimit = 1;
+    TDModTestAccess::options(*dm).SysOpt_CanYSLimit = true;
+    TDModTestAccess::options(*dm).SysOpt_YSMoneyLimit = 1;
     addItem("0603");
     typeAmount(form->Edit1, "100");
     pressSettle();
@@ -203,7 +205,7 @@ TEST_F(OrderDishSettlement, TheAllowanceLetsAShortfallWithinItSettle)
 
 TEST_F(OrderDishSettlement, WithoutTheAllowancePaidMustMatchTheAmountDueToTheCent)
 {
-    dm->SysOptions.SysOpt_CanYSLimit = false; // the demo venue allows 5
+    TDModTestAccess::options(*dm).SysOpt_CanYSLimit = false; // the demo venue allows 5
     addItem("0604"); // 100.50
     typeAmount(form->Edit1, "100");
     pressSettle();
@@ -359,3 +361,5 @@ TEST_F(OrderDishSettlement, ADatabaseErrorLeavesTheBillOpenAndTheButtonsUsable)
     pressSettle();
     expectSettled();
 }
+
+} // namespace tillora

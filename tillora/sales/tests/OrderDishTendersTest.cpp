@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace tillora {
+
 // A bill of 100 on a discountable item and 50 on one that is not.
 class OrderDishTenders : public SettlementFixture {
 protected:
@@ -116,7 +118,7 @@ TEST_F(OrderDishTenders, TheCardBoxPromptsAndOpensTheNumberBoxOnlyForOperatorsWi
     EXPECT_FALSE(f.Edit2->isEnabled()) << "only a stored-value card opens the card amount";
 
     click(f.CheckBox2);
-    dm->CanInputCardNo = false;
+    TDModTestAccess::rights(*dm).CanInputCardNo = false;
     click(f.CheckBox2);
     EXPECT_FALSE(f.Edit3->isEnabled());
     EXPECT_EQ(f.Label14->text(), "请刷IC卡或输入卡号...");
@@ -145,3 +147,5 @@ TEST_F(OrderDishTenders, UntickingTheCardBoxForgetsTheCardAndPutsTheTotalInTheCa
     EXPECT_DOUBLE_EQ(f.Edit1->value().toDouble(), 150);
     EXPECT_EQ(f.Label14->text(), "会员卡正常") << "the status line keeps its text";
 }
+
+} // namespace tillora

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+namespace tillora {
+
 // A bill of 100 on a discountable item and 50 on one that is not.
 class OrderDishTotals : public OrderDishFixture {
 protected:
@@ -104,3 +106,5 @@ TEST_F(OrderDishTotals, AmountsAreRoundedToTheCentTheyShow)
     EXPECT_EQ(TfrmOrderDish::DiscountedAmount(*money::Money::parse("62.34"), *money::Money::parse("12.34"), 87),
               *money::Money::parse("60.74"));
 }
+
+} // namespace tillora

@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+namespace tillora {
+
 namespace {
 
 QStringList topLevelTexts(QTreeWidget *tree)
@@ -121,7 +123,7 @@ TEST_F(OrderDishWindow, ThePriceColumnShowsThePriceTheOptionsName)
     } cases[] = {{"单价1", "单价1"}, {"单价2", "单价2"}, {"单价3", "单价3"}, {"会员单价", "单价1"}, {"", "单价1"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
-        dm->SysOptions.SysOpt_PriceMode = QString::fromUtf8(c.mode);
+        TDModTestAccess::options(*dm).SysOpt_PriceMode = QString::fromUtf8(c.mode);
         TfrmOrderDish &f = openScreen();
         EXPECT_EQ(f.DataSourceMenu->fieldAt(3), QString::fromUtf8(c.field));
         EXPECT_EQ(f.DataSourceMenu->headerData(3, Qt::Horizontal).toString(), "单价");
@@ -158,7 +160,7 @@ TEST_F(OrderDishWindow, RunModallyEveryCloseButASettlementDeletesTheBill)
         exec("insert or ignore into T_帐单库 (帐单号, 查询日期, 帐单状态代码) values (?, '2024-05-01', 0)", {kBill});
         exec("insert into T_消费明细库 (帐单号, 菜品代码, 菜品名称, 单价, 数量, 金额) values (?, '0501', '足浴', 880000, 1, 880000)",
              {kBill});
-        TfrmOrderDish f(kBill);
+        TfrmOrderDish f(*dm, kBill);
         auto close = c.close;
         ui::testing::onNextModal([close](QWidget *w) { close(qobject_cast<TfrmOrderDish *>(w)); });
         EXPECT_EQ(f.exec(), QDialog::Rejected);
@@ -210,7 +212,7 @@ TEST_F(OrderDishWindow, TheTotalBlinksOnEveryTick)
 
 TEST_F(OrderDishWindow, RendersWithAFewLines)
 {
-    dm->SysOptions.SysOpt_CanUsedStore = false;
+    TDModTestAccess::options(*dm).SysOpt_CanUsedStore = false;
     TfrmOrderDish &f = openScreen();
     f.Timer->stop();
     addItem("0101", 2);
@@ -230,15 +232,10 @@ TEST_F(OrderDishWindow, RendersWithAFewLines)
 
 TEST_F(OrderDishWindow, WorksOnABillOpenedByTheDatabase)
 {
-    db::StoredProc &open = dm->ADOStoredProcCreateAccount;
-    open.close();
-    open.setParam("@UserName", dm->UserName);
-    open.setParam("@UserID", dm->UserID);
-    open.execProc();
-    const QString billNo = open.param("@AccountNo").toString();
+    const QString billNo = dm->CreateAccount();
     ASSERT_EQ(billNo.size(), 15);
 
-    TfrmOrderDish f(billNo);
+    TfrmOrderDish f(*dm, billNo);
     int added = 0;
     ui::testing::onNextModal([&](QWidget *w) {
         auto *screen = qobject_cast<TfrmOrderDish *>(w);
@@ -252,3 +249,5 @@ TEST_F(OrderDishWindow, WorksOnABillOpenedByTheDatabase)
     EXPECT_EQ(scalar("select count(*) from T_帐单库 where 帐单号 = ?", {billNo}).toInt(), 0);
     EXPECT_EQ(scalar("select count(*) from T_消费明细库 where 帐单号 = ?", {billNo}).toInt(), 0);
 }
+
+} // namespace tillora

@@ -6,12 +6,14 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tillora {
+
 void SettlementFixture::SetUp()
 {
     OrderDishFixture::SetUp();
-    dm->CanInputCardNo = true;
-    dm->SysOptions.SysOpt_CanUsedReader = false;
-    dm->SysOptions.SysOpt_CanPrintPayAcc = false;
+    TDModTestAccess::rights(*dm).CanInputCardNo = true;
+    TDModTestAccess::options(*dm).SysOpt_CanUsedReader = false;
+    TDModTestAccess::options(*dm).SysOpt_CanPrintPayAcc = false;
 }
 
 void SettlementFixture::addSetMenus()
@@ -95,3 +97,5 @@ double SettlementFixture::cardBalance(const QString &cardNo)
 {
     return units(scalar("select 余额 from T_会员卡信息 where 会员卡编号 = ?", {cardNo})).toDouble();
 }
+
+} // namespace tillora

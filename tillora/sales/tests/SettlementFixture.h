@@ -1,8 +1,11 @@
 #pragma once
 #include "OrderDishFixture.h"
 
-class NumericEdit;
 class QCheckBox;
+
+namespace tillora {
+
+class NumericEdit;
 
 // The sales screen of the demo venue, for the settlement side: the cashier
 // may type card numbers, the reader switch is off, and the helpers act as the
@@ -38,3 +41,5 @@ protected:
     QList<QVariantList> payments();
     double cardBalance(const QString &cardNo);
 };
+
+} // namespace tillora

@@ -4,6 +4,8 @@
 #include "TfrmQRAccountUnit.h"
 #include "print/testing/RecordingPrinter.h"
 
+namespace tillora {
+
 // A front desk database with the business parameters, two card classes and a
 // settled bill 202403090000042 of cashier 000001; lines and card are added per test.
 class ReceiptFixture : public FrontDeskFixture {
@@ -43,10 +45,12 @@ protected:
     // Fills the two data sets as the settlement does and creates the form.
     std::unique_ptr<TfrmQRAccountUnit> salesForm()
     {
-        FillBillHeader(*dm, kBill);
-        FillBillLines(*dm, kBill, BillTables::Today);
-        return std::make_unique<TfrmQRAccountUnit>(nullptr);
+        dm->FillBillHeader(kBill);
+        dm->FillBillLines(kBill, BillTables::Today);
+        return std::make_unique<TfrmQRAccountUnit>(*dm, nullptr);
     }
 
     print::testing::RecordingPrinter printer;
 };
+
+} // namespace tillora

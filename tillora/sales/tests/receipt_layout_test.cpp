@@ -1,5 +1,7 @@
 #include "receipt_fixture.h"
 
+namespace tillora {
+
 namespace {
 
 using Receipt = ReceiptFixture;
@@ -145,7 +147,7 @@ TEST_F(Receipt, ManyLinesGoOnToAFurtherPageUnderTheLineHeaderAgain)
 
 TEST_F(Receipt, RechargeLayoutPrintsTheCallersLabels)
 {
-    TfrmQRAccountUnit form(nullptr, 1);
+    TfrmQRAccountUnit form(*dm, nullptr, 1);
     EXPECT_EQ(form.PrintMode, 1);
     EXPECT_EQ(form.QRLabel67->text(), "欢迎再次光临");
     form.QRLabel15->setText(">>>星光酒吧<<<");
@@ -172,7 +174,7 @@ TEST_F(Receipt, ConstructorsKeepTheModeAndTheRechargeModeReadsNoData)
 {
     dm->ADOQueryAccountUnit.close();
     dm->ADOQueryPrintConsume_LargessDetail.close();
-    TfrmQRAccountUnit recharge(nullptr, 1);
+    TfrmQRAccountUnit recharge(*dm, nullptr, 1);
     EXPECT_EQ(recharge.PrintMode, 1);
     EXPECT_EQ(&recharge.Layout(), &recharge.QuickRep4);
     auto sales = salesForm();
@@ -181,3 +183,5 @@ TEST_F(Receipt, ConstructorsKeepTheModeAndTheRechargeModeReadsNoData)
 }
 
 } // namespace
+
+} // namespace tillora

@@ -4,6 +4,8 @@
 #include "receipt_fixture.h"
 #include <QPrinterInfo>
 
+namespace tillora {
+
 namespace {
 
 using ReceiptPrint = ReceiptFixture;
@@ -41,8 +43,8 @@ TEST_P(ReceiptCopies, PrintOnceOrWithAStubThatDiffersOnlyInTheSubtitle)
     exec("update T_经营参数 set 启用打印存根联 = ?", {c.stubSwitch ? 1 : 0});
     addLine("0101", "青岛啤酒", 12.5, 2);
     if (c.kind == ReceiptKind::BillReprint)
-        FillBillHeader(*dm, kBill); // the bill query's list, current row on the bill
-    PrintBillReceipt(nullptr, c.kind, kBill);
+        dm->FillBillHeader(kBill); // the bill query's list, current row on the bill
+    PrintBillReceipt(*dm, nullptr, c.kind, kBill);
 
     ASSERT_EQ(printer.count(), c.subtitles.size());
     for (int i = 0; i < printer.count(); ++i) {
@@ -84,7 +86,7 @@ TEST_F(ReceiptPrint, ReprintPrintsTheBillQuerysCurrentRowWithHistoryLines)
                "select *, substr(帐单号, length(帐单号) - 5) as 单号 from T_帐单库 order by 帐单号", {}, true);
     ASSERT_TRUE(dm->ADOQueryAccountUnit.locate("帐单号", "202403080000007"));
 
-    PrintBillReceipt(nullptr, ReceiptKind::BillReprint, "202403080000007", BillTables::History);
+    PrintBillReceipt(*dm, nullptr, ReceiptKind::BillReprint, "202403080000007", BillTables::History);
     ASSERT_EQ(printer.count(), 1);
     const print::PreparedReport &receipt = printer.last();
     EXPECT_EQ(receipt.findText("QRDBText1")->text, "000007");
@@ -105,7 +107,7 @@ TEST_F(ReceiptPrint, RechargeReceiptWithItsOwnStubSwitch)
         form.QRLabel57->setText(form.QRLabel57->text() + "000001");
         form.QRLabel68->setText(form.QRLabel68->text() + "000123");
     };
-    PrintReceipt(nullptr, ReceiptKind::CardRecharge, fill);
+    PrintReceipt(*dm, nullptr, ReceiptKind::CardRecharge, fill);
     ASSERT_EQ(printer.count(), 1) << "the sales stub switch does not apply";
     EXPECT_EQ(subtitleOf(printer.last(), "QRLabel16"), "消费小票(充值小票第一联)");
     EXPECT_EQ(printer.last().findText("QRLabel15")->text, ">>>星光酒吧<<<");
@@ -114,7 +116,7 @@ TEST_F(ReceiptPrint, RechargeReceiptWithItsOwnStubSwitch)
 
     printer.clear();
     exec("update T_经营参数 set 启用打印充值存根联 = 1");
-    PrintReceipt(nullptr, ReceiptKind::CardRecharge, fill);
+    PrintReceipt(*dm, nullptr, ReceiptKind::CardRecharge, fill);
     ASSERT_EQ(printer.count(), 2);
     EXPECT_EQ(subtitleOf(printer.printed()[1], "QRLabel16"), "消费小票(充值小票第二联)");
     EXPECT_EQ(withoutSubtitle(printer.printed()[0], "QRLabel16"), withoutSubtitle(printer.printed()[1], "QRLabel16"));
@@ -123,7 +125,7 @@ TEST_F(ReceiptPrint, RechargeReceiptWithItsOwnStubSwitch)
 TEST_F(ReceiptPrint, WithoutBusinessParametersTheHeadingsAreEmpty)
 {
     exec("delete from T_经营参数");
-    PrintBillReceipt(nullptr, ReceiptKind::SalesSettlement, kBill);
+    PrintBillReceipt(*dm, nullptr, ReceiptKind::SalesSettlement, kBill);
     ASSERT_EQ(printer.count(), 1);
     EXPECT_EQ(printer.last().findText("QRLabel14")->text, "");
     EXPECT_EQ(subtitleOf(printer.last()), "(第一联)");
@@ -134,7 +136,7 @@ TEST_F(ReceiptPrint, MissingPrinterReachesTheCaller)
     if (!QPrinterInfo::defaultPrinter().isNull())
         GTEST_SKIP() << "this machine has a default printer";
     print::setDirectPrintHandler({});
-    EXPECT_THROW(PrintBillReceipt(nullptr, ReceiptKind::SalesSettlement, kBill), print::PrintError);
+    EXPECT_THROW(PrintBillReceipt(*dm, nullptr, ReceiptKind::SalesSettlement, kBill), print::PrintError);
     EXPECT_EQ(frmQRAccountUnit, nullptr);
 }
 
@@ -144,7 +146,7 @@ TEST_F(ReceiptPrint, PdfOfAReceiptKeepsChineseAndThePaperWidth)
     addCard("000123", "01", 150, 30);
     addLine("0101", "青岛啤酒", 12.5, 2);
     addLine("0102", "大果盘", 38, 1);
-    PrintBillReceipt(nullptr, ReceiptKind::SalesSettlement, kBill);
+    PrintBillReceipt(*dm, nullptr, ReceiptKind::SalesSettlement, kBill);
     ASSERT_EQ(printer.count(), 1);
     const QString pdf = QDir(baseDir()).filePath("receipt.pdf");
     print::writePdf(printer.last(), pdf);
@@ -159,3 +161,5 @@ TEST_F(ReceiptPrint, PdfOfAReceiptKeepsChineseAndThePaperWidth)
 }
 
 } // namespace
+
+} // namespace tillora
