@@ -1,11 +1,14 @@
 // Runs a host program from a folder of its own (its own etc/ and data/) that
 // loads libdblinker.so by name and hands it a connection.
+#include "db/Connection.h"
+#include "db/testing/TestDatabase.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -232,4 +235,54 @@ TEST_F(HostedLibrary, LoginValuesCannotChangeOtherConnectionKeys)
     EXPECT_EQ(run.out.value(QStringLiteral("value:Password")), QStringLiteral("x;Data Source=dbserver01"));
     EXPECT_EQ(run.out.value(QStringLiteral("value:User ID")), QStringLiteral("a;Initial Catalog=Other"));
     EXPECT_EQ(run.out.value(QStringLiteral("value:Data Source")), QStringLiteral("(local)"));
+}
+
+// The host on the database server the tests run against (the server variant).
+class HostedLibraryOnServer : public HostedLibrary {
+protected:
+    void SetUp() override
+    {
+        HostedLibrary::SetUp();
+        if (HasFatalFailure())
+            return;
+        TILLORA_REQUIRE_TEST_ENGINE();
+        if (!db::testing::serverSelected())
+            GTEST_SKIP() << "Runs on the database server only.";
+        database = std::make_unique<db::testing::TestDatabase>(m_dir.path());
+        const db::testing::ServerLogin login = db::testing::testServerLogin();
+        writeServerSettings(QStringLiteral("[SQLServerCfg]\nSQLServerName=%1\n").arg(login.serverName));
+    }
+
+    void writeLogin(const QString &password)
+    {
+        const QString catalog =
+            db::Connection::parseConnectionString(database->connectionString()).value(QStringLiteral("Initial Catalog"));
+        writeCredentials(QStringLiteral("[Dblinker]\nInitialCatalog=%1\nUserID=%2\nPassword=%3\n")
+                             .arg(catalog, db::testing::testServerLogin().userId, password));
+    }
+
+    std::unique_ptr<db::testing::TestDatabase> database;
+};
+
+TEST_F(HostedLibraryOnServer, ServerNameOpensTheDatabaseOnTheServer)
+{
+    writeLogin(db::testing::testServerLogin().password);
+    const HostRun run = runHost();
+    EXPECT_EQ(run.exitCode, 0) << run.out.value(QStringLiteral("load-error")).toStdString();
+    EXPECT_EQ(run.out.value(QStringLiteral("result")), QStringLiteral("1"));
+    EXPECT_EQ(run.out.value(QStringLiteral("open")), QStringLiteral("1"));
+    EXPECT_EQ(run.out.value(QStringLiteral("file")), QString()) << "no embedded file";
+    EXPECT_EQ(run.out.value(QStringLiteral("query")), QStringLiteral("42"));
+    EXPECT_EQ(run.out.value(QStringLiteral("value:Data Source")), db::testing::testServerLogin().serverName);
+    EXPECT_EQ(run.errors, QString());
+}
+
+TEST_F(HostedLibraryOnServer, WrongLoginReturnsFalse)
+{
+    writeLogin(QStringLiteral("not-the-password"));
+    for (const bool openFirst : {false, true}) {
+        SCOPED_TRACE(openFirst ? "open before" : "closed before");
+        const HostRun run = openFirst ? runHost({QStringLiteral("--open-first"), openOtherDatabaseFirst()}) : runHost();
+        expectRefused(run);
+    }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "patronvault/BusinessDay.h"
+#include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Procedure.h"
 #include "money/Money.h"
@@ -42,10 +44,10 @@ inline QVariant textParam(const db::ProcCall &call, const QString &name, int wid
     return call.text(name).left(width);
 }
 
-// The current local date and time as the database stores it.
-inline QString nowText()
+// The database server's current local date and time as the database stores it.
+inline QString nowText(db::Connection &conn)
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return databaseNow(conn).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 } // namespace patronvault::proc

@@ -81,7 +81,7 @@ db::ProcedureDef sp_SR_GetSerialNo()
 
         db::Connection &conn = call.connection();
         const QString prefix = QString::fromLatin1(series->prefix);
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        const QString today = databaseNow(conn).date().toString(QStringLiteral("yyyyMMdd"));
         QString date = today;
         int sequence = 0;
         const QVariant stored = conn.scalar(QStringLiteral("SELECT RiQi FROM SR_Sys_SerialNo WHERE QianZhui = ?"),

@@ -93,6 +93,7 @@ struct Card {
 // expired and its class names a kind.
 std::optional<Card> usableCard(db::Connection &conn, const QVariant &number)
 {
+    const QString today = databaseNow(conn).date().toString(QStringLiteral("yyyy-MM-dd"));
     QSqlQuery q = conn.query(QStringLiteral("SELECT c.余额, c.状态代码, c.截止日期, c.折扣率, c.启用允许打折, "
                                      "k.会员卡类型, k.服务代码, k.类别代码 "
                                      "FROM T_会员卡信息 c LEFT JOIN T_会员卡分类 k ON k.类别代码 = c.类别代码 "
@@ -100,7 +101,6 @@ std::optional<Card> usableCard(db::Connection &conn, const QVariant &number)
                       {number});
     if (!q.next())
         return std::nullopt;
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString kind = q.value(5).toString().trimmed();
     if (q.value(1).isNull() || q.value(1).toInt() != 0 || q.value(2).isNull() || q.value(2).toString() < today
         || q.value(7).isNull() || kind.isEmpty())
@@ -340,7 +340,7 @@ db::ProcedureDef usp_CommitOrderDish()
             if (!freeBill)
                 received += p.amount;
         }
-        const QString now = nowText();
+        const QString now = nowText(conn);
         const int result = inSavepoint(conn, [&]() -> int {
             if (card) {
                 const CardCharge c = chargeOf(conn, *card, servicePaid, cardCharge, received);

@@ -17,7 +17,7 @@ db::ProcedureDef usp_CreateAccount()
     const QString accountNo = QStringLiteral("@AccountNo");
     auto fn = [=](db::ProcCall &call) {
         db::Connection &conn = call.connection();
-        const QDate today = businessDateOf(QDateTime::currentDateTime());
+        const QDate today = businessDateOf(databaseNow(conn));
         if (previousDayOpen(conn, today)) {
             call.setOut(accountNo, QString());
             return -3;

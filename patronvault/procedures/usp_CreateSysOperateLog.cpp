@@ -14,7 +14,7 @@ db::ProcedureDef usp_CreateSysOperateLog()
         call.connection().execute(
             QStringLiteral("INSERT INTO operator_log (logged_at, user_name, user_id, oper_type, oper_desc) "
                            "VALUES (?, ?, ?, ?, ?)"),
-            {nowText(), textParam(call, userName, 8), textParam(call, userId, 6),
+            {nowText(call.connection()), textParam(call, userName, 8), textParam(call, userId, 6),
              textParam(call, operType, 20), textParam(call, operDesc, 254)});
         return 0;
     };

@@ -180,7 +180,7 @@ db::ProcedureDef usp_SysInitialize()
 {
     auto fn = [](db::ProcCall &call) {
         db::Connection &conn = call.connection();
-        const QDate today = businessDateOf(QDateTime::currentDateTime());
+        const QDate today = businessDateOf(databaseNow(conn));
         const QString openDay = rollWorkDateForward(conn, today);
 
         QStringList dates = closedDates(conn);

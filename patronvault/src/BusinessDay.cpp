@@ -1,5 +1,6 @@
 #include "patronvault/BusinessDay.h"
 #include "db/Connection.h"
+#include "db/DbError.h"
 
 namespace patronvault {
 
@@ -8,6 +9,15 @@ QDate businessDateOf(const QDateTime &moment)
     const QTime time = moment.time();
     const QTime wholeSeconds(time.hour(), time.minute(), time.second());
     return wholeSeconds > QTime(12, 0, 0) ? moment.date() : moment.date().addDays(-1);
+}
+
+QDateTime databaseNow(db::Connection &conn)
+{
+    const QString text = conn.scalar(QStringLiteral("SELECT ") + conn.dialect().currentDateTime()).toString();
+    const QDateTime now = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!now.isValid())
+        throw db::DbError(QStringLiteral("The database server's clock answered \"%1\", not a date and time.").arg(text));
+    return now;
 }
 
 QString workDate(db::Connection &conn)

@@ -15,7 +15,7 @@ void prepareDatabase(db::Connection &conn)
     if (!conn.isOpen())
         throw db::DbError(QStringLiteral("The database connection is not open."));
     migrate(conn);
-    ensureWorkDate(conn, QDateTime::currentDateTime());
+    ensureWorkDate(conn, databaseNow(conn));
     try {
         convertClearTextPasswords(conn);
     } catch (const db::DbError &) {

@@ -69,6 +69,21 @@ TEST_F(CommitOrderDish, CashClosesTheBillRecordsThePaymentAndTakesTheGoodsFromSt
               stock("0101"));
 }
 
+TEST_F(CommitOrderDish, SettlementTimeComesFromTheDatabaseClock)
+{
+    const QString bill = openBill({{"0101", 1}});
+    setServerTimeZone(-11); // the server's clock hours away from the workstation's
+    EXPECT_EQ(settle({.bill = bill, .total = 15, .cash = 15}), 0);
+    const QDateTime settledAt =
+        QDateTime::fromString(value("SELECT 结算时间 FROM T_帐单库 WHERE 帐单号 = ?", {bill}).toString(),
+                              "yyyy-MM-dd HH:mm:ss");
+    ASSERT_TRUE(settledAt.isValid());
+    EXPECT_LE(qAbs(settledAt.secsTo(databaseClock())), 60);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM SR_AccountSum WHERE DanJuLB = 4 AND RQ = ?",
+                    {settledAt.toString("yyyy-MM-dd HH:mm:ss")}).toInt(),
+              1);
+}
+
 TEST_F(CommitOrderDish, StoredValueCardWithDiscountAndCashChargesTheCardAndEarnsPoints)
 {
     conn.execute("UPDATE T_经营参数 SET 消费多少取得一积分 = 10");

@@ -101,6 +101,27 @@ TEST_F(CreateAccount, BusinessDateFollowsTheOpenDay)
     }
 }
 
+TEST_F(CreateAccount, BusinessDateComesFromTheDatabaseClock)
+{
+    // On the server, a time zone whose business date is not the workstation's.
+    const QDateTime utc = QDateTime::currentDateTimeUtc();
+    for (int hours = -12; hours <= 14; ++hours) {
+        const QDateTime there(utc.date(), utc.time());
+        if (patronvault::businessDateOf(there.addSecs(hours * 3600)) != today()) {
+            setServerTimeZone(hours);
+            break;
+        }
+    }
+    const QDate serverDay = patronvault::businessDateOf(databaseClock());
+    setWorkDate(std::min(serverDay, today()).addDays(-1));
+
+    const auto opened = createAccount();
+    EXPECT_EQ(opened.result, 0);
+    EXPECT_TRUE(opened.number.startsWith(prefixOf(serverDay))) << opened.number.toStdString();
+    EXPECT_EQ(conn.scalar("SELECT 查询日期 FROM T_帐单库").toString(), text(serverDay));
+    EXPECT_EQ(workDate(), text(serverDay));
+}
+
 TEST_F(CreateAccount, OperatorTextsAreCutToTheirWidthsAndStayData)
 {
     const QString hostile = "x'); DELETE FROM T_帐单库; --";

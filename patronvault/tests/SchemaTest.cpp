@@ -122,14 +122,26 @@ TEST_F(Schema, PreparingTwiceChangesNothing)
 TEST_F(Schema, NewerDatabaseIsRefused)
 {
     prepareDatabase(conn);
-    conn.execute("INSERT INTO schema_version (version, applied_at) VALUES (?, '2030-01-01 00:00:00')",
-                 {latestSchemaVersion() + 1});
+    const int newer = latestSchemaVersion() + 1;
+    conn.execute("INSERT INTO schema_version (version, applied_at) VALUES (?, '2030-01-01 00:00:00')", {newer});
+    conn.execute("INSERT INTO T_收银员 (员工代码, 员工姓名, 密码) VALUES ('000007', '老员工', '7777')");
+
+    // A workstation of the older build opens it.
+    db::Connection older;
+    open(older);
     try {
-        prepareDatabase(conn);
+        prepareDatabase(older);
         FAIL() << "a newer database was accepted";
     } catch (const db::DbError &e) {
-        EXPECT_TRUE(e.message().contains("newer")) << e.message().toStdString();
+        EXPECT_EQ(e.message(), QString("The database has schema version %1, newer than this program knows (%2). "
+                                       "Use a newer program.")
+                                   .arg(newer)
+                                   .arg(newer - 1));
     }
+    // It wrote nothing and has no procedures to write with.
+    EXPECT_EQ(older.procedures(), nullptr);
+    EXPECT_EQ(conn.scalar("SELECT 密码 FROM T_收银员 WHERE 员工代码 = '000007'").toString(), "7777");
+    EXPECT_EQ(conn.scalar("SELECT MAX(version) FROM schema_version").toInt(), newer);
 }
 
 TEST_F(Schema, FailingFileLeavesTheVersionBeforeIt)

@@ -3,6 +3,7 @@
 #include "db/testing/TestDatabase.h"
 #include "patronvault/Schema.h"
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -73,6 +74,26 @@ protected:
                 hash.addData((it.key() + it.value()).toUtf8());
         }
         return QStringLiteral("tillora_schema_") + QString::fromLatin1(hash.result().toHex().left(16));
+    }
+
+    // On the server: runs this session's clock in the time zone UTC + hours,
+    // so that the database's clock is not the workstation's; false on the
+    // embedded engine, whose clock is the workstation's.
+    bool setServerTimeZone(int hours)
+    {
+        if (!db::testing::serverSelected())
+            return false;
+        conn.execute(QStringLiteral("SET TIME ZONE INTERVAL '%1%2:00' HOUR TO MINUTE")
+                         .arg(hours < 0 ? '-' : '+')
+                         .arg(qAbs(hours), 2, 10, QChar('0')));
+        return true;
+    }
+
+    // The database's own clock ('yyyy-MM-dd HH:mm:ss' as text).
+    QDateTime databaseClock()
+    {
+        return QDateTime::fromString(conn.scalar("SELECT " + conn.dialect().currentDateTime()).toString(),
+                                     "yyyy-MM-dd HH:mm:ss");
     }
 
     QTemporaryDir dir;

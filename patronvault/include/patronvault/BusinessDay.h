@@ -14,6 +14,11 @@ namespace patronvault {
 // seconds count).
 QDate businessDateOf(const QDateTime &moment);
 
+// The database server's local date and time to the second (on the embedded
+// engine the workstation's). Several workstations sharing one server thus
+// share one clock. Throws DbError.
+QDateTime databaseNow(db::Connection &conn);
+
 // The business date of the open business day ('yyyy-MM-dd') kept in table
 // business_day; empty when the row does not exist yet.
 QString workDate(db::Connection &conn);

@@ -50,9 +50,20 @@ void Connection::commit()
 {
     if (d->depth == 0)
         throw DbError(QStringLiteral("No transaction is open."));
-    if (d->depth == 1)
-        runStatement(database(), QStringLiteral("COMMIT"), {});
-    else
+    if (d->depth == 1) {
+        try {
+            runStatement(database(), QStringLiteral("COMMIT"), {});
+        } catch (...) {
+            // A commit the engine refused (a server's serialization failure,
+            // a deferred constraint) ends the transaction with nothing written.
+            d->depth = 0;
+            try {
+                runStatement(database(), QStringLiteral("ROLLBACK"), {});
+            } catch (...) {
+            }
+            throw;
+        }
+    } else
         runStatement(database(), QStringLiteral("RELEASE SAVEPOINT ") + savepointName(d->depth - 1), {});
     --d->depth;
 }

@@ -137,6 +137,38 @@ TEST_F(StoredProcTest, FailuresRollBackAndSurfaceAsDbError)
     }
 }
 
+TEST_F(StoredProcTest, CommitTheEngineRefusesEndsTheTransaction)
+{
+    // A deferred foreign key is checked only when the transaction commits.
+    conn.execute("CREATE TABLE parent (id INTEGER PRIMARY KEY)");
+    conn.execute("CREATE TABLE child (id INTEGER PRIMARY KEY, "
+                 "parent_id INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED)");
+    procs["usp_Orphan"] = {[](ProcCall &c) {
+                               c.connection().execute("INSERT INTO child (id, parent_id) VALUES (?, ?)",
+                                                      {c.in("@Id"), c.in("@Parent")});
+                               return 0;
+                           },
+                           {"@Id", "@Parent"}};
+    StoredProc orphan(&conn, "usp_Orphan");
+    orphan.setParam("@Id", 1);
+    orphan.setParam("@Parent", 7);
+    EXPECT_THROW(orphan.execProc(), DbError);
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(conn.scalar("SELECT count(*) FROM child").toInt(), 0);
+
+    // The next call runs in a transaction of its own and is kept.
+    conn.execute("INSERT INTO parent (id) VALUES (7)");
+    orphan.setParam("@Id", 2);
+    orphan.execProc();
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(conn.scalar("SELECT count(*) FROM child").toInt(), 1);
+
+    // The same through db::inTransaction.
+    EXPECT_THROW(db::inTransaction(conn, [&] { conn.execute("INSERT INTO child VALUES (3, 8)"); }), DbError);
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(conn.scalar("SELECT count(*) FROM child").toInt(), 1);
+}
+
 TEST_F(StoredProcTest, UnknownParameterOfADeclaredProcedureIsRefused)
 {
     StoredProc proc(&conn, "usp_Add");

@@ -13,6 +13,7 @@ const QString kProvider = QStringLiteral("Provider");
 const QString kDataSource = QStringLiteral("Data Source");
 const QString kCatalog = QStringLiteral("Initial Catalog");
 const QString kUser = QStringLiteral("User ID");
+const QString kPassword = QStringLiteral("Password");
 const QString kSQLite = QStringLiteral("SQLite");
 const QString kPostgreSQL = QStringLiteral("PostgreSQL");
 
@@ -61,27 +62,55 @@ QString DataLinkSettings::toConnectionString() const
         .arg(kPostgreSQL, quoted(server), quoted(database), quoted(user));
 }
 
-void openDataLink(db::Connection &conn, const QString &dataLinkPath, const QString &baseDir)
+namespace {
+
+// The connection settings of a server data link: server, database and login
+// as the file names them (a password missing from the file is looked up by the
+// engine's client in its own password store).
+QString serverConnectionString(const QMap<QString, QString> &values)
 {
-    conn.close();
-    const QMap<QString, QString> values = db::Connection::parseConnectionString(readDataLinkFile(dataLinkPath));
-    const QString provider = valueOf(values, kProvider);
     const QString source = valueOf(values, kDataSource);
-    if (provider.compare(kPostgreSQL, Qt::CaseInsensitive) == 0)
-        throw db::DbError(QStringLiteral(
-            "Cannot connect to the database server \"%1\": the database server engine (PostgreSQL) "
-            "is not available in this build. Choose the SQLite engine and a database file.").arg(source));
-    if (provider.compare(kSQLite, Qt::CaseInsensitive) != 0)
-        throw db::DbError(QStringLiteral("The data-link file names the provider \"%1\"; the provider must be "
-                                         "\"%2\" or \"%3\".").arg(provider, kSQLite, kPostgreSQL));
+    if (source.isEmpty())
+        throw db::DbError(QStringLiteral("The data-link file names no database server."));
+    QString text = QStringLiteral("Data Source=") + quoted(source);
+    for (const QString &key : {kCatalog, kUser, kPassword}) {
+        const QString value = valueOf(values, key);
+        if (!value.isEmpty())
+            text += u';' + key + u'=' + quoted(value);
+    }
+    return text;
+}
+
+// The connection settings of an embedded data link; the file must exist.
+QString fileConnectionString(const QMap<QString, QString> &values, const QString &baseDir)
+{
+    const QString source = valueOf(values, kDataSource);
     if (source.isEmpty())
         throw db::DbError(QStringLiteral("The data-link file names no database file."));
     const QString file = QDir::isAbsolutePath(source) ? source : QDir(baseDir).filePath(source);
     if (!QFileInfo(file).isFile())
         throw db::DbError(QStringLiteral("The database file %1 does not exist.").arg(file));
+    return QStringLiteral("Data Source=") + quoted(QFileInfo(file).absoluteFilePath());
+}
+
+} // namespace
+
+void openDataLink(db::Connection &conn, const QString &dataLinkPath, const QString &baseDir)
+{
+    conn.close();
+    const QMap<QString, QString> values = db::Connection::parseConnectionString(readDataLinkFile(dataLinkPath));
+    const QString provider = valueOf(values, kProvider);
+    QString settings;
+    if (provider.compare(kPostgreSQL, Qt::CaseInsensitive) == 0)
+        settings = serverConnectionString(values);
+    else if (provider.compare(kSQLite, Qt::CaseInsensitive) == 0)
+        settings = fileConnectionString(values, baseDir);
+    else
+        throw db::DbError(QStringLiteral("The data-link file names the provider \"%1\"; the provider must be "
+                                         "\"%2\" or \"%3\".").arg(provider, kSQLite, kPostgreSQL));
 
     conn.setBaseDir(baseDir);
-    conn.setConnectionString(QStringLiteral("Data Source=") + quoted(QFileInfo(file).absoluteFilePath()));
+    conn.setConnectionString(settings);
     try {
         conn.open();
         patronvault::prepareDatabase(conn);

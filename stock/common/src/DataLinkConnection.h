@@ -26,10 +26,11 @@ struct DataLinkSettings {
 };
 
 // Opens conn on the database a data-link file names and readies it for the stock
-// programs (schema upgrades, stored procedures). A relative database file is taken
-// from baseDir; the file must exist. A server engine fails with a clear message
-// until it is available. Throws db::DbError (connection) or std::runtime_error
-// (file); conn stays closed on failure.
+// programs (schema upgrades, stored procedures). SQLite: a relative database file
+// is taken from baseDir; the file must exist. PostgreSQL: the server, database
+// (default Patronvault) and login of the file, as db::Connection takes them.
+// Throws db::DbError (connection, login, schema) or std::runtime_error (file);
+// conn stays closed on failure.
 void openDataLink(db::Connection &conn, const QString &dataLinkPath, const QString &baseDir);
 
 } // namespace stock

@@ -11,8 +11,8 @@
 // The connection string names the engine in Provider: "SQLite" with the database
 // file in Data Source (a relative path is taken from the program's folder), or
 // "PostgreSQL" with the server in Data Source, the database in Initial Catalog and
-// the login in User ID. Passwords are never written: a server login takes its
-// password from the engine's own password store.
+// the login in User ID. Passwords are never written: a server login takes the
+// Password of a file written by hand, else the engine's own password store.
 namespace stock {
 
 inline const QString kDataLinkFileName = QStringLiteral("DataLink.udl");

@@ -161,7 +161,7 @@ void TSysDataModule::GetSerialNo(int category, int mode, QString &SerialNo, QStr
 QDateTime TSysDataModule::ServerDateTime()
 {
     db::Dataset query(Connection.get());
-    query.setSql(QStringLiteral("select strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime') as ServerDateTime "));
+    query.setSql(QStringLiteral("select %1 as ServerDateTime ").arg(Connection->dialect().currentDateTime()));
     query.open();
     return QDateTime::fromString(query.asString(QStringLiteral("ServerDateTime")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }

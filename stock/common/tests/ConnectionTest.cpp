@@ -115,13 +115,17 @@ TEST_F(ConnectionTest, DataLinkFileThatCannotBeWrittenEndsTheProgram)
     expectEnd("配置失败，请重新配置！");
 }
 
-TEST_F(ConnectionTest, ServerEngineFailsClearly)
+TEST_F(ConnectionTest, ServerThatIsNotRunningEndsTheProgramAfterTheDialog)
 {
+    // A socket folder where no server listens.
+    const QString server = dir.filePath("nosocket");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("nosocket"));
     writeDataLinkFile(dataLinkPath(),
-                             "Provider=PostgreSQL;Data Source=db1;Initial Catalog=Patronvault;User ID=stock");
+                      "Provider=PostgreSQL;Data Source=" + server + ";Initial Catalog=Patronvault;User ID=stock");
+    const QByteArray before = fileBytes(dataLinkPath());
     answerDialog({});
-    expectEnd("数据库无法连接，程序终止：Cannot connect to the database server \"db1\": the database server engine "
-              "(PostgreSQL) is not available in this build.");
+    expectEnd("数据库无法连接，程序终止：Cannot connect to the database \"Patronvault\" on the server " + server);
+    EXPECT_EQ(fileBytes(dataLinkPath()), before);
 }
 
 TEST_F(ConnectionTest, DialogShowsTheCurrentDataLink)

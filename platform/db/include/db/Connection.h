@@ -85,7 +85,9 @@ public:
     // on SQLite, a serializable one on a server) and a SAVEPOINT inside an
     // open transaction; commit()/rollback() close the innermost. A server's
     // serialization failure or deadlock throws a retryable DbError: the whole
-    // transaction must be run again (StoredProc does so).
+    // transaction must be run again (StoredProc does so). A failing commit of
+    // the outermost transaction throws and leaves no transaction open,
+    // nothing of it written.
     void begin();
     void commit();
     void rollback();

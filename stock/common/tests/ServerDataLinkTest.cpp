@@ -1,0 +1,96 @@
+#include "stock/testing/StockFixture.h"
+#include "DataLinkFile.h"
+#include "TfrmDataLink.h"
+#include "stock/ProgramEnd.h"
+#include "db/testing/TestDatabase.h"
+#include "patronvault/Database.h"
+#include "ui/testing/ModalDriver.h"
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QPushButton>
+#include <memory>
+
+namespace stock {
+namespace {
+
+// A stock program whose DataLink.udl names a database of the selected engine:
+// on the server "Provider=PostgreSQL" with server, database and login.
+class ServerDataLink : public testing::StockFixture {
+protected:
+    void SetUp() override
+    {
+        StockFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        TILLORA_REQUIRE_TEST_ENGINE();
+        ASSERT_TRUE(QDir(dir.path()).mkpath("engine"));
+        database = std::make_unique<db::testing::TestDatabase>(dir.filePath("engine"));
+        db::Connection prepared;
+        database->open(prepared);
+        patronvault::prepareDatabase(prepared);
+    }
+
+    // The data-link connection string of the test database, its password replaced when given.
+    QString dataLink(const QString &password = {}) const
+    {
+        QMap<QString, QString> values = db::Connection::parseConnectionString(database->connectionString());
+        if (!database->onServer())
+            return "Provider=SQLite;Data Source=" + values.value("Data Source");
+        if (!password.isEmpty())
+            values["Password"] = password;
+        return QString("Provider=PostgreSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4")
+            .arg(values.value("Data Source"), values.value("Initial Catalog"), values.value("User ID"),
+                 values.value("Password"));
+    }
+
+    std::unique_ptr<db::testing::TestDatabase> database;
+};
+
+TEST_F(ServerDataLink, ConnectsToTheDatabaseTheFileNames)
+{
+    db::Connection check;
+    database->open(check);
+    const QString taken = "SELECT COALESCE(SUM(LiuShuiXL), 0) FROM SR_Sys_SerialNo";
+    const qlonglong before = check.scalar(taken).toLongLong();
+    writeDataLinkFile(dataLinkPath(), dataLink());
+    createSysData();
+    EXPECT_EQ(boxes.count(), 0);
+    ASSERT_TRUE(SysData->Connection->isOpen());
+    EXPECT_EQ(SysData->Connection->databaseFile().isEmpty(), database->onServer());
+
+    QString number, error;
+    SysData->GetSerialNo(5, 1, number, error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(number.size(), 13);
+    // The number was taken in the database the file names.
+    EXPECT_EQ(check.scalar(taken).toLongLong(), before + 1);
+    EXPECT_TRUE(SysData->ServerDateTime().isValid());
+}
+
+TEST_F(ServerDataLink, WrongLoginOpensTheDialogAndEndsTheProgramOnCancel)
+{
+    if (!database->onServer())
+        GTEST_SKIP() << "The embedded database has no login.";
+    writeDataLinkFile(dataLinkPath(), dataLink("not-the-password"));
+    const QByteArray before = fileBytes(dataLinkPath());
+    bool dialogShown = false;
+    ui::testing::onNextModal<TfrmDataLink>([&](TfrmDataLink *dialog) {
+        dialogShown = true;
+        dialog->buttons->button(QDialogButtonBox::Cancel)->click();
+    });
+    try {
+        createSysData();
+        FAIL() << "the program went on";
+    } catch (const ProgramEnd &end) {
+        EXPECT_EQ(end.exitCode, 0);
+    }
+    EXPECT_TRUE(dialogShown);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.startsWith("数据库无法连接，程序终止：Cannot connect to the database \""))
+        << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.contains("password authentication failed")) << boxes.last().text.toStdString();
+    EXPECT_EQ(fileBytes(dataLinkPath()), before);
+}
+
+} // namespace
+} // namespace stock
