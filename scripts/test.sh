@@ -14,3 +14,6 @@ postgres_cluster_start
 export TILLORA_REQUIRE_POSTGRES=1
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+# The benchmarks keep building and running; nothing is asserted about time.
+cd ..
+bash bench/run --quick

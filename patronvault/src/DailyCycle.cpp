@@ -55,21 +55,36 @@ QDate workDateAfterClosing(const QDate &closed, const QDate &today)
     return std::max(today, std::min(closed.addDays(1), today.addDays(1)));
 }
 
+namespace {
+
+// The highest sequence of the day in one table. The descending index seek
+// reads one key; only a top key that is no number (never written by
+// nextBillNumber) falls back to reading the day's range.
+qint64 lastSequence(db::Connection &conn, const QString &table, const QString &low, const QString &high)
+{
+    const QString range = QStringLiteral("FROM %1 WHERE 帐单号 >= ? AND 帐单号 <= ? AND length(帐单号) = 15").arg(table);
+    const QString top =
+        conn.scalar(QStringLiteral("SELECT 帐单号 %1 ORDER BY 帐单号 DESC LIMIT 1").arg(range), {low, high}).toString();
+    if (top.isEmpty())
+        return 0;
+    bool number = false;
+    const qint64 sequence = top.mid(8).toLongLong(&number);
+    if (number && std::all_of(top.cbegin() + 8, top.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return sequence;
+    return conn.scalar(QStringLiteral("SELECT MAX(CAST(substr(帐单号, 9) AS INTEGER)) %1").arg(range), {low, high})
+        .toLongLong();
+}
+
+} // namespace
+
 QString nextBillNumber(db::Connection &conn, const QDate &businessDate)
 {
     const QString prefix = businessDate.toString(QStringLiteral("yyyyMMdd"));
     const QString low = prefix + QString(kSequenceDigits, u'0');
     const QString high = prefix + QString(kSequenceDigits, u'9');
     qint64 last = 0;
-    for (const char *table : kBillNumberTables) {
-        const QVariant max = conn.scalar(
-            QStringLiteral("SELECT MAX(CAST(substr(帐单号, 9) AS INTEGER)) FROM %1 "
-                           "WHERE 帐单号 >= ? AND 帐单号 <= ? AND length(帐单号) = 15")
-                .arg(QString::fromUtf8(table)),
-            {low, high});
-        if (!max.isNull())
-            last = std::max(last, max.toLongLong());
-    }
+    for (const char *table : kBillNumberTables)
+        last = std::max(last, lastSequence(conn, QString::fromUtf8(table), low, high));
     for (qint64 sequence = last + 1; sequence <= kLastSequence; ++sequence) {
         const QString number = prefix + QStringLiteral("%1").arg(sequence, kSequenceDigits, 10, QChar(u'0'));
         if (!billExists(conn, number))

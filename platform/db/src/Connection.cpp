@@ -104,6 +104,8 @@ void Connection::close()
             // Work left uncommitted at close is abandoned.
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         }
+        // Prepared statements go before the connection they belong to.
+        d->statements.clear();
         db.close();
     }
     QSqlDatabase::removeDatabase(d->connectionName);

@@ -1,5 +1,6 @@
 #pragma once
 #include "EngineDriver.h"
+#include "StatementCache.h"
 #include "db/Connection.h"
 #include <QMap>
 #include <QString>
@@ -15,6 +16,7 @@ struct Connection::Impl {
     QString connectionName;               // QSqlDatabase name while open
     int depth = 0;                        // open transaction levels
     const ProcedureTable *procedures = nullptr;
+    StatementCache statements;            // of the open connection
 
     ConnectionSettings settings(const Connection &conn) const;
 };

@@ -14,21 +14,26 @@ QString savepointName(int level)
 
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery query = runStatement(database(), sql, params);
-    // The engine reports the last change count for statements that change nothing.
-    const int affected = query.isSelect() ? 0 : query.numRowsAffected();
-    query.finish();
+    int affected = 0;
+    d->statements.run(database(), sql, params, [&](QSqlQuery &query) {
+        // The engine reports the last change count for statements that change nothing.
+        affected = query.isSelect() ? 0 : query.numRowsAffected();
+    });
+    // A text without values may change the schema: statements prepared before
+    // it are prepared anew.
+    if (params.isEmpty())
+        d->statements.clear();
     return affected < 0 ? 0 : affected;
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery query = runStatement(database(), sql, params);
     QVariant result;
-    if (query.next())
-        result = query.value(0);
-    // Ends the statement so that it holds no read snapshot.
-    query.finish();
+    // The cache finishes the statement so that it holds no read snapshot.
+    d->statements.run(database(), sql, params, [&](QSqlQuery &query) {
+        if (query.next())
+            result = query.value(0);
+    });
     return result;
 }
 

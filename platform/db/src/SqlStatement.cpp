@@ -54,12 +54,12 @@ bool startsName(QChar c)
     return c.isLetter() || c == u'_';
 }
 
-// Replaces every placeholder outside literals, quoted names and comments by
-// '?' and collects its value in order. The engine's own parser knows only
-// ASCII names; the tables here have Chinese column names.
-QString positionalForm(const QString &sql, PlaceholderValues &values, QVariantList &ordered)
+} // namespace
+
+StatementForm statementForm(const QString &sql)
 {
-    QString out;
+    StatementForm form;
+    QString &out = form.text;
     out.reserve(sql.size());
     const qsizetype n = sql.size();
     qsizetype i = 0;
@@ -94,7 +94,7 @@ QString positionalForm(const QString &sql, PlaceholderValues &values, QVariantLi
             out += sql.mid(i, stop - i);
             i = stop;
         } else if (c == u'?') {
-            ordered << values.next();
+            form.valueNames << QString();
             out += u'?';
             ++i;
         } else if (c == u':' && i + 1 < n && sql.at(i + 1) == u':') {
@@ -104,7 +104,7 @@ QString positionalForm(const QString &sql, PlaceholderValues &values, QVariantLi
             qsizetype end = i + 1;
             while (end < n && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_'))
                 ++end;
-            ordered << values.named(sql.mid(i + 1, end - i - 1));
+            form.valueNames << sql.mid(i + 1, end - i - 1);
             out += u'?';
             i = end;
         } else {
@@ -112,21 +112,35 @@ QString positionalForm(const QString &sql, PlaceholderValues &values, QVariantLi
             ++i;
         }
     }
-    return out;
+    return form;
 }
 
-} // namespace
+QVariantList orderedValues(const StatementForm &form, const QVariantList &positional,
+                           const QList<QPair<QString, QVariant>> &named)
+{
+    PlaceholderValues values(positional, named);
+    QVariantList ordered;
+    ordered.reserve(form.valueNames.size());
+    for (const QString &name : form.valueNames)
+        ordered << (name.isEmpty() ? values.next() : values.named(name));
+    values.requireAllUsed();
+    return ordered;
+}
+
+void requireOpen(const QSqlDatabase &db)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("The database connection is not open."));
+}
 
 QSqlQuery runStatement(const QSqlDatabase &db, const QString &sql,
                        const QVariantList &positional,
                        const QList<QPair<QString, QVariant>> &named)
 {
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("The database connection is not open."));
-    PlaceholderValues values(positional, named);
-    QVariantList ordered;
-    const QString text = positionalForm(sql, values, ordered);
-    values.requireAllUsed();
+    requireOpen(db);
+    const StatementForm form = statementForm(sql);
+    const QVariantList ordered = orderedValues(form, positional, named);
+    const QString &text = form.text;
 
     QSqlQuery query(db);
     query.setForwardOnly(true);

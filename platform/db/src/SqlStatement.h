@@ -19,6 +19,24 @@ DbError engineError(const QSqlError &error);
 // forms the database compares ('yyyy-MM-dd', 'yyyy-MM-dd HH:mm:ss').
 QVariant boundValue(const QVariant &value);
 
+// A statement text with its placeholders ('?' and ':name' outside literals,
+// quoted names and comments) rewritten to '?', the form the engines take;
+// valueNames names the value of each '?': a ':name' placeholder's name, or empty
+// for a '?'.
+struct StatementForm {
+    QString text;
+    QList<QString> valueNames;
+};
+StatementForm statementForm(const QString &sql);
+
+// The values of a  in order (see PlaceholderValues); throws
+// DbError when one is missing or positional values are left over.
+QVariantList orderedValues(const StatementForm &form, const QVariantList &positional,
+                           const QList<QPair<QString, QVariant>> &named = {});
+
+// Throws DbError when db is not open.
+void requireOpen(const QSqlDatabase &db);
+
 // Prepares sql on db (a text without placeholders runs as it is), binds its placeholders ('?' and ':name', see
 // PlaceholderValues) and runs it forward-only. Named values are keyed by the
 // name without its ':'. Throws DbError.

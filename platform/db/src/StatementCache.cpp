@@ -1,0 +1,67 @@
+#include "StatementCache.h"
+#include <QSqlError>
+
+namespace db {
+
+StatementCache::StatementCache(qsizetype capacity) : m_capacity(capacity < 1 ? 1 : capacity) {}
+
+StatementCache::Entry &StatementCache::entryFor(const QString &sql)
+{
+    const auto found = m_bySql.constFind(sql);
+    if (found != m_bySql.constEnd()) {
+        m_entries.splice(m_entries.begin(), m_entries, found.value());
+        return m_entries.front();
+    }
+    m_entries.push_front({sql, statementForm(sql), std::nullopt});
+    m_bySql.insert(sql, m_entries.begin());
+    while (qsizetype(m_entries.size()) > m_capacity) {
+        m_bySql.remove(m_entries.back().sql);
+        m_entries.pop_back();
+    }
+    return m_entries.front();
+}
+
+void StatementCache::run(const QSqlDatabase &db, const QString &sql, const QVariantList &positional,
+                         const std::function<void(QSqlQuery &)> &read)
+{
+    requireOpen(db);
+    Entry &entry = entryFor(sql);
+    const QVariantList values = orderedValues(entry.form, positional);
+    if (values.isEmpty()) {
+        QSqlQuery query = runStatement(db, entry.form.text, {});
+        read(query);
+        query.finish();
+        return;
+    }
+    if (!entry.prepared) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.prepare(entry.form.text))
+            throw engineError(query.lastError());
+        entry.prepared = std::move(query);
+    }
+    QSqlQuery &query = *entry.prepared;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), boundValue(values.at(i)));
+    if (!query.exec()) {
+        const QSqlError error = query.lastError();
+        // A statement that failed is prepared anew next time.
+        entry.prepared.reset();
+        throw engineError(error);
+    }
+    try {
+        read(query);
+    } catch (...) {
+        query.finish();
+        throw;
+    }
+    query.finish();
+}
+
+void StatementCache::clear()
+{
+    m_bySql.clear();
+    m_entries.clear();
+}
+
+} // namespace db

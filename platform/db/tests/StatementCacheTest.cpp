@@ -1,0 +1,141 @@
+#include "StatementCache.h"
+#include "TempDatabase.h"
+#include "db/DbError.h"
+#include <QtGlobal>
+
+using db::DbError;
+
+namespace {
+
+// Collects the warnings Qt prints while it lives (a statement outliving its
+// connection shows up as "connection ... is still in use").
+class WarningCatcher {
+public:
+    WarningCatcher() { m_previous = qInstallMessageHandler(&WarningCatcher::handle); }
+    ~WarningCatcher() { qInstallMessageHandler(m_previous); }
+    static QStringList &warnings()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings() << text;
+    }
+    QtMessageHandler m_previous;
+};
+
+} // namespace
+
+class StatementCacheTest : public TempDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        TempDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        conn.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, name TEXT NOT NULL)");
+    }
+};
+
+TEST_F(StatementCacheTest, ARepeatedTextTakesEachCallsValues)
+{
+    for (int id = 1; id <= 5; ++id)
+        EXPECT_EQ(conn.execute("INSERT INTO t (id, name) VALUES (:id, ?)", {id, QString("n%1").arg(id)}), 1);
+    for (int id = 1; id <= 5; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(conn.scalar("SELECT name FROM t WHERE id = ?", {id}).toString(), QString("n%1").arg(id));
+    }
+    EXPECT_FALSE(conn.scalar("SELECT name FROM t WHERE id = ?", {6}).isValid());
+    EXPECT_EQ(conn.execute("UPDATE t SET name = ? WHERE id > ?", {"x", 3}), 2);
+    EXPECT_EQ(conn.execute("UPDATE t SET name = ? WHERE id > ?", {"y", 9}), 0);
+    EXPECT_THROW(conn.scalar("SELECT name FROM t WHERE id = ?", {1, 2}), DbError);
+    EXPECT_THROW(conn.scalar("SELECT name FROM t WHERE id = ? AND name = ?", {1}), DbError);
+}
+
+TEST_F(StatementCacheTest, AFailedStatementRunsAgainWithOtherValues)
+{
+    conn.execute("INSERT INTO t (id, name) VALUES (?, ?)", {1, "a"});
+    EXPECT_THROW(conn.execute("INSERT INTO t (id, name) VALUES (?, ?)", {1, "b"}), DbError);
+    EXPECT_EQ(conn.execute("INSERT INTO t (id, name) VALUES (?, ?)", {2, "b"}), 1);
+    EXPECT_EQ(columnValues("SELECT name FROM t ORDER BY id"), (QStringList{"a", "b"}));
+
+    // Inside a transaction the failure is undone with its savepoint and the text still runs.
+    conn.begin();
+    conn.begin();
+    EXPECT_THROW(conn.execute("INSERT INTO t (id, name) VALUES (?, ?)", {2, "c"}), DbError);
+    conn.rollback();
+    EXPECT_EQ(conn.execute("INSERT INTO t (id, name) VALUES (?, ?)", {3, "c"}), 1);
+    conn.commit();
+    EXPECT_EQ(columnValues("SELECT name FROM t ORDER BY id"), (QStringList{"a", "b", "c"}));
+}
+
+TEST_F(StatementCacheTest, AReadLeavesNoSnapshotForOtherWriters)
+{
+    conn.execute("INSERT INTO t (id, name) VALUES (?, ?)", {1, "a"});
+    EXPECT_EQ(conn.scalar("SELECT name FROM t WHERE id = ?", {1}).toString(), "a");
+    db::Connection other;
+    database->open(other);
+    other.execute("UPDATE t SET name = ? WHERE id = ?", {"b", 1});
+    // The same cached statement sees the other connection's change.
+    EXPECT_EQ(conn.scalar("SELECT name FROM t WHERE id = ?", {1}).toString(), "b");
+    other.close();
+}
+
+TEST_F(StatementCacheTest, ASchemaChangeIsSeenByTextsPreparedBefore)
+{
+    conn.execute("INSERT INTO t (id, name) VALUES (?, ?)", {1, "a"});
+    QSqlQuery before = conn.query("SELECT * FROM t WHERE id = ?", {1});
+    before.finish();
+    const QString sql = "SELECT count(*) FROM t WHERE id >= ?";
+    EXPECT_EQ(conn.scalar(sql, {1}).toInt(), 1);
+    conn.execute("ALTER TABLE t ADD COLUMN note TEXT");
+    conn.execute("UPDATE t SET note = ? WHERE id = ?", {"n", 1});
+    EXPECT_EQ(conn.scalar(sql, {1}).toInt(), 1);
+    EXPECT_EQ(conn.scalar("SELECT note FROM t WHERE id = ?", {1}).toString(), "n");
+}
+
+TEST_F(StatementCacheTest, StatementsDoNotOutliveTheirConnection)
+{
+    WarningCatcher catcher;
+    WarningCatcher::warnings().clear();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        conn.execute("INSERT INTO t (id, name) VALUES (?, ?)", {round + 1, "a"});
+        EXPECT_EQ(conn.scalar("SELECT count(*) FROM t WHERE id > ?", {0}).toInt(), round + 1);
+        conn.close();
+        EXPECT_THROW(conn.scalar("SELECT count(*) FROM t WHERE id > ?", {0}), DbError);
+        database->open(conn);
+    }
+    EXPECT_EQ(WarningCatcher::warnings(), QStringList());
+}
+
+TEST_F(StatementCacheTest, KeepsAtMostItsCapacityAndDropsTheLeastRecentlyUsed)
+{
+    conn.execute("INSERT INTO t (id, name) VALUES (?, ?)", {1, "a"});
+    db::StatementCache cache(3);
+    const QSqlDatabase db = conn.database();
+    QStringList seen;
+    auto run = [&](int column) {
+        cache.run(db, QString("SELECT name, %1 FROM t WHERE id = ?").arg(column), {1}, [&](QSqlQuery &q) {
+            ASSERT_TRUE(q.next());
+            seen << q.value(0).toString() + q.value(1).toString();
+        });
+    };
+    for (int column : {1, 2, 3, 1, 4, 5, 1})
+        run(column);
+    EXPECT_EQ(cache.size(), 3);
+    EXPECT_EQ(seen, (QStringList{"a1", "a2", "a3", "a1", "a4", "a5", "a1"}));
+    // A read that throws still leaves the statement finished and usable.
+    EXPECT_THROW(cache.run(db, "SELECT name FROM t WHERE id = ?", {1}, [](QSqlQuery &) { throw DbError("stop"); }),
+                 DbError);
+    cache.run(db, "SELECT name FROM t WHERE id = ?", {1}, [&](QSqlQuery &q) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), "a");
+    });
+    cache.clear();
+    EXPECT_EQ(cache.size(), 0);
+}
