@@ -35,7 +35,8 @@ Money fromDigits(bool negative, const QString &digits, int integerDigits)
     return Money::fromStored(checked(negative ? -value : value));
 }
 
-bool isIntegerType(const QVariant &value)
+// The whole number a variant of an integer type holds (within qint64).
+std::optional<qint64> wholeNumber(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::Int:
@@ -44,10 +45,13 @@ bool isIntegerType(const QVariant &value)
     case QMetaType::LongLong:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-    case QMetaType::Short:
-        return true;
+    case QMetaType::Short: {
+        bool ok = false;
+        const qint64 whole = value.toLongLong(&ok);
+        return ok ? std::optional<qint64>(whole) : std::nullopt;
+    }
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -183,12 +187,8 @@ std::optional<Money> Money::fromStoredVariant(const QVariant &value)
         return std::nullopt;
     if (holdsMoney(value))
         return value.value<Money>();
-    if (isIntegerType(value)) {
-        bool ok = false;
-        const qint64 stored = value.toLongLong(&ok);
-        if (ok)
-            return fromStored(stored);
-    }
+    if (const std::optional<qint64> stored = wholeNumber(value))
+        return fromStored(*stored);
     // A server hands sums of BIGINT columns back as NUMERIC text.
     if (value.typeId() == QMetaType::QString) {
         bool ok = false;
@@ -205,12 +205,8 @@ std::optional<Money> Money::fromAmountVariant(const QVariant &value)
         return std::nullopt;
     if (holdsMoney(value))
         return value.value<Money>();
-    if (isIntegerType(value)) {
-        bool ok = false;
-        const qint64 units = value.toLongLong(&ok);
-        if (ok)
-            return fromWhole(units);
-    }
+    if (const std::optional<qint64> units = wholeNumber(value))
+        return fromWhole(*units);
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
