@@ -2,7 +2,7 @@
 #include "db/Connection.h"
 #include "db/testing/TestDatabase.h"
 #include "patronvault/Schema.h"
-#include <QCryptographicHash>
+#include "patronvault/testing/SchemaDatabase.h"
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,13 +22,10 @@ protected:
         ASSERT_TRUE(dir.isValid());
         // On the server a database with the schema is copied from a template
         // built once per run; the embedded file gets its schema directly.
-        const bool fromTemplate = startWithSchema && db::testing::serverSelected();
-        const QString templateName = fromTemplate ? schemaTemplateName() : QString();
-        if (fromTemplate)
-            db::testing::ensureServerTemplate(templateName, [](db::Connection &c) { patronvault::migrate(c); });
-        database = std::make_unique<db::testing::TestDatabase>(dir.path(), templateName);
+        database = startWithSchema ? patronvault::testing::createSchemaDatabase(dir.path())
+                                   : std::make_unique<db::testing::TestDatabase>(dir.path());
         open(conn);
-        if (startWithSchema && !fromTemplate)
+        if (startWithSchema && !database->onServer())
             patronvault::migrate(conn);
     }
 
@@ -63,18 +60,7 @@ protected:
         return result;
     }
 
-    // Names the template by the schema files' content.
-    static QString schemaTemplateName()
-    {
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        for (const patronvault::SchemaFile &f : patronvault::schemaFiles()) {
-            hash.addData(f.name.toUtf8());
-            hash.addData(f.sql.toUtf8());
-            for (auto it = f.engineSql.cbegin(); it != f.engineSql.cend(); ++it)
-                hash.addData((it.key() + it.value()).toUtf8());
-        }
-        return QStringLiteral("tillora_schema_") + QString::fromLatin1(hash.result().toHex().left(16));
-    }
+    static QString schemaTemplateName() { return patronvault::testing::schemaTemplateName(); }
 
     // On the server: runs this session's clock in the time zone UTC + hours,
     // so that the database's clock is not the workstation's; false on the

@@ -101,7 +101,7 @@ TDMod::StartResult TDMod::DataModuleCreate(const LogonStep &logon)
 
 QString TDMod::ConnectionStringFor(const QString &serverName) const
 {
-    return settings::sqlServerConnectionString({serverName, "Patronvault", m_settings.dbUser, m_settings.dbPassword});
+    return settings::sqlServerConnectionString({serverName, m_catalog, m_settings.dbUser, m_settings.dbPassword});
 }
 
 bool TDMod::OpenConnection()

@@ -75,8 +75,10 @@ void TDMod::SelectActiveItemsStartingWith(const QString &text)
 {
     const QString pattern = startsWithPattern(text);
     RunSQL(ADOQueryMenu,
+           // ASCII letters match in either case on every engine (a server's LIKE alone would not).
            QStringLiteral("Select * from T_菜品库 WHERE 启用状态=1 and "
-                          "(拼音 like ? escape '\\' or 菜品名称 like ? escape '\\') order by 菜品代码"),
+                          "(lower(拼音) like lower(?) escape '\\' or lower(菜品名称) like lower(?) escape '\\') "
+                          "order by 菜品代码"),
            {pattern, pattern}, true);
 }
 

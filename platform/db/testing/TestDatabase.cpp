@@ -84,10 +84,10 @@ bool serverRequired()
     return !env("CI").isEmpty() || !env("TILLORA_REQUIRE_POSTGRES").isEmpty();
 }
 
-TestDatabase::TestDatabase(const QString &folder, const QString &templateName)
+TestDatabase::TestDatabase(const QString &folder, const QString &templateName, const QString &fileName)
 {
     if (!serverSelected()) {
-        m_file = QDir(folder).filePath(QStringLiteral("test.sqlite"));
+        m_file = QDir(folder).filePath(fileName);
         return;
     }
     if (const QString why = engineUnavailable(); !why.isEmpty())

@@ -1,6 +1,7 @@
 #include "stock/testing/StockFixture.h"
 #include "DataLinkFile.h"
 #include "patronvault/Database.h"
+#include "patronvault/testing/SchemaDatabase.h"
 #include <QDir>
 #include <QFile>
 
@@ -8,13 +9,15 @@ namespace stock::testing {
 
 void StockFixture::SetUp()
 {
+    TILLORA_REQUIRE_TEST_ENGINE();
     ASSERT_TRUE(dir.isValid());
     InitShareUnit(dir.path());
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data")));
-    admin.setConnectionString(QStringLiteral("Data Source=") + databaseFile());
-    admin.open();
+    database = patronvault::testing::createSchemaDatabase(dir.filePath(QStringLiteral("data")),
+                                                          QStringLiteral("Patronvault.sqlite"));
+    database->open(admin);
     patronvault::prepareDatabase(admin);
-    writeDataLinkFile(dataLinkPath(), QStringLiteral("Provider=SQLite;Data Source=") + databaseFile());
+    writeDataLinkFile(dataLinkPath(), dataLinkText());
 }
 
 void StockFixture::TearDown()
@@ -24,6 +27,8 @@ void StockFixture::TearDown()
     StoreRoom = TStoreRoom();
     UserInfo = TUserInfo();
     LastError.clear();
+    admin.close();
+    database.reset();
 }
 
 QString StockFixture::databaseFile() const
@@ -34,6 +39,18 @@ QString StockFixture::databaseFile() const
 QString StockFixture::dataLinkPath() const
 {
     return dir.filePath(QStringLiteral("DataLink.udl"));
+}
+
+QString StockFixture::dataLinkText(const QString &password) const
+{
+    QMap<QString, QString> values = db::Connection::parseConnectionString(database->connectionString());
+    if (!database->onServer())
+        return QStringLiteral("Provider=SQLite;Data Source=") + values.value(QStringLiteral("Data Source"));
+    if (!password.isEmpty())
+        values[QStringLiteral("Password")] = password;
+    return QStringLiteral("Provider=PostgreSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4")
+        .arg(values.value(QStringLiteral("Data Source")), values.value(QStringLiteral("Initial Catalog")),
+             values.value(QStringLiteral("User ID")), values.value(QStringLiteral("Password")));
 }
 
 QByteArray StockFixture::fileBytes(const QString &path) const

@@ -2,49 +2,16 @@
 #include "DataLinkFile.h"
 #include "TfrmDataLink.h"
 #include "stock/ProgramEnd.h"
-#include "db/testing/TestDatabase.h"
-#include "patronvault/Database.h"
 #include "ui/testing/ModalDriver.h"
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QPushButton>
-#include <memory>
 
 namespace stock {
 namespace {
 
 // A stock program whose DataLink.udl names a database of the selected engine:
 // on the server "Provider=PostgreSQL" with server, database and login.
-class ServerDataLink : public testing::StockFixture {
-protected:
-    void SetUp() override
-    {
-        StockFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        TILLORA_REQUIRE_TEST_ENGINE();
-        ASSERT_TRUE(QDir(dir.path()).mkpath("engine"));
-        database = std::make_unique<db::testing::TestDatabase>(dir.filePath("engine"));
-        db::Connection prepared;
-        database->open(prepared);
-        patronvault::prepareDatabase(prepared);
-    }
-
-    // The data-link connection string of the test database, its password replaced when given.
-    QString dataLink(const QString &password = {}) const
-    {
-        QMap<QString, QString> values = db::Connection::parseConnectionString(database->connectionString());
-        if (!database->onServer())
-            return "Provider=SQLite;Data Source=" + values.value("Data Source");
-        if (!password.isEmpty())
-            values["Password"] = password;
-        return QString("Provider=PostgreSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4")
-            .arg(values.value("Data Source"), values.value("Initial Catalog"), values.value("User ID"),
-                 values.value("Password"));
-    }
-
-    std::unique_ptr<db::testing::TestDatabase> database;
-};
+class ServerDataLink : public testing::StockFixture {};
 
 TEST_F(ServerDataLink, ConnectsToTheDatabaseTheFileNames)
 {
@@ -52,7 +19,7 @@ TEST_F(ServerDataLink, ConnectsToTheDatabaseTheFileNames)
     database->open(check);
     const QString taken = "SELECT COALESCE(SUM(LiuShuiXL), 0) FROM SR_Sys_SerialNo";
     const qlonglong before = check.scalar(taken).toLongLong();
-    writeDataLinkFile(dataLinkPath(), dataLink());
+    writeDataLinkFile(dataLinkPath(), dataLinkText());
     createSysData();
     EXPECT_EQ(boxes.count(), 0);
     ASSERT_TRUE(SysData->Connection->isOpen());
@@ -71,7 +38,7 @@ TEST_F(ServerDataLink, WrongLoginOpensTheDialogAndEndsTheProgramOnCancel)
 {
     if (!database->onServer())
         GTEST_SKIP() << "The embedded database has no login.";
-    writeDataLinkFile(dataLinkPath(), dataLink("not-the-password"));
+    writeDataLinkFile(dataLinkPath(), dataLinkText("not-the-password"));
     const QByteArray before = fileBytes(dataLinkPath());
     bool dialogShown = false;
     ui::testing::onNextModal<TfrmDataLink>([&](TfrmDataLink *dialog) {

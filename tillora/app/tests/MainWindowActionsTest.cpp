@@ -81,10 +81,10 @@ TEST_F(MainWindowActions, SaleStartOpensABillOfTheOperator)
     ui::testing::onNextModal<TfrmOrderDish>([](TfrmOrderDish *form) { form->accept(); });
     w.N13->trigger();
     EXPECT_EQ(boxes.count(), 0);
-    const auto bills = scalar("select group_concat(收银员代码 || ' ' || 收银员姓名 || ' ' || 帐单状态代码 || ' ' || "
-                              "查询日期 || ' ' || length(帐单号), '; ') from T_帐单库 order by 帐单号");
+    const QStringList bills = texts("select 收银员代码 || ' ' || 收银员姓名 || ' ' || 帐单状态代码 || ' ' || "
+                                    "查询日期 || ' ' || length(帐单号) from T_帐单库 order by 帐单号");
     const QString row = "000001 王丽 0 " + businessToday() + " 15";
-    EXPECT_EQ(bills.toString(), row + "; " + row);
+    EXPECT_EQ(bills, QStringList({row, row}));
     EXPECT_EQ(scalar("select min(帐单号) from T_帐单库").toString(), first);
 }
 
@@ -209,8 +209,7 @@ TEST_F(MainWindowClosing, MovesTheDayAndLetsANewBillOpen)
     EXPECT_EQ(boxes.last().text, "营业汇总成功!!!");
     EXPECT_EQ(boxes.last().icon, ui::Icon::None);
 
-    EXPECT_EQ(scalar("select group_concat(帐单号 || ' ' || 查询日期) from T_历史帐单库").toString(),
-              settled + " " + day);
+    EXPECT_EQ(texts("select 帐单号 || ' ' || 查询日期 from T_历史帐单库"), QStringList{settled + " " + day});
     EXPECT_EQ(scalar("select count(*) from T_历史消费明细库 where 帐单号 = ? and 查询日期 = ?", {settled, day}).toInt(), 2);
     EXPECT_EQ(scalar("select count(*) from T_历史帐单付款方式明细 where 帐单号 = ? and 查询日期 = ?", {settled, day})
                   .toInt(),
@@ -221,7 +220,7 @@ TEST_F(MainWindowClosing, MovesTheDayAndLetsANewBillOpen)
                      "from T_历史日营业汇总统计表 where 查询日期 = ?", {day}).toString(),
               "1 450000 500000 950000");
     // The bill still open elsewhere stays and carries over.
-    EXPECT_EQ(scalar("select group_concat(帐单号) from T_帐单库").toString(), open);
+    EXPECT_EQ(texts("select 帐单号 from T_帐单库"), QStringList{open});
 
     boxes.clear();
     startSale(w, true);

@@ -36,6 +36,8 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         for (const char *program : kPrograms)
             writeStandIn(baseDir(), program);
         setRights("000001", true);

@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         FrontDeskFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         useSettings(SimulatedCardReader::kSectorKey, SimulatedCardReader::kAccessPassword);
     }
 

@@ -56,10 +56,13 @@ void SimulatedCardReader::writeCredentials(const QString &baseDir, const QString
                                            const QString &accessPassword)
 {
     const QString file = FrontDeskSettings::credentialsFile(baseDir);
+    // The database login stays (a test on a server needs it).
+    const QString userId = settings::readIniValue(file, "Database", "UserID").value_or(QString());
+    const QString password = settings::readIniValue(file, "Database", "Password").value_or(QString());
     QFile::remove(file);
     if (!settings::createIniFile(file,
-                                 {{"Database", "UserID", ""},
-                                  {"Database", "Password", ""},
+                                 {{"Database", "UserID", userId},
+                                  {"Database", "Password", password},
                                   {"CardReader", "SectorKey", sectorKey},
                                   {"CardReader", "AccessPassword", accessPassword}},
                                  QFile::ReadOwner | QFile::WriteOwner))

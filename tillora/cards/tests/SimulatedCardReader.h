@@ -26,8 +26,8 @@ public:
 
     SimulatedCardReader();
 
-    // Writes etc/Credentials.ini below baseDir (replacing it); the data module
-    // reads it when it opens its connection.
+    // Writes etc/Credentials.ini below baseDir (replacing it, the database login
+    // kept); the data module reads it when it opens its connection.
     static void writeCredentials(const QString &baseDir, const QString &sectorKey = kSectorKey,
                                  const QString &accessPassword = kAccessPassword);
     // Reader type 0 on this reader's port at kBaud.

@@ -174,6 +174,7 @@ private:
     db::StoredProc m_sysInitialize;       // usp_SysInitialize
 
     QString m_baseDir;
+    QString m_catalog = QStringLiteral("Patronvault"); // the database on a server
     FrontDeskSettings m_settings;
     QString m_connectionError;
 };

@@ -2,17 +2,24 @@
 #include "patronvault/Database.h"
 #include "patronvault/Operators.h"
 #include "patronvault/Password.h"
+#include "patronvault/testing/SchemaDatabase.h"
+#include "settings/IniFile.h"
 #include <QDir>
+#include <QSqlQuery>
 
 namespace tillora {
 
 void FrontDeskFixture::SetUp()
 {
+    TILLORA_REQUIRE_TEST_ENGINE();
     ASSERT_TRUE(m_dir.isValid());
     QDir(m_dir.path()).mkpath("data");
+    // The embedded engine: the default server's file; the data module finds it without settings.
+    m_database = patronvault::testing::createSchemaDatabase(m_dir.filePath("data"), "Patronvault.sqlite");
+    if (m_database->onServer())
+        writeServerSettings();
     m_conn = std::make_unique<db::Connection>();
-    m_conn->setConnectionString("Data Source=" + m_dir.filePath("data/Patronvault.sqlite"));
-    m_conn->open();
+    m_database->open(*m_conn);
     patronvault::prepareDatabase(*m_conn);
     if (scalar("select count(*) from T_收银员 where 员工代码 = '000000'").toInt() == 0)
         addOperator("000000", "系统管理员", "0000", true, true);
@@ -22,6 +29,23 @@ void FrontDeskFixture::TearDown()
 {
     dm.reset();
     m_conn.reset();
+    m_database.reset();
+}
+
+// The test server as a venue names its server: SQLServerName and the login.
+void FrontDeskFixture::writeServerSettings()
+{
+    const db::testing::ServerLogin login = db::testing::testServerLogin();
+    QDir(m_dir.path()).mkpath("etc");
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    ASSERT_TRUE(settings::createIniFile(FrontDeskSettings::serverSettingsFile(m_dir.path()),
+                                        {{"SQLServerCfg", "SQLServerName", login.serverName}}, ownerOnly));
+    ASSERT_TRUE(settings::createIniFile(FrontDeskSettings::credentialsFile(m_dir.path()),
+                                        {{"Database", "UserID", login.userId},
+                                         {"Database", "Password", login.password},
+                                         {"CardReader", "SectorKey", ""},
+                                         {"CardReader", "AccessPassword", ""}},
+                                        ownerOnly));
 }
 
 void FrontDeskFixture::addOperator(const QString &code, const QString &name, const QString &password,
@@ -49,9 +73,20 @@ QVariant FrontDeskFixture::scalar(const QString &sql, const QVariantList &params
     return m_conn->scalar(sql, params);
 }
 
+QStringList FrontDeskFixture::texts(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query = m_conn->query(sql, params);
+    QStringList result;
+    while (query.next())
+        result << query.value(0).toString();
+    return result;
+}
+
 TDMod &FrontDeskFixture::openDataModule()
 {
     dm = std::make_unique<TDMod>(m_dir.path());
+    if (m_database->onServer())
+        TDModTestAccess::setCatalog(*dm, m_database->catalog());
     DMod = dm.get();
     EXPECT_TRUE(dm->OpenConnection());
     return *dm;

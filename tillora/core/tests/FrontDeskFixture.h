@@ -2,6 +2,7 @@
 #include "TDMod.h"
 #include "TDModTestAccess.h"
 #include "money/Money.h"
+#include "db/testing/TestDatabase.h"
 #include "ui/testing/RecordingDialogs.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,8 +23,11 @@ inline QVariant units(const QVariant &stored)
     return m ? QVariant(m->toDouble()) : QVariant();
 }
 
-// A fresh front desk folder per test: etc/ settings and data/Patronvault.sqlite with
-// the system operator and the operators the test adds; DMod points at a data module on it.
+// A fresh front desk folder per test with a database of its own on the selected
+// engine (db::testing::TestDatabase): data/Patronvault.sqlite, or a database on
+// the test server that etc/DBConnSrv.ini and etc/Credentials.ini name. It holds
+// the system operator and the operators the test adds; DMod points at a data
+// module on it.
 class FrontDeskFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -36,6 +40,8 @@ protected:
     // Runs a statement on a separate connection to the test database.
     void exec(const QString &sql, const QVariantList &params = {});
     QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // The first column of every row, as text.
+    QStringList texts(const QString &sql, const QVariantList &params = {});
     // Creates DMod on the folder and opens its connection.
     TDMod &openDataModule();
 
@@ -43,7 +49,10 @@ protected:
     std::unique_ptr<TDMod> dm;
 
 private:
+    void writeServerSettings();
+
     QTemporaryDir m_dir;
+    std::unique_ptr<db::testing::TestDatabase> m_database;
     std::unique_ptr<db::Connection> m_conn;
 };
 

@@ -15,6 +15,8 @@ public:
     static void setReaderType(TDMod &dm, int type) { dm.m_readerType = type; }
     static void setReaderPortIndex(TDMod &dm, int portIndex) { dm.m_readerPortIndex = portIndex; }
     static void setReaderBaud(TDMod &dm, int baud) { dm.m_readerBaud = baud; }
+    // The database a server connection opens (each test has its own on the test server).
+    static void setCatalog(TDMod &dm, const QString &catalog) { dm.m_catalog = catalog; }
 };
 
 } // namespace tillora

@@ -2,6 +2,7 @@
 #include "TfrmRepBase.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
+#include "db/testing/TestDatabase.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -51,15 +52,22 @@ private:
     std::vector<std::unique_ptr<db::Dataset>> m_datasets;
 };
 
-// A database with `sales` rows for the tiny report.
+// A database of the selected engine with `sales` rows for the tiny report.
 class ReportDatabase : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        TILLORA_REQUIRE_TEST_ENGINE();
         ASSERT_TRUE(dir.isValid());
-        conn.setConnectionString("Data Source=" + dir.filePath("report.sqlite"));
-        conn.open();
-        conn.execute("create table sales (id integer primary key, name text, amount real)");
+        database = std::make_unique<db::testing::TestDatabase>(dir.path(), QString(), "report.sqlite");
+        database->open(conn);
+        conn.execute(conn.dialect().schemaStatement("create table sales (id integer primary key, name text, amount real)"));
+    }
+
+    void TearDown() override
+    {
+        conn.close();
+        database.reset();
     }
 
     void addSales(int count)
@@ -70,6 +78,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::unique_ptr<db::testing::TestDatabase> database;
     db::Connection conn;
 };
 

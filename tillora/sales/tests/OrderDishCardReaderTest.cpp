@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         SettlementFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // The data module reads the sector key and the access password when it connects.
         SimulatedCardReader::writeCredentials(baseDir());
         dm.reset();

@@ -17,6 +17,8 @@ namespace tillora {
 void OrderDishFixture::SetUp()
 {
     FrontDeskFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     TDMod &module = openDataModule();
     patronvault::insertDemoData(module.ADOConnection(), "1234", QDate::currentDate());
     TDModTestAccess::setOperator(module, patronvault::kDemoCashierCode, patronvault::kDemoCashierName);
@@ -153,7 +155,7 @@ void OrderDishFixture::removeStock(const QString &code)
 void OrderDishFixture::addCatalogueItem(const QString &code, const QString &name, const QString &classCode,
                                         double price, bool discountable)
 {
-    exec("insert or ignore into T_菜类库 (菜类代码, 菜类名称, 菜类统计代码) values (?, '测试', ?)",
+    exec("insert into T_菜类库 (菜类代码, 菜类名称, 菜类统计代码) values (?, '测试', ?) on conflict do nothing",
          {code.left(2), classCode});
     exec("insert into T_菜品库 (菜品代码, 菜品名称, 拼音, 菜类代码, 单位, 单价1, 单价2, 单价3, 会员单价, "
          "启用允许打折, 启用允许赠送, 启用状态) values (?, ?, '', ?, '个', ?, ?, ?, ?, ?, 0, 1)",

@@ -157,7 +157,7 @@ TEST_F(OrderDishWindow, RunModallyEveryCloseButASettlementDeletesTheBill)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
-        exec("insert or ignore into T_帐单库 (帐单号, 查询日期, 帐单状态代码) values (?, '2024-05-01', 0)", {kBill});
+        exec("insert into T_帐单库 (帐单号, 查询日期, 帐单状态代码) values (?, '2024-05-01', 0) on conflict do nothing", {kBill});
         exec("insert into T_消费明细库 (帐单号, 菜品代码, 菜品名称, 单价, 数量, 金额) values (?, '0501', '足浴', 880000, 1, 880000)",
              {kBill});
         TfrmOrderDish f(*dm, kBill);

@@ -11,6 +11,8 @@ namespace tillora {
 void SettlementFixture::SetUp()
 {
     OrderDishFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     TDModTestAccess::rights(*dm).CanInputCardNo = true;
     TDModTestAccess::options(*dm).SysOpt_CanUsedReader = false;
     TDModTestAccess::options(*dm).SysOpt_CanPrintPayAcc = false;

@@ -15,6 +15,8 @@ protected:
     void SetUp() override
     {
         FrontDeskFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         for (const char *table : {"T_经营参数", "T_会员卡分类", "T_会员卡信息", "T_帐单库", "T_消费明细库", "T_历史消费明细库"})
             exec(QString("delete from %1").arg(QString::fromUtf8(table)));
         exec("insert into T_经营参数 (单位名称, 主标题, 副标题, 脚注, 启用打印存根联, 启用打印充值存根联) "

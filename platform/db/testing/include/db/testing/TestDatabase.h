@@ -22,13 +22,14 @@ QString engineUnavailable();
 // True when an unavailable server fails the test instead of skipping it.
 bool serverRequired();
 
-// A fresh database of its own on the selected engine: a file in folder for
-// SQLite, a database with a unique name on the server (created from
+// A fresh database of its own on the selected engine: the file folder/fileName
+// for SQLite, a database with a unique name on the server (created from
 // templateName when given, see ensureServerTemplate), dropped again when the
 // object goes. Throws DbError.
 class TestDatabase {
 public:
-    explicit TestDatabase(const QString &folder, const QString &templateName = {});
+    explicit TestDatabase(const QString &folder, const QString &templateName = {},
+                          const QString &fileName = QStringLiteral("test.sqlite"));
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -37,6 +38,8 @@ public:
     QString connectionString() const;
     void open(Connection &conn) const;
     bool onServer() const { return !m_catalog.isEmpty(); }
+    // The database's name on the server; empty on the embedded engine.
+    QString catalog() const { return m_catalog; }
 
 private:
     QString m_file;

@@ -2,6 +2,7 @@
 #include "stock/ShareUnit.h"
 #include "stock/SysDataModule.h"
 #include "db/Connection.h"
+#include "db/testing/TestDatabase.h"
 #include "ui/testing/RecordingDialogs.h"
 #include <QByteArray>
 #include <QString>
@@ -13,16 +14,20 @@
 namespace stock::testing {
 
 // A stock program's folder in a temporary directory: ExePath, a prepared
-// database data/Patronvault.sqlite and a DataLink.udl naming it; the boxes are
-// recorded. createSysData() connects the data module as a program does.
+// database of the selected engine (db::testing::TestDatabase: the file
+// data/Patronvault.sqlite, or a database on the test server) and a DataLink.udl
+// naming it; the boxes are recorded. createSysData() connects the data module as a program does.
 // TearDown empties SysData, StoreRoom, UserInfo and LastError again.
 class StockFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    QString databaseFile() const;
+    QString databaseFile() const; // the embedded engine's file
     QString dataLinkPath() const;
+    // The data link of the test database ("Provider=SQLite;..." or
+    // "Provider=PostgreSQL;..."), its password replaced when one is given.
+    QString dataLinkText(const QString &password = {}) const;
     QByteArray fileBytes(const QString &path) const;
 
     // Throws ProgramEnd when the data module ends the program.
@@ -35,6 +40,7 @@ protected:
     void setSwitch(const QString &code, const QVariant &value);
 
     QTemporaryDir dir;
+    std::unique_ptr<db::testing::TestDatabase> database;
     db::Connection admin; // the test's own connection for arranging rows
     ui::testing::RecordingDialogs boxes;
     std::unique_ptr<TSysDataModule> data;
