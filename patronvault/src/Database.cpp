@@ -10,10 +10,23 @@
 
 namespace patronvault {
 
+void requireProgramSchema(db::Connection &conn)
+{
+    const int held = schemaVersion(conn);
+    const int expected = latestSchemaVersion();
+    if (held != expected)
+        throw db::DbError(QStringLiteral("The database now has schema version %1, but this program works with "
+                                         "version %2 (another program has changed the database): nothing was "
+                                         "written. Use the program that matches the database on this workstation.")
+                              .arg(held)
+                              .arg(expected));
+}
+
 void prepareDatabase(db::Connection &conn)
 {
     if (!conn.isOpen())
         throw db::DbError(QStringLiteral("The database connection is not open."));
+    conn.setTransactionCheck({}); // the upgrade below changes the version
     migrate(conn);
     ensureWorkDate(conn, databaseNow(conn));
     try {
@@ -24,6 +37,7 @@ void prepareDatabase(db::Connection &conn)
         throw db::DbError(QString::fromLocal8Bit(e.what()));
     }
     conn.setProcedures(&procedures());
+    conn.setTransactionCheck(requireProgramSchema);
 }
 
 } // namespace patronvault

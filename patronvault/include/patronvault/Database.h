@@ -9,7 +9,14 @@ namespace patronvault {
 // Readies an open connection for the programs: creates or upgrades the
 // schema, records the open business day when none is recorded yet,
 // converts clear-text operator passwords to hashes and installs the stored
-// procedures on the connection. Throws db::DbError.
+// procedures on the connection. From then on every transaction of the
+// connection (every procedure call) first checks that the database still
+// holds this program's schema version, and refuses with db::DbError when
+// another program has changed it meanwhile. Throws db::DbError.
 void prepareDatabase(db::Connection &conn);
+
+// The check above on its own: throws db::DbError when the database's schema
+// version is not this program's.
+void requireProgramSchema(db::Connection &conn);
 
 } // namespace patronvault

@@ -27,6 +27,32 @@ ConnectionSettings Connection::Impl::settings(const Connection &conn) const
             conn.value(QStringLiteral("User ID")), conn.value(QStringLiteral("Password")), conn.baseDir()};
 }
 
+void Connection::Impl::reconnect()
+{
+    const QString name = QStringLiteral("platformdb-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    driver->open(name);
+    {
+        QSqlDatabase old = QSqlDatabase::database(connectionName, false);
+        statements.clear();
+        old.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    connectionName = name;
+    lost = false;
+}
+
+void ConnectionAccess::noteFailure(const Connection &conn, const DbError &error)
+{
+    if (error.isConnectionLost())
+        conn.d->lost = true;
+}
+
+QSqlQuery ConnectionAccess::run(const Connection &conn, const QString &sql, const QVariantList &positional,
+                                const QList<QPair<QString, QVariant>> &named)
+{
+    return noting(conn, [&] { return runStatement(conn.database(), sql, positional, named); });
+}
+
 const EngineDriver &engineDriver(const Connection &conn)
 {
     // Every dialect a connection hands out is its engine driver.
@@ -87,6 +113,7 @@ void Connection::open()
     d->driver = std::move(driver);
     d->connectionName = name;
     d->depth = 0;
+    d->lost = false;
 }
 
 bool Connection::createDatabase()
@@ -100,7 +127,7 @@ void Connection::close()
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(d->connectionName, false);
-        if (d->depth > 0 && db.isOpen()) {
+        if (d->depth > 0 && !d->lost && db.isOpen()) {
             // Work left uncommitted at close is abandoned.
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         }
@@ -112,6 +139,7 @@ void Connection::close()
     d->connectionName.clear();
     d->driver.reset();
     d->depth = 0;
+    d->lost = false;
 }
 
 bool Connection::isOpen() const
@@ -126,7 +154,7 @@ QString Connection::databaseFile() const
 
 QStringList Connection::columnNames(const QString &table) const
 {
-    return engineDriver(*this).readTableSchema(database(), table).columns;
+    return ConnectionAccess::noting(*this, [&] { return engineDriver(*this).readTableSchema(database(), table).columns; });
 }
 
 const SqlDialect &Connection::dialect() const
@@ -140,6 +168,9 @@ QSqlDatabase Connection::database() const
 {
     if (d->connectionName.isEmpty())
         return {};
+    // A connection the server dropped is replaced before the next unit of work.
+    if (d->lost && d->depth == 0)
+        d->reconnect();
     return QSqlDatabase::database(d->connectionName, false);
 }
 
@@ -151,6 +182,21 @@ void Connection::setProcedures(const ProcedureTable *table)
 const ProcedureTable *Connection::procedures() const
 {
     return d->procedures;
+}
+
+void Connection::setTransactionCheck(std::function<void(Connection &)> check)
+{
+    d->transactionCheck = std::move(check);
+}
+
+void Connection::setUnguardedTransactionsForTesting(bool on)
+{
+    d->unguarded = on;
+}
+
+bool Connection::unguardedTransactionsForTesting() const
+{
+    return d->unguarded;
 }
 
 } // namespace db

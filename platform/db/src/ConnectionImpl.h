@@ -2,6 +2,9 @@
 #include "EngineDriver.h"
 #include "StatementCache.h"
 #include "db/Connection.h"
+#include "db/DbError.h"
+#include <QSqlQuery>
+#include <functional>
 #include <QMap>
 #include <QString>
 #include <memory>
@@ -15,10 +18,37 @@ struct Connection::Impl {
     std::unique_ptr<EngineDriver> driver; // while open
     QString connectionName;               // QSqlDatabase name while open
     int depth = 0;                        // open transaction levels
+    bool lost = false;                    // the server connection went away; reconnect outside a transaction
     const ProcedureTable *procedures = nullptr;
+    std::function<void(Connection &)> transactionCheck;
+    bool unguarded = false;               // test hook: no transaction rule
     StatementCache statements;            // of the open connection
 
     ConnectionSettings settings(const Connection &conn) const;
+    // Replaces the lost Qt connection by a new one; throws DbError (the old one stays) when that fails.
+    void reconnect();
+};
+
+// The data sets' way to the connection's statements: a failure that says
+// the server connection was lost is noted, so that the next statement
+// outside a transaction connects again.
+class ConnectionAccess {
+public:
+    static void noteFailure(const Connection &conn, const DbError &error);
+    // runStatement on the connection (see SqlStatement.h), the failure noted.
+    static QSqlQuery run(const Connection &conn, const QString &sql, const QVariantList &positional,
+                         const QList<QPair<QString, QVariant>> &named = {});
+    // Runs fn(), noting the DbError it throws.
+    template <typename Fn>
+    static auto noting(const Connection &conn, Fn &&fn) -> decltype(fn())
+    {
+        try {
+            return fn();
+        } catch (const DbError &e) {
+            noteFailure(conn, e);
+            throw;
+        }
+    }
 };
 
 // The driver of an open connection; throws DbError when it is closed.

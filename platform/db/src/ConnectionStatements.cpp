@@ -10,14 +10,23 @@ QString savepointName(int level)
     return QStringLiteral("platformdb_sp%1").arg(level);
 }
 
+DbError transactionLost()
+{
+    return DbError(QStringLiteral("The connection to the database server was lost; the open transaction "
+                                  "was undone by the server."),
+                   DbError::Kind::ConnectionLost);
+}
+
 } // namespace
 
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
     int affected = 0;
-    d->statements.run(database(), sql, params, [&](QSqlQuery &query) {
-        // The engine reports the last change count for statements that change nothing.
-        affected = query.isSelect() ? 0 : query.numRowsAffected();
+    ConnectionAccess::noting(*this, [&] {
+        d->statements.run(database(), sql, params, [&](QSqlQuery &query) {
+            // The engine reports the last change count for statements that change nothing.
+            affected = query.isSelect() ? 0 : query.numRowsAffected();
+        });
     });
     // A text without values may change the schema: statements prepared before
     // it are prepared anew.
@@ -30,46 +39,81 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
     QVariant result;
     // The cache finishes the statement so that it holds no read snapshot.
-    d->statements.run(database(), sql, params, [&](QSqlQuery &query) {
-        if (query.next())
-            result = query.value(0);
+    ConnectionAccess::noting(*this, [&] {
+        d->statements.run(database(), sql, params, [&](QSqlQuery &query) {
+            if (query.next())
+                result = query.value(0);
+        });
     });
     return result;
 }
 
 QSqlQuery Connection::query(const QString &sql, const QVariantList &params)
 {
-    return runStatement(database(), sql, params);
+    return ConnectionAccess::run(*this, sql, params);
 }
 
 void Connection::begin()
 {
-    if (d->depth == 0)
-        runStatement(database(), engineDriver(*this).beginStatement(), {});
-    else
-        runStatement(database(), QStringLiteral("SAVEPOINT ") + savepointName(d->depth), {});
+    if (d->depth > 0) {
+        if (d->lost)
+            throw transactionLost();
+        ConnectionAccess::run(*this, QStringLiteral("SAVEPOINT ") + savepointName(d->depth), {});
+        ++d->depth;
+        return;
+    }
+    const QString statement = d->unguarded ? QStringLiteral("BEGIN") : engineDriver(*this).beginStatement();
+    try {
+        ConnectionAccess::run(*this, statement, {});
+    } catch (const DbError &e) {
+        // A connection found lost at the start has done nothing yet: the
+        // second try connects again first.
+        if (!e.isConnectionLost())
+            throw;
+        ConnectionAccess::run(*this, statement, {});
+    }
     ++d->depth;
+    if (!d->transactionCheck)
+        return;
+    try {
+        d->transactionCheck(*this);
+    } catch (...) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void Connection::commit()
 {
     if (d->depth == 0)
         throw DbError(QStringLiteral("No transaction is open."));
+    if (d->lost) {
+        --d->depth;
+        throw transactionLost();
+    }
     if (d->depth == 1) {
         try {
-            runStatement(database(), QStringLiteral("COMMIT"), {});
-        } catch (...) {
+            ConnectionAccess::run(*this, QStringLiteral("COMMIT"), {});
+        } catch (const DbError &e) {
             // A commit the engine refused (a server's serialization failure,
             // a deferred constraint) ends the transaction with nothing written.
             d->depth = 0;
+            if (e.isConnectionLost())
+                throw DbError(QStringLiteral("The connection to the database server was lost while saving; "
+                                             "whether the last change was saved is not known. (%1)")
+                                  .arg(e.message()),
+                              DbError::Kind::ConnectionLost);
             try {
-                runStatement(database(), QStringLiteral("ROLLBACK"), {});
+                ConnectionAccess::run(*this, QStringLiteral("ROLLBACK"), {});
             } catch (...) {
             }
             throw;
         }
     } else
-        runStatement(database(), QStringLiteral("RELEASE SAVEPOINT ") + savepointName(d->depth - 1), {});
+        ConnectionAccess::run(*this, QStringLiteral("RELEASE SAVEPOINT ") + savepointName(d->depth - 1), {});
     --d->depth;
 }
 
@@ -79,12 +123,14 @@ void Connection::rollback()
         throw DbError(QStringLiteral("No transaction is open."));
     // The level is gone whatever the engine answers.
     const int level = --d->depth;
+    if (d->lost)
+        return; // the server ended the transaction with the connection
     if (level == 0) {
-        runStatement(database(), QStringLiteral("ROLLBACK"), {});
+        ConnectionAccess::run(*this, QStringLiteral("ROLLBACK"), {});
     } else {
         const QString sp = savepointName(level);
-        runStatement(database(), QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, {});
-        runStatement(database(), QStringLiteral("RELEASE SAVEPOINT ") + sp, {});
+        ConnectionAccess::run(*this, QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, {});
+        ConnectionAccess::run(*this, QStringLiteral("RELEASE SAVEPOINT ") + sp, {});
     }
 }
 

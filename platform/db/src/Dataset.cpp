@@ -108,7 +108,7 @@ int Dataset::execSql()
         runExecStatement(*d->conn, *exec, d->positional, d->named);
         return 0;
     }
-    QSqlQuery query = runStatement(d->conn->database(), d->sql, d->positional, d->named);
+    QSqlQuery query = ConnectionAccess::run(*d->conn, d->sql, d->positional, d->named);
     const int affected = query.isSelect() ? 0 : query.numRowsAffected();
     query.finish();
     return affected < 0 ? 0 : affected;
@@ -147,53 +147,55 @@ void Dataset::Impl::fetchAll(QStringList &columns, std::vector<DatasetRow> &fetc
 {
     if (!conn || !conn->isOpen())
         throw DbError(QStringLiteral("The database connection is not open."));
-    const QSqlDatabase db = conn->database();
-    schema.reset();
-    keys.clear();
-    keyIsRowid = false;
+    ConnectionAccess::noting(*conn, [&] {
+        const QSqlDatabase db = conn->database();
+        schema.reset();
+        keys.clear();
+        keyIsRowid = false;
 
-    if (!table.isEmpty()) {
-        TableSchema s = engineDriver(*conn).readTableSchema(db, table);
-        keys = !explicitKeys.isEmpty() ? explicitKeys : s.primaryKey;
-        if (keys.isEmpty() && s.hasRowid)
-            keys = {QStringLiteral("rowid")};
-        keyIsRowid = keys.size() == 1 && keys.first().compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0
-                  && s.hasRowid && !s.columns.contains(keys.first(), Qt::CaseInsensitive);
-        QStringList order;
-        for (const QString &key : keys)
-            order << (keyIsRowid ? QStringLiteral("rowid") : conn->dialect().quoteIdentifier(key));
-        const QString select = QStringLiteral("SELECT %1* FROM %2%3")
-                                   .arg(keyIsRowid ? QStringLiteral("rowid AS %1, ").arg(kHiddenRowid) : QString(),
-                                        conn->dialect().quoteIdentifier(table),
-                                        order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(u", "));
-        fetchRows(db, select, {}, {}, keyIsRowid, columns, fetched);
-        schema = std::move(s);
-        return;
-    }
-
-    if (sql.trimmed().isEmpty())
-        throw DbError(QStringLiteral("No SQL statement to open."));
-    if (const auto exec = parseExecStatement(sql)) {
-        ExecOutcome outcome = runExecStatement(*conn, *exec, positional, named);
-        if (!outcome.hasResult)
-            throw DbError(QStringLiteral("The procedure '%1' returns no rows.").arg(exec->procedure));
-        columns = outcome.result.fields;
-        fetched.clear();
-        for (QVariantList &values : outcome.result.rows) {
-            values.resize(columns.size());
-            fetched.push_back(DatasetRow{std::move(values), {}, {}});
+        if (!table.isEmpty()) {
+            TableSchema s = engineDriver(*conn).readTableSchema(db, table);
+            keys = !explicitKeys.isEmpty() ? explicitKeys : s.primaryKey;
+            if (keys.isEmpty() && s.hasRowid)
+                keys = {QStringLiteral("rowid")};
+            keyIsRowid = keys.size() == 1 && keys.first().compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0
+                      && s.hasRowid && !s.columns.contains(keys.first(), Qt::CaseInsensitive);
+            QStringList order;
+            for (const QString &key : keys)
+                order << (keyIsRowid ? QStringLiteral("rowid") : conn->dialect().quoteIdentifier(key));
+            const QString select = QStringLiteral("SELECT %1* FROM %2%3")
+                                       .arg(keyIsRowid ? QStringLiteral("rowid AS %1, ").arg(kHiddenRowid) : QString(),
+                                            conn->dialect().quoteIdentifier(table),
+                                            order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(u", "));
+            fetchRows(db, select, {}, {}, keyIsRowid, columns, fetched);
+            schema = std::move(s);
+            return;
         }
-        return;
-    }
 
-    fetchRows(db, sql, positional, named, false, columns, fetched);
-    if (!updateTable.isEmpty()) {
-        TableSchema s = engineDriver(*conn).readTableSchema(db, updateTable);
-        keys = !explicitKeys.isEmpty() ? explicitKeys : s.primaryKey;
-        if (keys.isEmpty() && s.hasRowid && columns.contains(QStringLiteral("rowid"), Qt::CaseInsensitive))
-            keys = {QStringLiteral("rowid")};
-        schema = std::move(s);
-    }
+        if (sql.trimmed().isEmpty())
+            throw DbError(QStringLiteral("No SQL statement to open."));
+        if (const auto exec = parseExecStatement(sql)) {
+            ExecOutcome outcome = runExecStatement(*conn, *exec, positional, named);
+            if (!outcome.hasResult)
+                throw DbError(QStringLiteral("The procedure '%1' returns no rows.").arg(exec->procedure));
+            columns = outcome.result.fields;
+            fetched.clear();
+            for (QVariantList &values : outcome.result.rows) {
+                values.resize(columns.size());
+                fetched.push_back(DatasetRow{std::move(values), {}, {}});
+            }
+            return;
+        }
+
+        fetchRows(db, sql, positional, named, false, columns, fetched);
+        if (!updateTable.isEmpty()) {
+            TableSchema s = engineDriver(*conn).readTableSchema(db, updateTable);
+            keys = !explicitKeys.isEmpty() ? explicitKeys : s.primaryKey;
+            if (keys.isEmpty() && s.hasRowid && columns.contains(QStringLiteral("rowid"), Qt::CaseInsensitive))
+                keys = {QStringLiteral("rowid")};
+            schema = std::move(s);
+        }
+    });
 }
 
 void Dataset::Impl::loadRows(const QStringList &columns, std::vector<DatasetRow> &&fetched)

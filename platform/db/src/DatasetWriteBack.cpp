@@ -57,7 +57,7 @@ DatasetRow Dataset::Impl::reread(const DatasetRow &base, const KeyCondition &whe
                                     conn->dialect().quoteIdentifier(s.table), where.sql);
     QStringList columns;
     std::vector<DatasetRow> found;
-    fetchRows(conn->database(), select, where.values, {}, s.hasRowid, columns, found);
+    ConnectionAccess::noting(*conn, [&] { fetchRows(conn->database(), select, where.values, {}, s.hasRowid, columns, found); });
     return mergedRow(base, columns, found);
 }
 
@@ -97,10 +97,12 @@ DatasetRow Dataset::Impl::writeInsert()
         // The written row as stored, with the keys and defaults the engine filled in.
         QStringList written;
         std::vector<DatasetRow> found;
-        fetchRows(conn->database(), sql + QStringLiteral(" RETURNING *"), values, {}, false, written, found);
+        ConnectionAccess::noting(*conn, [&] {
+            fetchRows(conn->database(), sql + QStringLiteral(" RETURNING *"), values, {}, false, written, found);
+        });
         return mergedRow(buffer, written, found);
     }
-    QSqlQuery query = runStatement(conn->database(), sql, values);
+    QSqlQuery query = ConnectionAccess::run(*conn, sql, values);
     const QVariant rowid = query.lastInsertId();
     query.finish();
 
@@ -123,7 +125,7 @@ DatasetRow Dataset::Impl::writeUpdate()
             values << buffer.values.at(index);
         }
         values << where.values;
-        QSqlQuery query = runStatement(conn->database(),
+        QSqlQuery query = ConnectionAccess::run(*conn,
                                        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                            .arg(conn->dialect().quoteIdentifier(s.table), sets.join(u", "), where.sql),
                                        values);
@@ -141,7 +143,7 @@ void Dataset::Impl::writeDelete(const DatasetRow &row)
 {
     const TableSchema &s = *schema;
     const KeyCondition where = conditionFor(row);
-    QSqlQuery query = runStatement(conn->database(),
+    QSqlQuery query = ConnectionAccess::run(*conn,
                                    QStringLiteral("DELETE FROM %1 WHERE %2").arg(conn->dialect().quoteIdentifier(s.table), where.sql),
                                    where.values);
     const int affected = query.numRowsAffected();

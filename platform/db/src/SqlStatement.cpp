@@ -14,8 +14,40 @@ QString engineMessage(const QSqlError &error)
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
 }
 
+namespace {
+
+// The server ended the session (SQLSTATE class 08 connection exception,
+// 57P01-57P03 shutdown), or the client found the connection gone (no
+// SQLSTATE, only the client library's words).
+bool connectionLost(const QSqlError &error)
+{
+    const QString state = error.nativeErrorCode();
+    if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") || state == QLatin1String("57P02")
+        || state == QLatin1String("57P03"))
+        return true;
+    if (!state.isEmpty() && state != QLatin1String("0"))
+        return false;
+    static const char *const kClientWords[] = {
+        "server closed the connection", "no connection to the server", "could not send data to server",
+        "could not receive data from server", "terminating connection", "connection to server was lost",
+    };
+    const QString text = error.databaseText() + u' ' + error.driverText();
+    for (const char *words : kClientWords) {
+        if (text.contains(QLatin1String(words), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 DbError engineError(const QSqlError &error)
 {
+    if (connectionLost(error))
+        return DbError(QStringLiteral("The connection to the database server was lost; nothing of the unfinished "
+                                      "work was saved, and the next step connects again. (%1)")
+                           .arg(engineMessage(error)),
+                       DbError::Kind::ConnectionLost);
     // SQLSTATE class 40 serialization_failure and deadlock_detected: the
     // server rolled the transaction back; running it again may succeed.
     const QString state = error.nativeErrorCode();

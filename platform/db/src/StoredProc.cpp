@@ -2,6 +2,7 @@
 #include "ProcedureLookup.h"
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 #include <exception>
 
 namespace db {
@@ -19,12 +20,15 @@ bool isRefusal(int returnValue, const QHash<QString, QVariant> &outputs)
 }
 
 // A call that a server's serialization failure or deadlock undid runs again,
-// this many times at most, after a short random pause.
-constexpr int kMaxAttempts = 8;
+// this many times at most, after a random pause whose range doubles with each
+// attempt (up to half a second), so that workstations that keep meeting each
+// other on the same rows spread out.
+constexpr int kMaxAttempts = 16;
 
 void pauseBeforeRetry(int attempt)
 {
-    QThread::msleep(QRandomGenerator::global()->bounded(5u, 20u) * static_cast<unsigned>(attempt));
+    const unsigned range = 8u << std::min(attempt, 6);
+    QThread::msleep(QRandomGenerator::global()->bounded(1u, range + 1));
 }
 
 // One run of a procedure in its own transaction (or savepoint): committed,
@@ -132,7 +136,8 @@ void StoredProc::execProc()
         try {
             rv = runOnce(*m_conn, def, call);
         } catch (const DbError &e) {
-            if (!e.isRetryable() || !ownsTransaction || attempt == kMaxAttempts)
+            if (!e.isRetryable() || !ownsTransaction || attempt == kMaxAttempts
+                || m_conn->unguardedTransactionsForTesting())
                 throw;
             pauseBeforeRetry(attempt);
             continue;

@@ -194,3 +194,35 @@ TEST(StoredProcClosed, NeedsAnOpenConnection)
     StoredProc none;
     EXPECT_THROW(none.execProc(), DbError);
 }
+
+TEST_F(StoredProcTest, TheTransactionCheckRunsInsideEveryOutermostTransactionAndRefusesForTheCall)
+{
+    int checks = 0;
+    bool refuse = false;
+    conn.setTransactionCheck([&](db::Connection &c) {
+        ++checks;
+        EXPECT_TRUE(c.inTransaction());
+        if (refuse)
+            throw DbError("the database changed under this program");
+    });
+    StoredProc add(&conn, "usp_Add");
+    add.setParam("@Value", 1);
+    add.execProc();
+    StoredProc nested(&conn, "usp_Nested");
+    nested.execProc();
+    EXPECT_EQ(checks, 2) << "one check per outermost transaction, none for a savepoint";
+
+    refuse = true;
+    try {
+        add.execProc();
+        FAIL() << "the call ran although the check refused";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), "the database changed under this program");
+    }
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(conn.scalar("SELECT count(*) FROM log").toInt(), 2);
+
+    conn.setTransactionCheck({});
+    add.execProc();
+    EXPECT_EQ(conn.scalar("SELECT count(*) FROM log").toInt(), 3);
+}

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <type_traits>
 
 namespace db {
@@ -74,7 +75,10 @@ public:
     QSqlDatabase database() const;
 
     // Plain statements with bound parameters ('?' or ':name' placeholders take
-    // the values in order); throw DbError.
+    // the values in order); throw DbError. A statement that finds the
+    // connection to a server lost throws a DbError with isConnectionLost():
+    // the open transaction is gone (the server rolled it back), and the next
+    // statement outside a transaction connects again first.
     int execute(const QString &sql, const QVariantList &params = {}); // rows affected
     QVariant scalar(const QString &sql, const QVariantList &params = {}); // first column of first row, or invalid
     // Runs a statement and hands back the engine's cursor on its rows (procedures
@@ -93,11 +97,23 @@ public:
     void rollback();
     bool inTransaction() const;
 
+    // Runs at the start of every outermost transaction, inside it (e.g. a
+    // check that the database still holds the schema the program expects);
+    // what it throws rolls the transaction back and leaves begin(). Empty: none.
+    void setTransactionCheck(std::function<void(Connection &)> check);
+
+    // Test hook: outermost transactions at the engine's default isolation
+    // (PostgreSQL READ COMMITTED) and no retry of procedures, i.e. the
+    // transaction rule switched off, so that a test can show what it prevents.
+    void setUnguardedTransactionsForTesting(bool on);
+    bool unguardedTransactionsForTesting() const;
+
     // Stored procedures reachable through StoredProc and "exec NAME ..." texts.
     void setProcedures(const ProcedureTable *table);
     const ProcedureTable *procedures() const;
 
 private:
+    friend class ConnectionAccess; // the data sets' statements (platform/db)
     struct Impl;
     Impl *d;
 };
