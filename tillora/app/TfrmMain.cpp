@@ -74,8 +74,7 @@ TfrmMain::TfrmMain(TDMod &dm, QWidget *parent)
 void TfrmMain::BuildMenus()
 {
     // The menu table. An entry without a handler opens a window that is not
-    // part of the program yet (card list, quick deduction, text messages,
-    // reports, bill query, operators, business parameters, catalogue, card
+    // part of the program yet (reports, bill query, operators, business parameters, catalogue, card
     // classes, backup, restore, opening initialisation): it stays disabled
     // whatever the rights say, so the menu offers nothing that does nothing.
     struct Entry {
@@ -103,9 +102,9 @@ void TfrmMain::BuildMenus()
     };
     using M = TfrmMain;
     menu(&M::MenuMemberCard, "会员卡管理",
-         {{&M::N3, "N3", "会员卡管理", nullptr},     // TfrmMemCardMgr
-          {&M::N33, "N33", "会员卡快捷扣款", nullptr}, // TfrmCardComsume
-          {&M::N35, "N35", "会员促销短信", nullptr},   // TfrmMemSms
+         {{&M::N3, "N3", "会员卡管理", &M::N3Click},
+          {&M::N33, "N33", "会员卡快捷扣款", &M::N33Click},
+          {&M::N35, "N35", "会员促销短信", &M::N35Click},
           {&M::N9, "N9", "充值消费报表", nullptr},     // TfrmMemCardReport
           {&M::N30, "N30", "会员卡消费查询", nullptr}}); // TfrmQueryMemConsume
     menu(&M::MenuSales, "销售管理",

@@ -3,7 +3,10 @@
 #include "StockProgramStarter.h"
 #include "TDMod.h"
 #include "TfrmInput.h"
+#include "TfrmCardComsume.h"
 #include "TfrmMain.h"
+#include "TfrmMemCardMgr.h"
+#include "TfrmMemSms.h"
 #include "TfrmOrderDish.h"
 #include "ui/Dialogs.h"
 #include <QLabel>
@@ -29,6 +32,34 @@ void TfrmMain::StartStockProgram(const QString &program, const QString &argument
 {
     // A program that cannot be started starts nothing; the front desk says nothing.
     startProgramInFolder(m_dm.BaseDir(), program, arguments);
+}
+
+// --- 会员卡管理 ---
+
+MemberCardActions TfrmMain::CardListActions()
+{
+    // The card detail, card issue and recharge windows are wired in here.
+    return {};
+}
+
+void TfrmMain::N3Click()
+{
+    TfrmMemCardMgr form(m_dm, CardListActions());
+    form.exec();
+}
+
+void TfrmMain::N33Click()
+{
+    TfrmCardComsume form(m_dm, this);
+    form.exec();
+}
+
+void TfrmMain::N35Click()
+{
+    if (!CheckOperatorPassword())
+        return;
+    TfrmMemSms form(m_dm, this);
+    form.exec();
 }
 
 // --- 销售管理 ---

@@ -1,6 +1,7 @@
 // The data module's operations for the sales screen: the open bill, its
 // lines, the item search, the card lookup and the settlement.
 #include "TDMod.h"
+#include "LikePattern.h"
 #include "patronvault/FrontDesk.h"
 #include "patronvault/SettlementRules.h"
 
@@ -15,11 +16,7 @@ const QString kActiveItems = QStringLiteral("Select * from T_菜品库 WHERE 启
 // by the cashier are matched as themselves.
 QString startsWithPattern(const QString &text)
 {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return escaped + QLatin1Char('%');
+    return likeEscaped(text) + QLatin1Char('%');
 }
 
 } // namespace
@@ -155,12 +152,14 @@ MemberCardLookup TDMod::LookUpMemberCard(const QString &cardNo, const QDate &tod
         return card;
     card.status = Status::Expired;
     RunSQL(q,
-           QStringLiteral("select 余额, 类别代码, 折扣率, 启用允许打折 from T_会员卡信息 "
+           QStringLiteral("select 余额, 类别代码, 折扣率, 启用允许打折, 积分, 截止日期 from T_会员卡信息 "
                           "where 会员卡编号 = ? and 截止日期 >= ?"),
            {cardNo, today.toString(QStringLiteral("yyyy-MM-dd"))}, true);
     if (q.isEmpty())
         return card;
     card.balance = q.asMoney(QStringLiteral("余额"));
+    card.points = q.fieldByName(QStringLiteral("积分")).toLongLong();
+    card.expiryDate = q.asString(QStringLiteral("截止日期"));
     const QString classCode = q.asString(QStringLiteral("类别代码"));
     card.discountRate = patronvault::cardDiscountRate(q.fieldByName(QStringLiteral("启用允许打折")),
                                                       q.fieldByName(QStringLiteral("折扣率")));

@@ -12,6 +12,7 @@ class QWidget;
 namespace tillora {
 
 class TDMod;
+struct MemberCardActions;
 
 // The front desk's main window: menus and tool buttons enabled by the
 // operator's rights and the business options, the operator and log-on time,
@@ -59,6 +60,10 @@ public:
     QTimer *Timer1;
 
 public slots:
+    // "会员卡管理"
+    void N3Click();  // card list, as ToolButton5
+    void N33Click(); // quick card deduction
+    void N35Click(); // password re-check, then promotional messages
     // "销售管理"
     void N13Click(); // sale start, as ToolButton10
     void N11Click(); // daily closing
@@ -88,6 +93,8 @@ private:
     void FormCreate();
     void DisableEntriesWithoutWindow();
     void StartStockProgram(const QString &program, const QString &arguments);
+    // The card windows the card list opens: details, new card, recharge.
+    MemberCardActions CardListActions();
 
     TDMod &m_dm;
     QList<QAction *> m_entriesWithoutWindow;

@@ -68,6 +68,8 @@ struct MemberCardLookup {
     QString kind;        // 会员卡类型, trimmed
     QString serviceCode; // 服务代码 of the class
     QString memberName;  // 姓名
+    qint64 points = 0;   // 积分
+    QString expiryDate;  // 截止日期
 };
 
 // The tender flags ("1" used, "0" not) and amounts of one settlement.

@@ -1,6 +1,7 @@
 #pragma once
 #include "FrontDeskRecords.h"
 #include "FrontDeskSettings.h"
+#include "MemberCardRecords.h"
 #include "SysOptions.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
@@ -119,6 +120,23 @@ public:
     int CommitOrderDish(const QString &accountNo, money::Money billTotal, const SettlementTenders &tenders,
                         const QString &cardNo);
 
+    // --- member cards: card list, quick deduction, text messages
+    // The card classes (类别代码, 类别名称) by class code, on ADOQuery.
+    QList<CardClassEntry> MemberCardClasses();
+    // The class whose 类别代码 or 类别名称 is codeOrName, on ADOQuery; none without a row.
+    std::optional<TMemberCardTypeLevelInfo> MemberCardClassInfo(const QString &codeOrName);
+    // list := the rows of V_会员卡综合信息 that meet the filter, by 会员卡编号 (余额 and
+    // 累计消费金额 as money); returns the row count.
+    int SelectMemberCards(db::Dataset &list, const MemberCardFilter &filter);
+    // The distinct non-empty 核对人姓名 of the cards, on ADOQuery.
+    QStringList MemberCardAuditors();
+    // 状态代码 := state for the card (0 normal, 1 frozen, 2 lost, 3 cancelled); balance and points stay.
+    void SetMemberCardState(const QString &cardNo, int state);
+    // usp_Tillora_Comsume: charges amount (a count or time card: one use) to the card for the operator.
+    QuickDeductionResult TilloraConsume(const QString &cardNo, money::Money amount);
+    // KR_MemberSMS: queues the message for the cards of the classes in cardTypeList ('01','03').
+    void QueueMemberSms(int type, const QString &dateTime, const QString &cardTypeList, const QString &text);
+
     // --- receipts
     ReceiptTexts ReadReceiptTexts(); // on ADOQueryTemp
     // ADOQueryAccountUnit := every column of the bill's row of T_帐单库 plus 单号
@@ -172,6 +190,8 @@ private:
     db::StoredProc m_orderDish;           // usp_OrderDish
     db::StoredProc m_commitOrderDish;     // usp_CommitOrderDish
     db::StoredProc m_sysInitialize;       // usp_SysInitialize
+    db::StoredProc m_tilloraConsume{&m_connection, QStringLiteral("usp_Tillora_Comsume")};
+    db::StoredProc m_memberSms{&m_connection, QStringLiteral("KR_MemberSMS")};
 
     QString m_baseDir;
     QString m_catalog = QStringLiteral("Patronvault"); // the database on a server
