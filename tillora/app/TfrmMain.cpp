@@ -126,10 +126,10 @@ void TfrmMain::BuildMenus()
           {&M::N36, "N36", "期间盘点", &M::N36Click},
           {&M::N24, "N24", "期末盘点", &M::N24Click}});
     menu(&M::MenuSystem, "系统管理",
-         {{&M::N10, "N10", "收银员管理", nullptr},     // TfrmOperUserSet
-          {&M::N14, "N14", "经营参数", nullptr},       // TfrmSysParameter
-          {&M::N26, "N26", "商品类型设置", nullptr},   // TfrmMenuTypeSet
-          {&M::N27, "N27", "商品设置", nullptr},       // TfrmMenuSet
+         {{&M::N10, "N10", "收银员管理", &M::N10Click},
+          {&M::N14, "N14", "经营参数", &M::N14Click},
+          {&M::N26, "N26", "商品类型设置", &M::N26Click},
+          {&M::N27, "N27", "商品设置", &M::N27Click},
           {&M::N25, "N25", "会员卡类别设置", nullptr}, // TfrmMemberCardClass
           {&M::N31, "N31", "数据备份", nullptr},       // backup
           {&M::N32, "N32", "数据还原", nullptr},       // restore

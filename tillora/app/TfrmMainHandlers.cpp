@@ -8,6 +8,10 @@
 #include "TfrmMemCardMgr.h"
 #include "TfrmMemSms.h"
 #include "TfrmOrderDish.h"
+#include "TfrmMenuSet.h"
+#include "TfrmMenuTypeSet.h"
+#include "TfrmOperUserSet.h"
+#include "TfrmSysParameter.h"
 #include "ui/Dialogs.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +136,38 @@ void TfrmMain::N24Click()
 }
 
 // --- 系统管理 ---
+
+void TfrmMain::N10Click()
+{
+    m_dm.ADOTableOperUserSet.close();
+    {
+        TfrmOperUserSet form(m_dm, this);
+        form.exec();
+    }
+    m_dm.ADOTableOperUserSet.close();
+}
+
+void TfrmMain::N14Click()
+{
+    m_dm.ADOTableSysPare.close();
+    {
+        TfrmSysParameter form(m_dm, this);
+        form.exec();
+    }
+    m_dm.ADOTableSysPare.close();
+}
+
+void TfrmMain::N26Click()
+{
+    TfrmMenuTypeSet form(m_dm, this);
+    form.exec();
+}
+
+void TfrmMain::N27Click()
+{
+    TfrmMenuSet form(m_dm, this);
+    form.exec();
+}
 
 void TfrmMain::N15Click()
 {

@@ -62,6 +62,37 @@ void TDMod::SetOwnPassword(const QString &newPassword)
     patronvault::setOperatorPassword(m_connection, m_userID, newPassword);
 }
 
+void TDMod::OpenOperators()
+{
+    ADOTableOperUserSet.close();
+    ADOTableOperUserSet.setTableName(QStringLiteral("T_收银员"));
+    ADOTableOperUserSet.open();
+}
+
+void TDMod::AppendOperator(const QString &code, int avatar)
+{
+    db::Dataset &ds = ADOTableOperUserSet;
+    const QString emptyPasswordHash = patronvault::hashPassword(QString());
+    ds.append();
+    m_rowsAsRead.remove(&ds);
+    ds.setFieldValue(QStringLiteral("员工代码"), code);
+    ds.setFieldValue(QStringLiteral("员工姓名"), QString());
+    ds.setFieldValue(QStringLiteral("密码"), emptyPasswordHash);
+    ds.setFieldValue(QStringLiteral("头像代码"), avatar);
+    ds.setFieldValue(QStringLiteral("启用状态"), 1);
+    for (const QString &column : patronvault::operatorRightsColumns())
+        ds.setFieldValue(column, 0);
+}
+
+TDMod::RowSave TDMod::SaveOperator(const QVariantMap &values, const std::optional<QString> &newPassword)
+{
+    QVariantMap row = values;
+    row.remove(QStringLiteral("密码")); // only a typed password changes it, and only as its hash
+    if (newPassword)
+        row.insert(QStringLiteral("密码"), patronvault::hashPassword(*newPassword));
+    return SaveRow(ADOTableOperUserSet, row);
+}
+
 QString TDMod::CreateAccount()
 {
     m_createAccount.close();

@@ -78,6 +78,10 @@ public slots:
     void N36Click();
     void N24Click();
     // "系统管理"
+    void N10Click(); // operators
+    void N14Click(); // business parameters
+    void N26Click(); // categories
+    void N27Click(); // items
     void N15Click(); // own password change
     // Tool buttons.
     void ToolButton10Click(); // sale start: a new bill through usp_CreateAccount

@@ -7,6 +7,8 @@
 #include "db/Dataset.h"
 #include "db/StoredProc.h"
 #include <QDate>
+#include <QHash>
+#include <QVariantMap>
 #include <QObject>
 #include <QVariantList>
 #include <functional>
@@ -147,6 +149,44 @@ public:
     // The card block of a receipt; none when the card table does not know the number.
     std::optional<ReceiptCard> ReceiptCardOf(const QString &cardNo);
 
+    // --- administration: catalogue, operators, business parameters
+    // The forms edit the current row of ADOQueryMenuType, ADOQueryMenu,
+    // ADOTableOperUserSet or ADOTableSysPare through these operations only.
+    enum class RowSave {
+        Saved,
+        ChangedElsewhere, // the row in the database is no longer the row as read (or is gone)
+        DuplicateKey,     // a new row's code is taken
+    };
+    // ADOQueryMenuType (editable) opened on its first row; ADOTableMenuTypeTotalClass opened.
+    void OpenMenuTypes();
+    // ADOQueryMenu (editable) opened, then OpenMenuTypes: the items follow the category.
+    void OpenMenus();
+    // ADOTableOperUserSet closed, pointed at T_收银员 and opened (every operator, by code).
+    void OpenOperators();
+    // ADOTableSysPare opened afresh (T_经营参数, its first row is the business's).
+    void OpenSysPare();
+    // A new row in insert state with the values the forms give a new row.
+    void AppendMenuType(const QString &code);
+    void AppendMenu(const QString &categoryCode, const QString &code, bool discount, bool free);
+    // 密码 := the hash of the empty password.
+    void AppendOperator(const QString &code, int avatar);
+    // The current row into edit state (a data set without a row gets one);
+    // the row as read is kept for the check of SaveRow.
+    void EditRow(db::Dataset &ds);
+    // Puts values (column -> value; money columns take amounts) into the row
+    // (edit state first when needed) and posts it in one transaction, unless
+    // the database row differs from the row as read or a new row's key is
+    // taken: then nothing is written and the row stays in its edit state.
+    // Throws db::DbError for a value or write the database refuses (the row
+    // stays in its edit state) and std::logic_error for another data set.
+    RowSave SaveRow(db::Dataset &ds, const QVariantMap &values);
+    // As SaveRow for ADOTableOperUserSet; a password stores its hash in 密码.
+    RowSave SaveOperator(const QVariantMap &values, const std::optional<QString> &newPassword);
+    // Drops the changes of the current row.
+    void CancelRow(db::Dataset &ds);
+    // Deletes the current row (nothing without one; never the system operator).
+    void DeleteRow(db::Dataset &ds);
+
     // --- components: the connection and the data sets forms show
     db::Connection &ADOConnection() { return m_connection; }
 
@@ -192,6 +232,13 @@ private:
     db::StoredProc m_sysInitialize;       // usp_SysInitialize
     db::StoredProc m_tilloraConsume{&m_connection, QStringLiteral("usp_Tillora_Comsume")};
     db::StoredProc m_memberSms{&m_connection, QStringLiteral("KR_MemberSMS")};
+
+    // The rows as read when the administration forms started editing them.
+    QHash<const db::Dataset *, QVariantMap> m_rowsAsRead;
+    struct EditableTable;
+    const EditableTable &EditableTableOf(const db::Dataset &ds) const;
+    bool MatchesRowAsRead(const db::Dataset &ds, const EditableTable &table);
+    bool KeyTaken(const db::Dataset &ds, const EditableTable &table);
 
     QString m_baseDir;
     QString m_catalog = QStringLiteral("Patronvault"); // the database on a server

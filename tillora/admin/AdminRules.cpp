@@ -1,0 +1,78 @@
+#include "AdminRules.h"
+#include "money/Money.h"
+#include <stdexcept>
+
+namespace tillora {
+
+namespace {
+
+// StrToInt as the conversion error box names it.
+int toInteger(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        throw std::invalid_argument(QString("'%1' is not a valid integer value").arg(text).toStdString());
+    return value;
+}
+
+} // namespace
+
+std::optional<QString> NextCategoryCode(const QString &lastCode)
+{
+    if (lastCode.isEmpty())
+        return QStringLiteral("01");
+    const int next = toInteger(lastCode) + 1;
+    if (next > 99)
+        return std::nullopt;
+    return next < 10 ? QStringLiteral("0") + QString::number(next) : QString::number(next);
+}
+
+std::optional<QString> NextItemSequence(const QString &lastItemCode)
+{
+    if (lastItemCode.isEmpty())
+        return QStringLiteral("01");
+    const int last = toInteger(lastItemCode.mid(2, 2));
+    if (last >= 99)
+        return std::nullopt;
+    return QString::number(last + 1).rightJustified(2, u'0');
+}
+
+std::optional<QString> NextOperatorCode(const QString &lastCode)
+{
+    if (lastCode.isEmpty())
+        return QStringLiteral("000001");
+    const int next = toInteger(lastCode) + 1;
+    if (next > 999999)
+        return std::nullopt;
+    return QString::number(next).rightJustified(6, u'0');
+}
+
+bool IsCategoryCode(const QString &code)
+{
+    return code.size() == 2 && code.at(0).isDigit() && code.at(1).isDigit() && code != QStringLiteral("00")
+        && code.at(0).unicode() < 0x80 && code.at(1).unicode() < 0x80;
+}
+
+QString AmountError(const QString &label, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const std::optional<money::Money> amount = money::Money::parse(text.trimmed());
+    if (!amount)
+        return QStringLiteral("%1必须是数字!!!").arg(label);
+    if (amount->isNegative())
+        return QStringLiteral("%1不能小于0!!!").arg(label);
+    return {};
+}
+
+QString WholeNumberError(const QString &label, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    bool ok = false;
+    text.trimmed().toInt(&ok, 10);
+    return ok ? QString() : QStringLiteral("%1必须是整数!!!").arg(label);
+}
+
+} // namespace tillora
