@@ -4,6 +4,7 @@
 #include "TDMod.h"
 #include "TfrmInput.h"
 #include "TfrmMain.h"
+#include "TfrmMemberCardClass.h"
 #include "TfrmOrderDish.h"
 #include "ui/Dialogs.h"
 #include <QLabel>
@@ -127,6 +128,14 @@ void TfrmMain::N15Click()
     }
     m_dm.SetOwnPassword(input.Edit1->text());
     ui::messageBox(this, kCaptionKestrun, "密码修改成功！！！", ui::Icon::None);
+}
+
+// --- 系统管理 ---
+
+void TfrmMain::N25Click()
+{
+    TfrmMemberCardClass form(m_dm, this);
+    form.exec();
 }
 
 // --- Tool buttons ---

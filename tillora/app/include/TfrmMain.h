@@ -73,6 +73,7 @@ public slots:
     void N36Click();
     void N24Click();
     // "系统管理"
+    void N25Click(); // card classes
     void N15Click(); // own password change
     // Tool buttons.
     void ToolButton10Click(); // sale start: a new bill through usp_CreateAccount
