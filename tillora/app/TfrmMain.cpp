@@ -130,7 +130,7 @@ void TfrmMain::BuildMenus()
           {&M::N14, "N14", "经营参数", &M::N14Click},
           {&M::N26, "N26", "商品类型设置", &M::N26Click},
           {&M::N27, "N27", "商品设置", &M::N27Click},
-          {&M::N25, "N25", "会员卡类别设置", nullptr}, // TfrmMemberCardClass
+          {&M::N25, "N25", "会员卡类别设置", &M::N25Click},
           {&M::N31, "N31", "数据备份", nullptr},       // backup
           {&M::N32, "N32", "数据还原", nullptr},       // restore
           {&M::N37, "N37", "开业初始化", nullptr},     // TfrmInitSys

@@ -7,6 +7,7 @@
 #include "TfrmMain.h"
 #include "TfrmMemCardMgr.h"
 #include "TfrmMemSms.h"
+#include "TfrmMemberCardClass.h"
 #include "TfrmOrderDish.h"
 #include "TfrmMenuSet.h"
 #include "TfrmMenuTypeSet.h"
@@ -194,6 +195,14 @@ void TfrmMain::N15Click()
     }
     m_dm.SetOwnPassword(input.Edit1->text());
     ui::messageBox(this, kCaptionKestrun, "密码修改成功！！！", ui::Icon::None);
+}
+
+// --- 系统管理 ---
+
+void TfrmMain::N25Click()
+{
+    TfrmMemberCardClass form(m_dm, this);
+    form.exec();
 }
 
 // --- Tool buttons ---

@@ -25,6 +25,8 @@ TfrmInput::TfrmInput(QWidget *owner)
     UpDown->setAssociate(Edit);
     UpDown->setMin(0);
     UpDown->setPosition(1);
+    Label2 = new QLabel(this);
+    Label2->hide();
     Edit2 = new QComboBox(this);
     Edit2->hide();
     Edit1 = new QLineEdit(this);
@@ -63,6 +65,7 @@ TfrmInput::TfrmInput(QWidget *owner)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label);
     layout->addLayout(entry);
+    layout->addWidget(Label2);
     layout->addWidget(Edit2);
     layout->addWidget(Edit1);
     layout->addWidget(Edit3);

@@ -82,6 +82,7 @@ public slots:
     void N14Click(); // business parameters
     void N26Click(); // categories
     void N27Click(); // items
+    void N25Click(); // card classes
     void N15Click(); // own password change
     // Tool buttons.
     void ToolButton10Click(); // sale start: a new bill through usp_CreateAccount

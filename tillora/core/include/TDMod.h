@@ -1,4 +1,5 @@
 #pragma once
+#include "CardAccountRecords.h"
 #include "FrontDeskRecords.h"
 #include "FrontDeskSettings.h"
 #include "MemberCardRecords.h"
@@ -11,6 +12,7 @@
 #include <QVariantMap>
 #include <QObject>
 #include <QVariantList>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -186,6 +188,36 @@ public:
     void CancelRow(db::Dataset &ds);
     // Deletes the current row (nothing without one; never the system operator).
     void DeleteRow(db::Dataset &ds);
+    // --- member card accounts (TDModCardAccounts.cpp)
+    // ADOTableMemberCardClass opened on its first row.
+    void OpenCardClasses();
+    // The highest 类别代码 as a number, 0 without classes; throws std::invalid_argument
+    // when it is no number.
+    int HighestCardClassCode();
+    void OpenServices(); // ADOQueryServices, when closed
+    // ADOQueryServiceCharge := the editable packages of the class, by ID.
+    void OpenServiceCharges(const QString &classCode);
+    void CloseServiceCharges();
+    // The class whose 类别代码 or 类别名称 is codeOrName, with its service item's name.
+    std::optional<CardClassDetails> CardClassOf(const QString &codeOrName);
+    // The card when it is in normal state, with its class's kind and packages.
+    std::optional<RechargeTarget> RechargeTargetOf(const QString &cardNo);
+    // usp_MC_PlusMoney for the operator.
+    RechargeResult MCPlusMoney(const QString &cardNo, money::Money credited, money::Money paid);
+    // The card's newest recharge with its member, points and kind.
+    std::optional<RechargeReceiptData> LastRecharge(const QString &cardNo);
+    std::optional<CardDetails> CardDetailsOf(const QString &cardNo);
+    MemberDetails MemberOf(const QString &cardNo); // empty values without a member row
+    // usp_MC_NewCard for the operator: card and member row.
+    IssueResult IssueCard(const NewCard &card);
+    // The operator's changes of an existing card and its member row, in one transaction.
+    void SaveCardDetails(const QString &cardNo, const CardEdits &card, const MemberDetails &member);
+    void SetCardSerial(const QString &cardNo, std::uint32_t serial);
+    // usp_MC_ExchangePoints for the operator.
+    PointsResult ExchangePoints(const QString &cardNo, qint64 points);
+    // A form's record grids: the card's payments of today or of closed days, its recharges.
+    void OpenConsumeRecords(db::Dataset &records, const QString &cardNo, bool history);
+    void OpenRechargeRecords(db::Dataset &records, const QString &cardNo);
 
     // --- components: the connection and the data sets forms show
     db::Connection &ADOConnection() { return m_connection; }

@@ -30,6 +30,7 @@ public:
     QLabel *Label;
     QComboBox *Edit;
     ui::UpDown *UpDown;
+    QLabel *Label2; // caption of Edit2, hidden unless a caller shows it
     QComboBox *Edit2;
     QLineEdit *Edit1;
     QLineEdit *Edit3;

@@ -1,0 +1,234 @@
+#include "TfrmMemberCardClass.h"
+#include "CardAccountRules.h"
+#include "Captions.h"
+#include "DataGrid.h"
+#include "GridColumn.h"
+#include "TDMod.h"
+#include "TfrmServiceCharge.h"
+#include "../sales/MemberCardKinds.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tillora {
+
+namespace {
+
+const QStringList kKinds = {QStringLiteral("储值卡"), QStringLiteral("计次卡"), QStringLiteral("折扣卡"),
+                            QStringLiteral("积分卡"), QStringLiteral("限时卡")};
+
+} // namespace
+
+TfrmMemberCardClass::TfrmMemberCardClass(TDMod &dm, QWidget *owner)
+    : RowSettingDialog(dm.ADOTableMemberCardClass, owner)
+    , m_dm(dm)
+{
+    setWindowTitle(QStringLiteral("会员卡类别设置"));
+
+    DBAdvStringGrid1 = new DataGrid(&dm.ADOTableMemberCardClass, this);
+    DBAdvStringGrid1->source()->setColumns(
+        {GridColumn(QStringLiteral("类别代码"), QStringLiteral("代码")),
+         GridColumn(QStringLiteral("类别名称"), QStringLiteral("名称"))});
+    DBEdit1 = new QLineEdit(this);
+    DBEdit1->setReadOnly(true);
+    DBEdit2 = new QLineEdit(this);
+    DBComboBox1 = new QComboBox(this);
+    DBComboBox1->addItems(kKinds);
+    DBEdit4 = new QLineEdit(this);
+    DBCheckBox5 = new QCheckBox(QStringLiteral("启用允许打折率："), this);
+    DBEdit17 = new QLineEdit(this);
+    LabelService = new QLabel(QStringLiteral("服务名称："), this);
+    DBLookupComboBox4 = new QComboBox(this);
+    DBEdit3 = new QLineEdit(this);
+    DBEdit3->hide();
+    BitBtn1 = new QPushButton(QStringLiteral("添加(&A)"), this);
+    BtnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
+    BitBtn2 = new QPushButton(QStringLiteral("删除(&D)"), this);
+    BitBtn4 = new QPushButton(QStringLiteral("会员卡计次充值设置"), this);
+    BitBtn3 = new QPushButton(QStringLiteral("确定"), this);
+
+    auto *form = new QFormLayout;
+    auto withUnit = [this](QWidget *box, const QString &unit) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(box);
+        row->addWidget(new QLabel(unit, this));
+        return row;
+    };
+    form->addRow(QStringLiteral("会员卡类别代码："), withUnit(DBEdit1, QStringLiteral("2位")));
+    form->addRow(QStringLiteral("会员卡类别名称："), DBEdit2);
+    form->addRow(QStringLiteral("会员卡类型："), DBComboBox1);
+    form->addRow(QStringLiteral("有效天数："), withUnit(DBEdit4, QStringLiteral("天")));
+    form->addRow(DBCheckBox5, withUnit(DBEdit17, QStringLiteral("%")));
+    form->addRow(LabelService, DBLookupComboBox4);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {BitBtn1, BtnSave, BitBtn2, BitBtn4, BitBtn3})
+        buttons->addWidget(b);
+    auto *top = new QHBoxLayout;
+    top->addWidget(DBAdvStringGrid1);
+    top->addLayout(form);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmMemberCardClass::BitBtn1Click);
+    connect(BtnSave, &QPushButton::clicked, this, [this] { SaveRow(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &TfrmMemberCardClass::DeleteRow);
+    connect(BitBtn4, &QPushButton::clicked, this, &TfrmMemberCardClass::BitBtn4Click);
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(DBComboBox1, &QComboBox::activated, this, [this] {
+        BeginEdit();
+        DBComboBox1Change();
+    });
+    for (QLineEdit *box : {DBEdit2, DBEdit4, DBEdit17})
+        connect(box, &QLineEdit::textEdited, this, &TfrmMemberCardClass::BeginEdit);
+    connect(DBCheckBox5, &QCheckBox::clicked, this, &TfrmMemberCardClass::BeginEdit);
+    connect(DBLookupComboBox4, &QComboBox::activated, this, &TfrmMemberCardClass::BeginEdit);
+    SetGrid(DBAdvStringGrid1);
+    DBEdit2->installEventFilter(this);
+
+    FormCreate();
+}
+
+void TfrmMemberCardClass::FormCreate()
+{
+    m_dm.OpenServices();
+    DBLookupComboBox4->addItem(QString(), QString());
+    const db::Dataset &services = m_dm.ADOQueryServices;
+    for (int row = 0; row < services.recordCount(); ++row)
+        DBLookupComboBox4->addItem(services.valueAt(row, QStringLiteral("菜品名称")).toString(),
+                                   services.valueAt(row, QStringLiteral("菜品代码")).toString());
+    m_dm.OpenCardClasses();
+    ShowRow();
+    // The service list starts disabled and the discount enabled, whatever the first row's kind.
+    LabelService->setEnabled(false);
+    DBLookupComboBox4->setEnabled(false);
+    DBCheckBox5->setEnabled(true);
+    DBEdit17->setEnabled(true);
+}
+
+void TfrmMemberCardClass::ShowRow()
+{
+    const db::Dataset &ds = m_rows;
+    m_showing = true;
+    const bool row = HasRow();
+    DBEdit1->setText(row ? ds.asString(QStringLiteral("类别代码")) : QString());
+    DBEdit2->setText(row ? ds.asString(QStringLiteral("类别名称")) : QString());
+    DBComboBox1->setCurrentIndex(row ? kKinds.indexOf(ds.asString(QStringLiteral("会员卡类型")).trimmed()) : -1);
+    DBEdit4->setText(row ? ds.asString(QStringLiteral("有效天数")) : QString());
+    DBCheckBox5->setChecked(row && ds.asInteger(QStringLiteral("启用允许打折")) == 1);
+    DBEdit17->setText(row ? ds.asString(QStringLiteral("折扣率")) : QString());
+    DBLookupComboBox4->setCurrentIndex(
+        row ? std::max(0, DBLookupComboBox4->findData(ds.asString(QStringLiteral("服务代码")))) : 0);
+    DBEdit3->setText(row ? ds.asMoney(QStringLiteral("面值金额")).toString() : QString());
+    m_showing = false;
+}
+
+void TfrmMemberCardClass::BitBtn1Click()
+{
+    BitBtn2->setEnabled(false);
+    BitBtn1->setEnabled(false);
+    DBEdit2->setFocus();
+    std::optional<QString> code;
+    try {
+        code = NextCardClassCode(m_dm.HighestCardClassCode());
+    } catch (const std::exception &) {
+        ui::showError(this, ui::currentExceptionText());
+        return;
+    }
+    if (!code) {
+        ui::messageBox(this, kCaptionKestrun, QStringLiteral("会员卡分类代码已经达到99，不能再增加分类"), ui::Icon::None);
+        return;
+    }
+    db::Dataset &ds = m_rows;
+    if (ds.state() == db::Dataset::State::Edit)
+        ds.cancel();
+    ds.append();
+    ds.setFieldValue(QStringLiteral("类别代码"), *code);
+    ds.setFieldValue(QStringLiteral("会员卡类型"), QStringLiteral("储值卡"));
+    ds.setFieldValue(QStringLiteral("最大透支金额"), money::Money().toVariant());
+    ds.setFieldValue(QStringLiteral("有效天数"), 30);
+    ds.setFieldValue(QStringLiteral("面值金额"), money::Money().toVariant());
+    ds.setFieldValue(QStringLiteral("折扣率"), 100);
+    for (const char *flag : {"启用允许打折", "启用免房台费", "启用免节目费", "启用免服务费", "启用免最低消费"})
+        ds.setFieldValue(QString::fromUtf8(flag), 0);
+    DBAdvStringGrid1->setEnabled(false);
+    ShowRow();
+}
+
+bool TfrmMemberCardClass::SaveRow()
+{
+    if (isCountOrTimeCard(DBComboBox1->currentText()) && DBLookupComboBox4->currentData().toString().isEmpty()) {
+        ui::messageBox(this, kCaptionKestrun, QStringLiteral("计次卡或限时卡的服务名称不能为空!!!"), ui::Icon::None);
+        return false;
+    }
+    db::Dataset &ds = m_rows;
+    if (!Editing()) {
+        if (ds.isEmpty())
+            return true;
+        ds.edit();
+    }
+    try {
+        ds.setFieldValue(QStringLiteral("类别名称"), DBEdit2->text());
+        ds.setFieldValue(QStringLiteral("会员卡类型"), DBComboBox1->currentText());
+        ds.setFieldValue(QStringLiteral("有效天数"), DBEdit4->text().trimmed().toInt());
+        ds.setFieldValue(QStringLiteral("启用允许打折"), DBCheckBox5->isChecked() ? 1 : 0);
+        ds.setFieldValue(QStringLiteral("折扣率"), DBEdit17->text().trimmed().toInt());
+        const QString service = DBLookupComboBox4->currentData().toString();
+        ds.setFieldValue(QStringLiteral("服务代码"), service.isEmpty() ? QVariant() : QVariant(service));
+        ds.post();
+    } catch (const std::exception &) {
+        ui::showError(this, ui::currentExceptionText());
+        return false;
+    }
+    BitBtn2->setEnabled(true);
+    BitBtn1->setEnabled(true);
+    EndEdit();
+    return true;
+}
+
+void TfrmMemberCardClass::DBComboBox1Change()
+{
+    const bool service = isCountOrTimeCard(DBComboBox1->currentText());
+    LabelService->setEnabled(service);
+    DBLookupComboBox4->setEnabled(service);
+    DBCheckBox5->setEnabled(!service);
+    DBEdit17->setEnabled(!service);
+}
+
+void TfrmMemberCardClass::BitBtn4Click()
+{
+    if (m_rows.state() == db::Dataset::State::Insert) {
+        ui::messageBox(this, kCaptionKestrun, QStringLiteral("请先保存,再进行服务计次充值设置!!!"), ui::Icon::None);
+        return;
+    }
+    if (DBComboBox1->currentText() != QStringLiteral("计次卡")) {
+        ui::messageBox(this, kCaptionKestrun, QStringLiteral("非计次卡,不能进行服务计次充值设置!!!"), ui::Icon::None);
+        return;
+    }
+    TfrmServiceCharge packages(m_dm, this, DBEdit2->text(), DBEdit1->text());
+    packages.exec();
+}
+
+bool TfrmMemberCardClass::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBEdit2 && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool leftByOperator = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                                    || reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason;
+        if (leftByOperator && isVisible() && DBEdit2->text().isEmpty()) {
+            ui::messageBox(this, kCaptionKestrun, QStringLiteral("会员卡类别名称不能为空!!!"), ui::Icon::None);
+            DBEdit2->setFocus();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace tillora

@@ -1,0 +1,212 @@
+// The card class window and its package window, driven as the system operator does.
+#include "CardAccountsFixture.h"
+#include "DataGrid.h"
+#include "TfrmMemberCardClass.h"
+#include "TfrmServiceCharge.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tillora {
+
+class CardClassWindow : public CardAccountsFixture {
+protected:
+    std::unique_ptr<TfrmMemberCardClass> openForm()
+    {
+        auto form = std::make_unique<TfrmMemberCardClass>(*dm);
+        form->show();
+        return form;
+    }
+
+    static void typeInto(QLineEdit *box, const QString &text)
+    {
+        box->clear();
+        typeText(box, text);
+    }
+
+    QList<QVariantList> classRow(const QString &code)
+    {
+        QList<QVariantList> rows;
+        const QVariant name = scalar("select 类别名称 from T_会员卡分类 where 类别代码 = ?", {code});
+        if (!name.isValid())
+            return rows;
+        QVariantList row{name};
+        for (const char *column : {"会员卡类型", "有效天数", "折扣率", "服务代码"}) {
+            const QVariant value =
+                scalar(QString("select %1 from T_会员卡分类 where 类别代码 = ?").arg(QString::fromUtf8(column)), {code});
+            row << (value.isNull() ? QVariant() : value);
+        }
+        rows << row;
+        return rows;
+    }
+};
+
+TEST_F(CardClassWindow, AddProposesTheNextCodeAndSavesTheDefaults)
+{
+    const struct {
+        const char *name;
+        const char *arrange;
+        const char *proposed;
+    } cases[] = {
+        {"empty table", "delete from T_会员卡分类", "01"},
+        {"highest 09", "delete from T_会员卡分类; insert into T_会员卡分类 (类别代码, 类别名称) values ('09', '九号卡')", "10"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &sql : QString::fromUtf8(c.arrange).split("; "))
+            exec(sql);
+        auto form = openForm();
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(form->DBEdit1->text(), c.proposed);
+        EXPECT_FALSE(form->BitBtn1->isEnabled());
+        EXPECT_FALSE(form->BitBtn2->isEnabled());
+        typeInto(form->DBEdit2, "银卡");
+        QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+        EXPECT_EQ(classRow(c.proposed), (QList<QVariantList>{{"银卡", "储值卡", 30, 100, QVariant()}}));
+        EXPECT_EQ(scalar("select 面值金额 from T_会员卡分类 where 类别代码 = ?", {c.proposed}).toLongLong(), 0);
+        EXPECT_TRUE(form->BitBtn1->isEnabled());
+        EXPECT_TRUE(form->BitBtn2->isEnabled());
+        EXPECT_EQ(boxes.count(), 0);
+    }
+}
+
+TEST_F(CardClassWindow, NinetyNineClassesAreTheMost)
+{
+    exec("update T_会员卡分类 set 类别代码 = '99' where 类别代码 = '05'");
+    const int before = scalar("select count(*) from T_会员卡分类").toInt();
+    auto form = openForm();
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().caption, "Kestrun科技");
+    EXPECT_EQ(boxes.last().text, "会员卡分类代码已经达到99，不能再增加分类");
+    EXPECT_EQ(boxes.last().icon, ui::Icon::None);
+    EXPECT_EQ(scalar("select count(*) from T_会员卡分类").toInt(), before);
+}
+
+TEST_F(CardClassWindow, ACountCardClassNeedsItsService)
+{
+    auto form = openForm();
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    typeInto(form->DBEdit2, "健身次卡");
+    choose(form->DBComboBox1, "计次卡");
+    EXPECT_TRUE(form->DBLookupComboBox4->isEnabled());
+    EXPECT_FALSE(form->DBEdit17->isEnabled());
+    QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "计次卡或限时卡的服务名称不能为空!!!");
+    EXPECT_TRUE(classRow("06").isEmpty());
+
+    choose(form->DBLookupComboBox4, form->DBLookupComboBox4->itemText(form->DBLookupComboBox4->findData("0501")));
+    QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(classRow("06"), (QList<QVariantList>{{"健身次卡", "计次卡", 30, 100, "0501"}}));
+}
+
+TEST_F(CardClassWindow, PackagesOnlyForASavedCountCardClass)
+{
+    auto form = openForm();
+    ASSERT_TRUE(dm->ADOTableMemberCardClass.locate("类别代码", "01")); // 金卡, 储值卡
+    QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "非计次卡,不能进行服务计次充值设置!!!");
+
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().text, "请先保存,再进行服务计次充值设置!!!");
+}
+
+// Class 02's window lists only its packages; a package added under another
+// count card class in the same run goes to that class alone.
+TEST_F(CardClassWindow, EachPackageWindowShowsItsOwnClass)
+{
+    exec("insert into T_会员卡分类 (类别代码, 类别名称, 会员卡类型, 服务代码) values ('06', '健身次卡', '计次卡', '0501')");
+    auto form = openForm();
+    QStringList seen;
+    ASSERT_TRUE(dm->ADOTableMemberCardClass.locate("类别代码", "02"));
+    ui::testing::onNextModal<TfrmServiceCharge>([&](TfrmServiceCharge *w) {
+        EXPECT_EQ(w->Edit1->text(), "足浴计次卡");
+        for (int row = 0; row < dm->ADOQueryServiceCharge.recordCount(); ++row)
+            seen << dm->ADOQueryServiceCharge.valueAt(row, "次数").toString();
+        QTest::mouseClick(w->BitBtn3, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
+    EXPECT_EQ(seen, QStringList({"10", "20"}));
+    EXPECT_FALSE(dm->ADOQueryServiceCharge.isOpen()) << "closed with the window";
+
+    ASSERT_TRUE(dm->ADOTableMemberCardClass.locate("类别代码", "06"));
+    ui::testing::onNextModal<TfrmServiceCharge>([&](TfrmServiceCharge *w) {
+        EXPECT_EQ(dm->ADOQueryServiceCharge.recordCount(), 0);
+        QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(w->DBEdit1->text(), "06");
+        typeInto(w->DBEdit2, "12");
+        typeInto(w->DBEdit3, "600");
+        QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+        QTest::mouseClick(w->BitBtn3, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
+    EXPECT_EQ(scalar("select count(*) from T_服务计次充值库 where 服务代码 = '06' and 次数 = 12 and 金额 = 6000000").toInt(), 1);
+    EXPECT_EQ(scalar("select count(*) from T_服务计次充值库 where 服务代码 = '02'").toInt(), 2);
+}
+
+TEST_F(CardClassWindow, ClosingWithAnUnsavedPackageAsks)
+{
+    auto form = openForm();
+    ASSERT_TRUE(dm->ADOTableMemberCardClass.locate("类别代码", "02"));
+    bool stillInserting = false;
+    bool stayedOpen = false;
+    ui::testing::onNextModal<TfrmServiceCharge>([&](TfrmServiceCharge *w) {
+        QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+        typeInto(w->DBEdit2, "5");
+        boxes.answerNext(ui::Answer::Cancel);
+        QTest::mouseClick(w->BitBtn3, Qt::LeftButton);
+        stayedOpen = w->isVisible();
+        stillInserting = dm->ADOQueryServiceCharge.state() == db::Dataset::State::Insert;
+        EXPECT_EQ(w->DBEdit2->text(), "5");
+        boxes.answerNext(ui::Answer::No);
+        QTest::mouseClick(w->BitBtn3, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(stillInserting) << "the unsaved package stays";
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[0].text, "是否保存当前设置？");
+    EXPECT_EQ(boxes.boxes()[0].buttons, ui::Buttons::YesNoCancel);
+    EXPECT_EQ(scalar("select count(*) from T_服务计次充值库").toInt(), 2) << "No drops the package";
+}
+
+TEST_F(CardClassWindow, ClosingWhileEditingSavesOnYes)
+{
+    auto form = openForm();
+    ASSERT_TRUE(dm->ADOTableMemberCardClass.locate("类别代码", "01"));
+    typeInto(form->DBEdit4, "90");
+    boxes.answerNext(ui::Answer::Yes);
+    QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(scalar("select 有效天数 from T_会员卡分类 where 类别代码 = '01'").toInt(), 90);
+}
+
+TEST_F(CardClassWindow, DeleteRemovesTheClassButNotItsCards)
+{
+    auto form = openForm();
+    ASSERT_TRUE(dm->ADOTableMemberCardClass.locate("类别代码", "03"));
+    QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+    EXPECT_FALSE(scalar("select 类别名称 from T_会员卡分类 where 类别代码 = '03'").isValid());
+    EXPECT_EQ(scalar("select count(*) from T_会员卡信息 where 类别代码 = '03'").toInt(), 1);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(CardClassWindow, AnEmptyNameIsRefusedOnLeavingTheBox)
+{
+    auto form = openForm();
+    QApplication::setActiveWindow(form.get());
+    form->DBEdit2->setFocus();
+    form->DBEdit2->clear();
+    QTest::keyClick(form->DBEdit2, Qt::Key_Tab);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "会员卡类别名称不能为空!!!");
+    EXPECT_EQ(boxes.last().caption, "Kestrun科技");
+}
+
+} // namespace tillora

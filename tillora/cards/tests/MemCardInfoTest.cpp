@@ -1,0 +1,279 @@
+// The card detail form: issuing a card with its member, writing the number
+// onto the card through the simulated reader, recharging and exchanging points.
+#include "CardAccountsFixture.h"
+#include "CardNumber.h"
+#include "DataGrid.h"
+#include "TfrmInput.h"
+#include "TfrmMemCardInfo.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace tillora {
+
+class MemCardInfo : public CardAccountsFixture {
+protected:
+    // A new card form with the number typed, the class chosen and the member's name and mobile typed.
+    std::unique_ptr<TfrmMemCardInfo> newCardForm(const QString &number, const QString &className)
+    {
+        auto form = std::make_unique<TfrmMemCardInfo>(*dm, nullptr);
+        form->show();
+        QTest::keyClicks(form->DBEditCardNo, number);
+        choose(form->DBCBoxMemCardType, className);
+        typeText(qobject_cast<QLineEdit *>(form->MemberControls.value("姓名")), "陈静");
+        typeText(qobject_cast<QLineEdit *>(form->MemberControls.value("手机")), "13900000000");
+        QTest::keyClicks(form->DBEditPaid, "450");
+        return form;
+    }
+
+    QVariantList cardRow(const QString &card)
+    {
+        QVariantList row;
+        for (const char *column : {"类别代码", "类别名称", "面值金额", "实收金额", "发卡日期", "截止日期", "余额", "积分",
+                                   "状态代码", "当日消费限制", "启用允许打折", "折扣率", "制卡次数"})
+            row << scalar(QString("select %1 from T_会员卡信息 where 会员卡编号 = ?").arg(QString::fromUtf8(column)), {card});
+        return row;
+    }
+
+    static QString today(int days = 0) { return QDate::currentDate().addDays(days).toString("yyyy-MM-dd"); }
+};
+
+// The administrator's road: issue a stored-value card, write it, recharge it,
+// sell on it; the balance is its recharges less its charges at every step.
+TEST_F(MemCardInfo, IssueWriteRechargeAndSellOnAStoredValueCard)
+{
+    TDModTestAccess::options(*dm).SysOpt_CanPrintMCPlusAcc = true;
+    auto issue = newCardForm("200001", "金卡");
+    EXPECT_EQ(issue->LabelCaption->text(), "会员/卡详细资料 (新建会员卡)");
+    EXPECT_EQ(issue->DBEditBalance->text(), "500");
+    EXPECT_EQ(issue->Label37->text(), "储值卡");
+    QTest::mouseClick(issue->BtnOK, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(issue->result(), QDialog::Accepted);
+    EXPECT_EQ(cardRow("200001"), (QVariantList{"01", "金卡", 5000000, 4500000, today(), today(365), 5000000, 1, 0,
+                                               9999990000LL, 1, 90, 0}));
+    EXPECT_EQ(scalar("select 姓名 from T_会员档案 where 会员卡编号 = '200001'").toString(), "陈静");
+    EXPECT_EQ(scalar("select 手机 from T_会员档案 where 会员卡编号 = '200001'").toString(), "13900000000");
+    EXPECT_DOUBLE_EQ(ledger("200001"), 500);
+
+    // Written onto the card from the edit form.
+    TfrmMemCardInfo edit(*dm, nullptr, "200001", true);
+    edit.show();
+    EXPECT_EQ(edit.LabelCaption->text(), "会员/卡详细资料 (编辑模式)");
+    reader.presentCard();
+    QTest::mouseClick(edit.BtnMarkICCard, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "执行制卡成功。");
+    EXPECT_EQ(boxes.last().icon, ui::Icon::Warning);
+    const tagsim::Block block = reader.cardBlock(9);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(block.data()), int(block.size())),
+              QByteArray::fromHex("32303030303101010101010101010101"));
+    EXPECT_EQ(scalar("select cardserial from T_会员卡信息 where 会员卡编号 = '200001'").toLongLong(),
+              qint64(SimulatedCardReader::kCardSerial));
+
+    // Recharged from the form.
+    ui::testing::onNextModal<TfrmInput>([](TfrmInput *input) {
+        input->Edit->lineEdit()->selectAll();
+        QTest::keyClicks(input->Edit->lineEdit(), "100");
+        QTest::keyClicks(input->Edit2->lineEdit(), "100");
+        QTest::mouseClick(input->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(edit.BtnMCPlusMoney, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(balance("200001"), 600);
+    ASSERT_EQ(printer.count(), 1);
+    EXPECT_EQ(printer.last().findText("QRLabel66")->text, "充前余额：500元");
+    EXPECT_EQ(printer.last().findText("QRLabel18")->text, "顾客名称：陈静");
+
+    // Read from the card and sold on at the sales screen's procedure.
+    QString number;
+    std::uint32_t serial = 0;
+    ASSERT_EQ(ReadCardNo({dm->Settings().sectorKey, dm->Settings().readerAccessPassword}, dm->ReaderType(),
+                         dm->ReaderPortIndex(), dm->ReaderBaud(), true, number, serial),
+              0);
+    ASSERT_EQ(number, "200001");
+    exec("update T_会员卡信息 set 启用允许打折 = 0 where 会员卡编号 = '200001'");
+    const QString bill = dm->CreateAccount();
+    dm->OrderDish(bill, "0401", 2); // 水果拼盘 38
+    SettlementTenders tenders;
+    tenders.card = "1";
+    tenders.cardMoney = money::Money::fromWhole(76);
+    ASSERT_EQ(dm->CommitOrderDish(bill, money::Money::fromWhole(76), tenders, number), 0);
+    EXPECT_DOUBLE_EQ(balance("200001"), 600 - 76);
+    EXPECT_DOUBLE_EQ(balance("200001"), ledger("200001"));
+}
+
+TEST_F(MemCardInfo, NewCardOfAClassTakesItsValues)
+{
+    exec("update T_会员卡分类 set 面值金额 = 5000000, 有效天数 = 30 where 类别代码 = '03'");
+    auto form = newCardForm("200003", "八折卡");
+    EXPECT_EQ(form->DBEditDayLimit->text(), "999999");
+    QTest::mouseClick(form->BtnOK, Qt::LeftButton);
+    EXPECT_EQ(cardRow("200003"), (QVariantList{"03", "八折卡", 5000000, 4500000, today(), today(30), 5000000, 1, 0,
+                                               9999990000LL, 1, 80, 0}));
+}
+
+TEST_F(MemCardInfo, NumberChecksAndTakenNumbers)
+{
+    const int cards = scalar("select count(*) from T_会员卡信息").toInt();
+    const struct {
+        const char *number;
+        const char *className;
+        const char *caption;
+        const char *text;
+    } cases[] = {
+        {"12345", "金卡", "Kestrun科技", "必须输入会员卡编号或会员卡编号长度为6位!"},
+        {"", "金卡", "Kestrun科技", "必须输入会员卡编号或会员卡编号长度为6位!"},
+        {"100001", "金卡", "Kestrun娱乐卡管理", "会员卡编号已经存在，请输入未被使用的会员卡编号。"},
+        {"200009", "", "Kestrun科技", "请选择会员卡类型!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        boxes.clear();
+        auto form = std::make_unique<TfrmMemCardInfo>(*dm, nullptr);
+        form->show();
+        QTest::keyClicks(form->DBEditCardNo, c.number);
+        if (*c.className)
+            choose(form->DBCBoxMemCardType, c.className);
+        QTest::mouseClick(form->BtnOK, Qt::LeftButton);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(boxes.last().text, QString::fromUtf8(c.text));
+        EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
+        EXPECT_TRUE(form->isVisible()) << "the form stays open";
+    }
+    EXPECT_EQ(scalar("select count(*) from T_会员卡信息").toInt(), cards);
+    EXPECT_DOUBLE_EQ(balance("100001"), 500);
+}
+
+TEST_F(MemCardInfo, TheNumberBoxTakesDigitsAndBlanksAndStopsTheHint)
+{
+    TfrmMemCardInfo form(*dm, nullptr);
+    form.show();
+    EXPECT_TRUE(form.Timer->isActive());
+    EXPECT_TRUE(form.PanelHint->isVisible());
+    QTest::keyClicks(form.DBEditCardNo, "1 a");
+    EXPECT_EQ(form.DBEditCardNo->text(), "1 ");
+    EXPECT_FALSE(form.Timer->isActive());
+    EXPECT_FALSE(form.PanelHint->isVisible());
+}
+
+TEST_F(MemCardInfo, MakingACardNeedsASavedCardAndAWorkingReader)
+{
+    TfrmMemCardInfo fresh(*dm, nullptr);
+    QTest::keyClicks(fresh.DBEditCardNo, "200001");
+    reader.presentCard();
+    QTest::mouseClick(fresh.BtnMarkICCard, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "编缉状态不能制卡！");
+    EXPECT_EQ(reader.commands(), "") << "nothing is written to a card";
+
+    const struct {
+        const char *name;
+        std::function<void()> arrange;
+    } faults[] = {
+        {"no card on the reader", [&] { reader.simulator().with_reader([](tagsim::ReaderDevice &d) { d.card.reset(); }); }},
+        {"card taken away while writing",
+         [&] {
+             reader.presentCard();
+             reader.simulator().override_reply(0x47, {tagsim::status::kNoCard, {}});
+         }},
+        {"reader does not answer",
+         [&] {
+             reader.presentCard();
+             for (int i = 0; i < 3; ++i)
+                 reader.simulator().queue_fault(tagsim::Fault::silence());
+         }},
+    };
+    TfrmMemCardInfo edit(*dm, nullptr, "100001", true);
+    for (const auto &f : faults) {
+        SCOPED_TRACE(f.name);
+        boxes.clear();
+        f.arrange();
+        QTest::mouseClick(edit.BtnMarkICCard, Qt::LeftButton);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().caption, "Kestrun科技");
+        EXPECT_EQ(boxes.last().text, "执行制卡失败。");
+        EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
+        EXPECT_TRUE(scalar("select cardserial from T_会员卡信息 where 会员卡编号 = '100001'").isNull());
+    }
+}
+
+TEST_F(MemCardInfo, PointsExchangeUpToTheCardsPoints)
+{
+    exec("update T_会员卡信息 set 积分 = 30 where 会员卡编号 = '100001'");
+    TfrmMemCardInfo form(*dm, nullptr, "100001", true);
+    form.show();
+    const auto exchange = [&](const QString &points) {
+        ui::testing::onNextModal<TfrmInput>([&](TfrmInput *input) {
+            EXPECT_EQ(input->windowTitle(), "请输入兑换分数(正数):");
+            input->Edit->lineEdit()->selectAll();
+            QTest::keyClicks(input->Edit->lineEdit(), points);
+            QTest::mouseClick(input->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    };
+    exchange("30");
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(scalar("select 积分 from T_会员卡信息 where 会员卡编号 = '100001'").toInt(), 0);
+    EXPECT_EQ(form.DBEditPoints->text(), "30") << "the display keeps the old points";
+    exchange("1");
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "积分兑换失败:超过最大可兑换积分数!!!");
+    EXPECT_EQ(scalar("select 积分 from T_会员卡信息 where 会员卡编号 = '100001'").toInt(), 0);
+}
+
+TEST_F(MemCardInfo, EditSavesTheMemberAndNeverTheBalance)
+{
+    TfrmMemCardInfo form(*dm, nullptr, "100001", true);
+    EXPECT_FALSE(form.DBCBoxMemCardType->isEnabled());
+    EXPECT_TRUE(form.DBEditCardNo->isReadOnly());
+    EXPECT_TRUE(form.DBEditBalance->isReadOnly());
+    auto *city = qobject_cast<QLineEdit *>(form.MemberControls.value("城市"));
+    city->clear();
+    typeText(city, "苏州");
+    typeText(qobject_cast<QLineEdit *>(form.MemberControls.value("身高")), "170");
+    QTest::mouseClick(form.BtnOK, Qt::LeftButton);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(scalar("select 城市 from T_会员档案 where 会员卡编号 = '100001'").toString(), "苏州");
+    EXPECT_EQ(scalar("select 身高 from T_会员档案 where 会员卡编号 = '100001'").toString(), "170");
+    EXPECT_EQ(scalar("select 姓名 from T_会员档案 where 会员卡编号 = '100001'").toString(), "张伟");
+    EXPECT_DOUBLE_EQ(balance("100001"), 500);
+}
+
+TEST_F(MemCardInfo, ReadOnlyHasNoSaveAndCountCardsShowUses)
+{
+    TDModTestAccess::rights(*dm).CanMakeCard = false;
+    TDModTestAccess::rights(*dm).CanMCPlusMoney = false;
+    TfrmMemCardInfo form(*dm, nullptr, "100002", false);
+    form.show();
+    EXPECT_EQ(form.LabelCaption->text(), "会员/卡详细资料 (只读模式)");
+    EXPECT_FALSE(form.BtnOK->isVisible());
+    EXPECT_FALSE(form.BtnMarkICCard->isVisible());
+    EXPECT_FALSE(form.BtnMCPlusMoney->isEnabled());
+    EXPECT_TRUE(form.DBEditChecker->isReadOnly());
+    EXPECT_FALSE(form.DBDateEnd->isEnabled());
+    EXPECT_EQ(form.Label37->text(), "计次卡");
+    EXPECT_EQ(form.LabelBalance->text(), "次数：");
+    EXPECT_EQ(form.LabelConsumed->text(), "累计消费次数：");
+    EXPECT_TRUE(form.Label39->isVisible());
+    EXPECT_EQ(form.DBEditBalance->text(), "10");
+    QTest::mouseClick(form.BtnCancel, Qt::LeftButton);
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+TEST_F(MemCardInfo, RecordPagesShowTheCardsRecharges)
+{
+    exec("update T_会员卡信息 set 余额 = 0 where 会员卡编号 = '100001'");
+    ASSERT_EQ(dm->MCPlusMoney("100001", money::Money::fromWhole(100), money::Money::fromWhole(90)), RechargeResult::Credited);
+    TfrmMemCardInfo form(*dm, nullptr, "100001", true);
+    form.ShowPage(4);
+    ASSERT_EQ(form.DBAdvGridPushMoneyHis->model()->rowCount(), 1);
+    EXPECT_EQ(form.DBAdvGridPushMoneyHis->model()->index(0, 1).data().toString(), "100");
+    EXPECT_EQ(form.DBAdvGridPushMoneyHis->model()->index(0, 6).data().toString(), "王丽");
+}
+
+} // namespace tillora
