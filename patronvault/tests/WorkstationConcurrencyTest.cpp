@@ -30,20 +30,8 @@ protected:
         for (int i = 0; i < kBillsPerWorkstation; ++i) {
             SCOPED_TRACE("workstation " + std::to_string(index) + ", bill " + std::to_string(i));
             try {
-                db::StoredProc open(&conn, "usp_CreateAccount");
-                open.setParam("@UserName", "王丽");
-                open.setParam("@UserID", "000001");
-                open.execProc();
-                ASSERT_EQ(open.returnValue(), 0);
-                const QString bill = open.param("@AccountNo").toString();
-
-                db::StoredProc line(&conn, "usp_OrderDish");
-                line.setParam("@AccountNo", bill);
-                line.setParam("@MenuID", "0101");
-                line.setParam("@OrderCount", 1);
-                line.setParam("@OrderDish_Man_Name", "王丽");
-                line.setParam("@OrderDish_Man_ID", "000001");
-                line.execProc();
+                const QString bill = createBillWithLine("0101");
+                ASSERT_FALSE(bill.trimmed().isEmpty());
 
                 const bool byCard = i % 2 == 0;
                 const int result = byCard ? settle({.bill = bill, .total = kBeer, .card = kBeer, .cardId = "100001"})

@@ -6,6 +6,7 @@
 #include "db/Dataset.h"
 #include "db/StoredProc.h"
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QVariantList>
 #include <functional>
@@ -128,6 +129,22 @@ public:
     void FillBillLines(const QString &billNo, BillTables tables);
     // The card block of a receipt; none when the card table does not know the number.
     std::optional<ReceiptCard> ReceiptCardOf(const QString &cardNo);
+
+    // --- backup, restore, opening initialisation
+    // The backup folder: dbbackup/ in the program's folder, with a trailing '/'.
+    QString BackupFolder() const;
+    // Backs the database up to BackupFolder() + backupFileName(when) and
+    // returns that path. Throws patronvault::BackupError (a db::DbError).
+    QString BackupDatabase(const QDateTime &when);
+    // password is the system operator's (000000) password (启用状态 not looked at).
+    bool SystemPasswordMatches(const QString &password);
+    // Replaces the database by the backup file (patronvault::restoreDatabase);
+    // the connection is open again afterwards, on the old database after a
+    // failure. Throws patronvault::BackupError.
+    void RestoreDatabase(const QString &file);
+    // KR_DemoSysInitialize 1 (business history) and/or 2 (member data), both
+    // in one transaction.
+    void DemoSysInitialize(bool history, bool members);
 
     // --- components: the connection and the data sets forms show
     db::Connection &ADOConnection() { return m_connection; }
