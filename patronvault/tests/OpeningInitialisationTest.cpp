@@ -75,3 +75,15 @@ TEST_F(OpeningInitialisation, AnUnknownModeDeletesNothing)
     EXPECT_EQ(proc.returnValue(), -1);
     EXPECT_EQ(counts(), before);
 }
+
+TEST_F(OpeningInitialisation, BothModesInOneTransactionGoBackTogether)
+{
+    const QMap<QString, int> before = counts();
+    conn.begin();
+    run("exec KR_DemoSysInitialize 1");
+    run("exec KR_DemoSysInitialize 2");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T_历史帐单库").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T_会员卡信息").toInt(), 0);
+    conn.rollback();
+    EXPECT_EQ(counts(), before);
+}

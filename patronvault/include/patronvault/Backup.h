@@ -16,8 +16,9 @@ namespace patronvault {
 //  - PostgreSQL: the backup file is a pg_dump archive in its custom format,
 //    made by the pg_dump of the server's major version; the login reaches
 //    the tools through their environment, never their command line.
-// Both throw BackupError (a db::DbError) saying why; the database in use is
-// then left as it was.
+// They throw BackupError (a db::DbError) for what they check and the tools
+// report, db::DbError for a refusal of the server (no right to create a
+// database, say); the database in use is then left as it was.
 class BackupError : public db::DbError {
 public:
     using db::DbError::DbError;

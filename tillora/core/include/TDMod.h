@@ -134,13 +134,13 @@ public:
     // The backup folder: dbbackup/ in the program's folder, with a trailing '/'.
     QString BackupFolder() const;
     // Backs the database up to BackupFolder() + backupFileName(when) and
-    // returns that path. Throws patronvault::BackupError (a db::DbError).
+    // returns that path. Throws db::DbError (patronvault::BackupError).
     QString BackupDatabase(const QDateTime &when);
     // password is the system operator's (000000) password (启用状态 not looked at).
     bool SystemPasswordMatches(const QString &password);
     // Replaces the database by the backup file (patronvault::restoreDatabase);
     // the connection is open again afterwards, on the old database after a
-    // failure. Throws patronvault::BackupError.
+    // failure. Throws db::DbError (patronvault::BackupError).
     void RestoreDatabase(const QString &file);
     // KR_DemoSysInitialize 1 (business history) and/or 2 (member data), both
     // in one transaction.
