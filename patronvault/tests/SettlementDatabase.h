@@ -54,6 +54,24 @@ protected:
         return bill;
     }
 
+    // A bill that usp_CreateAccount opens for 王丽, with one line of the item added by usp_OrderDish.
+    QString createBillWithLine(const QString &item)
+    {
+        db::StoredProc open(&conn, "usp_CreateAccount");
+        open.setParam("@UserName", "王丽");
+        open.setParam("@UserID", "000001");
+        open.execProc();
+        const QString bill = open.param("@AccountNo").toString();
+        db::StoredProc line(&conn, "usp_OrderDish");
+        line.setParam("@AccountNo", bill);
+        line.setParam("@MenuID", item);
+        line.setParam("@OrderCount", 1);
+        line.setParam("@OrderDish_Man_Name", "王丽");
+        line.setParam("@OrderDish_Man_ID", "000001");
+        line.execProc();
+        return bill;
+    }
+
     // Calls the procedure with the parameters of the sales screen; @ErrStr lands in lastError.
     int settle(const Settlement &s)
     {

@@ -74,8 +74,7 @@ TfrmMain::TfrmMain(TDMod &dm, QWidget *parent)
 void TfrmMain::BuildMenus()
 {
     // The menu table. An entry without a handler opens a window that is not
-    // part of the program yet (reports, bill query, operators, business parameters, catalogue, card
-    // classes, backup, restore, opening initialisation): it stays disabled
+    // part of the program yet (reports, bill query): it stays disabled
     // whatever the rights say, so the menu offers nothing that does nothing.
     struct Entry {
         QAction *TfrmMain::*action; // nullptr: a separator
@@ -131,9 +130,9 @@ void TfrmMain::BuildMenus()
           {&M::N26, "N26", "商品类型设置", &M::N26Click},
           {&M::N27, "N27", "商品设置", &M::N27Click},
           {&M::N25, "N25", "会员卡类别设置", &M::N25Click},
-          {&M::N31, "N31", "数据备份", nullptr},       // backup
-          {&M::N32, "N32", "数据还原", nullptr},       // restore
-          {&M::N37, "N37", "开业初始化", nullptr},     // TfrmInitSys
+          {&M::N31, "N31", "数据备份", &M::N31Click},
+          {&M::N32, "N32", "数据还原", &M::N32Click},
+          {&M::N37, "N37", "开业初始化", &M::N37Click},
           {&M::N15, "N15", "修改密码", &M::N15Click}});
 }
 

@@ -2,6 +2,7 @@
 #include "Captions.h"
 #include "StockProgramStarter.h"
 #include "TDMod.h"
+#include "TfrmInitSys.h"
 #include "TfrmInput.h"
 #include "TfrmCardComsume.h"
 #include "TfrmMain.h"
@@ -14,6 +15,9 @@
 #include "TfrmOperUserSet.h"
 #include "TfrmSysParameter.h"
 #include "ui/Dialogs.h"
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -167,6 +171,62 @@ void TfrmMain::N26Click()
 void TfrmMain::N27Click()
 {
     TfrmMenuSet form(m_dm, this);
+void TfrmMain::N31Click()
+{
+    const QString folder = m_dm.BackupFolder();
+    if (!QDir(folder).exists()) {
+        ui::messageBox(this, kCaptionKestrun, "目录不存在:" + folder, ui::Icon::Error);
+        return;
+    }
+    try {
+        m_dm.BackupDatabase(QDateTime::currentDateTime());
+    } catch (const std::exception &e) {
+        qWarning("Backup failed: %s", e.what());
+        ui::messageBox(this, kCaptionKestrun, "数据备份失败!!!", ui::Icon::Error);
+        return;
+    }
+    ui::messageBox(this, kCaptionKestrun, "数据备份成功!!!", ui::Icon::None);
+}
+
+void TfrmMain::N32Click()
+{
+    TfrmInput input(this);
+    input.setWindowTitle("确认系统用户密码:");
+    input.Label->setText("请输入系统用户的登录密码：");
+    input.SetupMasked();
+    if (input.exec() != QDialog::Accepted)
+        return;
+    if (!m_dm.SystemPasswordMatches(input.Edit1->text().trimmed())) {
+        ui::messageBox(this, kCaptionKestrun, "密码错误!!!", ui::Icon::Error);
+        return;
+    }
+    if (ui::messageBox(this, kCaptionKestrun, "如果其他电脑正在运行该软件,请先退出,继续操作否???", ui::Icon::None,
+                       ui::Buttons::YesNo)
+        == ui::Answer::No)
+        return;
+    const QString file = ui::dialogs().openFileName(this, "请选择数据库文件", m_dm.BackupFolder(), QString());
+    if (file.isEmpty())
+        return;
+    if (!QFileInfo::exists(file)) {
+        ui::messageBox(this, kCaptionKestrun, "文件不存在:" + file, ui::Icon::Error);
+        return;
+    }
+    try {
+        m_dm.RestoreDatabase(file);
+        ui::messageBox(this, kCaptionKestrun, "数据还原成功,请重新运行本软件!!!", ui::Icon::None);
+    } catch (const std::exception &e) {
+        qWarning("Restore failed: %s", e.what());
+        ui::messageBox(this, kCaptionKestrun, "数据还原失败,,请重新运行本软件!!!!!!", ui::Icon::Error);
+    }
+    // The program ends after any restore that was tried.
+    close();
+}
+
+void TfrmMain::N37Click()
+{
+    if (!CheckOperatorPassword())
+        return;
+    TfrmInitSys form(m_dm, this);
     form.exec();
 }
 

@@ -32,15 +32,19 @@ Answer RecordingDialogs::messageBox(QWidget *, const BoxRequest &box)
     return Answer::Ok;
 }
 
-QString RecordingDialogs::openFileName(QWidget *, const QString &, const QString &, const QString &)
+QString RecordingDialogs::openFileName(QWidget *, const QString &caption, const QString &dir,
+                                      const QString &filter)
 {
+    m_fileDialogs.append({caption, dir, filter});
     if (m_files.isEmpty())
         throw std::logic_error("RecordingDialogs: no file name scripted for an open dialog");
     return m_files.dequeue();
 }
 
-QString RecordingDialogs::saveFileName(QWidget *, const QString &, const QString &, const QString &)
+QString RecordingDialogs::saveFileName(QWidget *, const QString &caption, const QString &dir,
+                                      const QString &filter)
 {
+    m_fileDialogs.append({caption, dir, filter});
     if (m_files.isEmpty())
         throw std::logic_error("RecordingDialogs: no file name scripted for a save dialog");
     return m_files.dequeue();

@@ -83,6 +83,9 @@ public slots:
     void N26Click(); // categories
     void N27Click(); // items
     void N25Click(); // card classes
+    void N31Click(); // backup into dbbackup/
+    void N32Click(); // restore from a chosen backup, then the program ends
+    void N37Click(); // password re-check, then the opening initialisation
     void N15Click(); // own password change
     // Tool buttons.
     void ToolButton10Click(); // sale start: a new bill through usp_CreateAccount

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QHash>
 #include <QVariantMap>
+#include <QDateTime>
 #include <QObject>
 #include <QVariantList>
 #include <cstdint>
@@ -218,6 +219,21 @@ public:
     // A form's record grids: the card's payments of today or of closed days, its recharges.
     void OpenConsumeRecords(db::Dataset &records, const QString &cardNo, bool history);
     void OpenRechargeRecords(db::Dataset &records, const QString &cardNo);
+    // --- backup, restore, opening initialisation
+    // The backup folder: dbbackup/ in the program's folder, with a trailing '/'.
+    QString BackupFolder() const;
+    // Backs the database up to BackupFolder() + backupFileName(when) and
+    // returns that path. Throws db::DbError (patronvault::BackupError).
+    QString BackupDatabase(const QDateTime &when);
+    // password is the system operator's (000000) password (启用状态 not looked at).
+    bool SystemPasswordMatches(const QString &password);
+    // Replaces the database by the backup file (patronvault::restoreDatabase);
+    // the connection is open again afterwards, on the old database after a
+    // failure. Throws db::DbError (patronvault::BackupError).
+    void RestoreDatabase(const QString &file);
+    // KR_DemoSysInitialize 1 (business history) and/or 2 (member data), both
+    // in one transaction.
+    void DemoSysInitialize(bool history, bool members);
 
     // --- components: the connection and the data sets forms show
     db::Connection &ADOConnection() { return m_connection; }

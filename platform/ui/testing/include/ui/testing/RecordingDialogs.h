@@ -21,6 +21,14 @@ public:
     // Runs while a box is "shown" (e.g. to check the state of the form behind it).
     std::function<void(const BoxRequest &)> onBox;
 
+    // A file dialog as it was asked for.
+    struct FileRequest {
+        QString caption;
+        QString dir;
+        QString filter;
+    };
+    const QList<FileRequest> &fileDialogs() const { return m_fileDialogs; }
+
     const QList<BoxRequest> &boxes() const { return m_boxes; }
     const BoxRequest &last() const { return m_boxes.last(); }
     int count() const { return int(m_boxes.size()); }
@@ -34,6 +42,7 @@ private:
     QList<BoxRequest> m_boxes;
     QQueue<Answer> m_answers;
     QQueue<QString> m_files;
+    QList<FileRequest> m_fileDialogs;
 };
 
 } // namespace ui::testing

@@ -1,0 +1,67 @@
+// The data module's operations for backup, restore and the opening
+// initialisation of the system menu.
+#include "TDMod.h"
+#include "patronvault/Backup.h"
+#include "patronvault/Password.h"
+#include <QDir>
+
+namespace tillora {
+
+namespace {
+
+const QString kSystemOperator = QStringLiteral("000000");
+// A server may undo the wipe as a serialization failure; it is run again, as procedures are.
+constexpr int kWipeAttempts = 8;
+
+} // namespace
+
+QString TDMod::BackupFolder() const
+{
+    return QDir(m_baseDir).filePath(QStringLiteral("dbbackup")) + u'/';
+}
+
+QString TDMod::BackupDatabase(const QDateTime &when)
+{
+    const QString file = BackupFolder() + patronvault::backupFileName(when);
+    patronvault::backupDatabase(m_connection, file);
+    return file;
+}
+
+bool TDMod::SystemPasswordMatches(const QString &password)
+{
+    const int rows = RunSQL(ADOQuery, "select 密码 from T_收银员 where 员工代码 = ?", {kSystemOperator}, true);
+    return rows >= 1 && patronvault::verifyPassword(password, ADOQuery.asString("密码"));
+}
+
+void TDMod::RestoreDatabase(const QString &file)
+{
+    // The data sets are bound to the connection that the restore closes.
+    for (db::Dataset *dataset : {&ADOQuery, &ADOQuery1, &ADOQueryTemp, &ADOQueryMenuType, &ADOQueryMenu,
+                                 &ADOQueryConsume, &ADOQueryAccountUnit, &ADOQueryPrintConsume_LargessDetail,
+                                 &ADOTableMemberCardClass, &ADOTableOperUserSet, &ADOTableMenuTypeTotalClass,
+                                 &ADOTableSysPare, &ADOQueryServices, &ADOQueryServiceCharge})
+        dataset->close();
+    patronvault::restoreDatabase(m_connection, file);
+}
+
+void TDMod::DemoSysInitialize(bool history, bool members)
+{
+    if (!history && !members)
+        return;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db::inTransaction(m_connection, [&] {
+                if (history)
+                    RunSQL(ADOQuery1, "exec KR_DemoSysInitialize 1", {}, false);
+                if (members)
+                    RunSQL(ADOQuery1, "exec KR_DemoSysInitialize 2", {}, false);
+            });
+            return;
+        } catch (const db::DbError &e) {
+            if (!e.isRetryable() || attempt >= kWipeAttempts)
+                throw;
+        }
+    }
+}
+
+} // namespace tillora
