@@ -3,8 +3,13 @@
 #include "StockProgramStarter.h"
 #include "TDMod.h"
 #include "TfrmInput.h"
+#include "TfrmAccountReport.h"
 #include "TfrmMain.h"
+#include "TfrmMemCardReport.h"
 #include "TfrmOrderDish.h"
+#include "TfrmQueryAccountUnit.h"
+#include "TfrmQueryBusinessSum.h"
+#include "TfrmQueryMemConsume.h"
 #include "ui/Dialogs.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +53,38 @@ void TfrmMain::N11Click()
         return;
     m_dm.SysInitialize();
     ui::messageBox(this, kCaptionKestrun, "营业汇总成功!!!", ui::Icon::None);
+}
+
+// --- reports: each window opens modally and goes when closed ---
+
+void TfrmMain::N28Click()
+{
+    TfrmQueryAccountUnit form(m_dm, this);
+    form.exec();
+}
+
+void TfrmMain::N12Click()
+{
+    TfrmAccountReport form(m_dm, this);
+    form.exec();
+}
+
+void TfrmMain::N29Click()
+{
+    TfrmQueryBusinessSum form(m_dm, this);
+    form.exec();
+}
+
+void TfrmMain::N9Click()
+{
+    TfrmMemCardReport form(m_dm, this);
+    form.exec();
+}
+
+void TfrmMain::N30Click()
+{
+    TfrmQueryMemConsume form(m_dm, this);
+    form.exec();
 }
 
 // --- 库存管理 ---

@@ -1,6 +1,7 @@
 // The data module's operations for the sales screen: the open bill, its
 // lines, the item search, the card lookup and the settlement.
 #include "TDMod.h"
+#include "LikePattern.h"
 #include "patronvault/FrontDesk.h"
 #include "patronvault/SettlementRules.h"
 
@@ -10,17 +11,6 @@ namespace {
 
 const QString kGoodsClass = QStringLiteral("02");
 const QString kActiveItems = QStringLiteral("Select * from T_菜品库 WHERE 启用状态=1 order by 菜品代码");
-
-// A LIKE pattern that matches what begins with text; '%', '_' and '\' typed
-// by the cashier are matched as themselves.
-QString startsWithPattern(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return escaped + QLatin1Char('%');
-}
 
 } // namespace
 
