@@ -15,6 +15,7 @@ void ReportsFixture::SetUp()
     patronvault::prepareDatabase(conn);
     m_workDay = conn.scalar("SELECT work_date FROM business_day").toString();
     patronvault::insertDemoData(conn, "1234", workDay());
+    conn.execute("INSERT INTO T_收银员 (员工代码, 员工姓名, 启用状态) VALUES ('000000', '系统管理员', 1)");
     dm = std::make_unique<TDMod>(dir.path());
     open(dm->ADOConnection());
     patronvault::prepareDatabase(dm->ADOConnection());

@@ -8,8 +8,8 @@
 
 namespace tillora {
 
-// The demo venue on the selected engine with a data module on it and the
-// cashier 000001 王丽 logged on; a scripted business day of sales through the
+// The demo venue on the selected engine with the system operator, a data
+// module on it and the cashier 000001 王丽 logged on; a scripted business day of sales through the
 // procedures the sales screen calls:
 //   A cash 75 (0102 × 3, 0402), B card 100001 87 (0101 × 2, 0301; 10 % off
 //   the beer), C split 20 cash + 23.2 card (0401, 0202 × 2; 10 % off),
