@@ -8,15 +8,9 @@ namespace {
 
 const char *const kClosingDatabase = "PATRONVAULT_KILLED_CLOSING_DATABASE";
 
-QString number(const QDate &day, int sequence)
-{
-    return day.toString("yyyyMMdd") + QString("%1").arg(sequence, 7, 10, QChar('0'));
-}
-
 } // namespace
 
-// The open day holds: A settled (cash 30 + card 50, one cancelled line),
-// B settled free, V void, C still open at another front desk with a line.
+// The open day of fillOpenDay.
 class DailyClosing : public DailyCycleTest {
 protected:
     void SetUp() override
@@ -24,25 +18,7 @@ protected:
         DailyCycleTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        day = today();
-        setWorkDate(day);
-        A = number(day, 1);
-        B = number(day, 2);
-        V = number(day, 3);
-        C = number(day, 4);
-        addBill(A, day, 1, 90, 80, 10);
-        addLine(A, "0101", 15, 2);
-        addLine(A, "0201", 60, 1);
-        addLine(A, "0202", 5, 4, 1);
-        addPayment(A, "现金", 30, 80);
-        addPayment(A, "会员卡", 50, 80);
-        addBill(B, day, 1, 20, 0);
-        addLine(B, "0501", 20, 1);
-        addPayment(B, "免单", 20, 20);
-        addBill(V, day, 2, 40, 0);
-        addLine(V, "0101", 40, 1);
-        addBill(C, day, 0);
-        addLine(C, "0101", 15, 1);
+        fillOpenDay();
     }
 
     // Everything a closing would change, for comparing before and after.
@@ -55,8 +31,6 @@ protected:
         return all;
     }
 
-    QDate day;
-    QString A, B, V, C;
 };
 
 TEST_F(DailyClosing, MovesSettledAndVoidBillsWithTheirLinesAndPaymentsUnderTheirBusinessDate)
@@ -115,7 +89,7 @@ TEST_F(DailyClosing, WritesTheDayRowFromTheSettledBills)
 
 TEST_F(DailyClosing, AdvancesTheBusinessDayAndLetsNewBillsOpen)
 {
-    addBill(number(day.addDays(-1), 9), day.addDays(-1), 1); // a forgotten day keeps new bills out
+    addBill(billNumber(day.addDays(-1), 9), day.addDays(-1), 1); // a forgotten day keeps new bills out
     EXPECT_TRUE(createAccount().number.isEmpty());
     setWorkDate(day.addDays(-1));
 
@@ -125,7 +99,7 @@ TEST_F(DailyClosing, AdvancesTheBusinessDayAndLetsNewBillsOpen)
               (QList<QVariantList>{{text(day.addDays(-1))}, {text(day)}}));
     const auto opened = createAccount();
     EXPECT_EQ(opened.result, 0);
-    EXPECT_EQ(opened.number, number(day, 5));
+    EXPECT_EQ(opened.number, billNumber(day, 5));
 
     // Closing the day itself: later sales belong to the next business day,
     // the bill left open goes along with them.
@@ -134,7 +108,7 @@ TEST_F(DailyClosing, AdvancesTheBusinessDayAndLetsNewBillsOpen)
     EXPECT_EQ(workDate(), text(next));
     EXPECT_EQ(rows("SELECT 帐单号, 查询日期 FROM T_帐单库 ORDER BY 1"),
               (QList<QVariantList>{{C, text(next)}, {opened.number, text(next)}}));
-    EXPECT_EQ(createAccount().number, number(next, 1));
+    EXPECT_EQ(createAccount().number, billNumber(next, 1));
 }
 
 TEST_F(DailyClosing, ASecondClosingWithinTheNightAddsToTheDayRowAndKeepsTheDate)
@@ -173,7 +147,7 @@ TEST_F(DailyClosing, ADayWithoutBillsGetsARowOfZeros)
 
 TEST_F(DailyClosing, LinesAndPaymentsLeftWithoutABillMoveUnderTheOpenDay)
 {
-    const QString gone = number(day, 77);
+    const QString gone = billNumber(day, 77);
     addLine(gone, "0101", 15, 1);
     addPayment(gone, "现金", 15, 15);
     closeDay();

@@ -25,6 +25,11 @@ protected:
     }
 
     static QDate today() { return patronvault::businessDateOf(QDateTime::currentDateTime()); }
+    // The bill number of a sequence on a business day.
+    static QString billNumber(const QDate &day, int sequence)
+    {
+        return day.toString("yyyyMMdd") + QString("%1").arg(sequence, 7, 10, QChar('0'));
+    }
     static QString text(const QDate &date) { return date.toString("yyyy-MM-dd"); }
 
     void setWorkDate(const QDate &date)
@@ -73,6 +78,33 @@ protected:
         conn.execute("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 付款金额, 应收金额, 备注) VALUES (?, ?, ?, ?, ?)",
                      {number, tender, ::amount(paid), ::amount(due), tender == "会员卡" ? "100001" : ""});
     }
+
+    // The open day holds: A settled (cash 30 + card 50, one cancelled line),
+    // B settled free, V void, C still open at another front desk with a line.
+    void fillOpenDay()
+    {
+        day = today();
+        setWorkDate(day);
+        A = billNumber(day, 1);
+        B = billNumber(day, 2);
+        V = billNumber(day, 3);
+        C = billNumber(day, 4);
+        addBill(A, day, 1, 90, 80, 10);
+        addLine(A, "0101", 15, 2);
+        addLine(A, "0201", 60, 1);
+        addLine(A, "0202", 5, 4, 1);
+        addPayment(A, "现金", 30, 80);
+        addPayment(A, "会员卡", 50, 80);
+        addBill(B, day, 1, 20, 0);
+        addLine(B, "0501", 20, 1);
+        addPayment(B, "免单", 20, 20);
+        addBill(V, day, 2, 40, 0);
+        addLine(V, "0101", 40, 1);
+        addBill(C, day, 0);
+        addLine(C, "0101", 15, 1);
+    }
+    QDate day;
+    QString A, B, V, C;
 
     int count(const QString &table, const QString &where = "1 = 1", const QVariantList &params = {})
     {

@@ -73,9 +73,8 @@ TfrmMain::TfrmMain(TDMod &dm, QWidget *parent)
 
 void TfrmMain::BuildMenus()
 {
-    // The menu table. An entry without a handler opens a window that is not
-    // part of the program yet (reports, bill query): it stays disabled
-    // whatever the rights say, so the menu offers nothing that does nothing.
+    // The menu table. An entry without a handler stays disabled whatever the
+    // rights say, so the menu offers nothing that does nothing.
     struct Entry {
         QAction *TfrmMain::*action; // nullptr: a separator
         const char *name;
@@ -104,13 +103,13 @@ void TfrmMain::BuildMenus()
          {{&M::N3, "N3", "会员卡管理", &M::N3Click},
           {&M::N33, "N33", "会员卡快捷扣款", &M::N33Click},
           {&M::N35, "N35", "会员促销短信", &M::N35Click},
-          {&M::N9, "N9", "充值消费报表", nullptr},     // TfrmMemCardReport
-          {&M::N30, "N30", "会员卡消费查询", nullptr}}); // TfrmQueryMemConsume
+          {&M::N9, "N9", "充值消费报表", &M::N9Click},
+          {&M::N30, "N30", "会员卡消费查询", &M::N30Click}});
     menu(&M::MenuSales, "销售管理",
          {{&M::N13, "N13", "商品销售", &M::N13Click},
-          {&M::N28, "N28", "帐单查询", nullptr},     // TfrmQueryAccountUnit
-          {&M::N12, "N12", "当日汇总报表", nullptr}, // TfrmAccountReport
-          {&M::N29, "N29", "历史汇总报表", nullptr}, // TfrmQueryBusinessSum
+          {&M::N28, "N28", "帐单查询", &M::N28Click},
+          {&M::N12, "N12", "当日汇总报表", &M::N12Click},
+          {&M::N29, "N29", "历史汇总报表", &M::N29Click},
           {&M::N11, "N11", "营业汇总", &M::N11Click}});
     menu(&M::MenuStock, "库存管理",
          {{&M::N17, "N17", "采购入库", &M::N17Click},

@@ -1,19 +1,27 @@
 // Event handlers of the main window's menu entries and tool buttons.
 #include "Captions.h"
+#include "CardRecharge.h"
 #include "StockProgramStarter.h"
 #include "TDMod.h"
+#include "TfrmAccountReport.h"
+#include "TfrmCardComsume.h"
 #include "TfrmInitSys.h"
 #include "TfrmInput.h"
-#include "TfrmCardComsume.h"
 #include "TfrmMain.h"
-#include "TfrmMemCardMgr.h"
-#include "TfrmMemSms.h"
 #include "TfrmMemberCardClass.h"
-#include "TfrmOrderDish.h"
+#include "TfrmMemCardInfo.h"
+#include "TfrmMemCardMgr.h"
+#include "TfrmMemCardReport.h"
+#include "TfrmMemSms.h"
 #include "TfrmMenuSet.h"
 #include "TfrmMenuTypeSet.h"
 #include "TfrmOperUserSet.h"
+#include "TfrmOrderDish.h"
+#include "TfrmQueryAccountUnit.h"
+#include "TfrmQueryBusinessSum.h"
+#include "TfrmQueryMemConsume.h"
 #include "TfrmSysParameter.h"
+#include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include <QDateTime>
 #include <QDir>
@@ -47,8 +55,23 @@ void TfrmMain::StartStockProgram(const QString &program, const QString &argument
 
 MemberCardActions TfrmMain::CardListActions()
 {
-    // The card detail, card issue and recharge windows are wired in here.
-    return {};
+    MemberCardActions actions;
+    actions.openCardDetails = [this](const QString &cardNo, bool editable) {
+        TfrmMemCardInfo form(m_dm, nullptr, cardNo, editable);
+        form.exec();
+    };
+    actions.issueNewCard = [this] {
+        TfrmMemCardInfo form(m_dm, nullptr);
+        form.exec();
+    };
+    actions.rechargeCard = [this](const QString &cardNo) {
+        try {
+            RechargeCard(m_dm, nullptr, cardNo);
+        } catch (const std::exception &) {
+            ui::showError(nullptr, ui::currentExceptionText());
+        }
+    };
+    return actions;
 }
 
 void TfrmMain::N3Click()
@@ -88,6 +111,38 @@ void TfrmMain::N11Click()
         return;
     m_dm.SysInitialize();
     ui::messageBox(this, kCaptionKestrun, "营业汇总成功!!!", ui::Icon::None);
+}
+
+// --- reports: each window opens modally and goes when closed ---
+
+void TfrmMain::N28Click()
+{
+    TfrmQueryAccountUnit form(m_dm, this);
+    form.exec();
+}
+
+void TfrmMain::N12Click()
+{
+    TfrmAccountReport form(m_dm, this);
+    form.exec();
+}
+
+void TfrmMain::N29Click()
+{
+    TfrmQueryBusinessSum form(m_dm, this);
+    form.exec();
+}
+
+void TfrmMain::N9Click()
+{
+    TfrmMemCardReport form(m_dm, this);
+    form.exec();
+}
+
+void TfrmMain::N30Click()
+{
+    TfrmQueryMemConsume form(m_dm, this);
+    form.exec();
 }
 
 // --- 库存管理 ---

@@ -76,6 +76,8 @@ TDMod::TDMod(const QString &baseDir, QObject *parent)
         {&m_orderDish, "usp_OrderDish"},
         {&m_commitOrderDish, "usp_CommitOrderDish"},
         {&m_sysInitialize, "usp_SysInitialize"},
+        {&m_getWorkDay, "usp_GetWorkDay"},
+        {&m_getBalanceList, "usp_GetBalanceList"},
     };
     for (const auto &[proc, name] : procs) {
         proc->setConnection(&m_connection);

@@ -21,7 +21,7 @@ struct Conditions {
     }
     void addContains(const QString &column, const QString &text)
     {
-        add(column + QStringLiteral(" like ? escape '\\'"), {QLatin1Char('%') + likeEscaped(text) + QLatin1Char('%')});
+        add(column + QStringLiteral(" like ? escape '\\'"), {containsPattern(text)});
     }
     // Both bounds excluded; nothing when either is missing.
     void addOpenRange(const QString &column, const QVariant &above, const QVariant &below)
@@ -56,7 +56,7 @@ void addSearch(Conditions &c, const MemberCardSearch &s)
     c.addOpenRange(QStringLiteral("发卡日期"), textBound(s.issuedAfter), textBound(s.issuedBefore));
     c.addOpenRange(QStringLiteral("核对日期"), textBound(s.auditedAfter), textBound(s.auditedBefore));
     if (!s.birthdayEndsWith.isEmpty())
-        c.add(QStringLiteral("出生日期 like ? escape '\\'"), {QLatin1Char('%') + likeEscaped(s.birthdayEndsWith)});
+        c.add(QStringLiteral("出生日期 like ? escape '\\'"), {endsWithPattern(s.birthdayEndsWith)});
     if (!s.auditorName.isEmpty())
         c.add(QStringLiteral("核对人姓名 = ?"), {s.auditorName});
 }

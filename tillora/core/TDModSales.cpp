@@ -12,13 +12,6 @@ namespace {
 const QString kGoodsClass = QStringLiteral("02");
 const QString kActiveItems = QStringLiteral("Select * from T_菜品库 WHERE 启用状态=1 order by 菜品代码");
 
-// A LIKE pattern that matches what begins with text; '%', '_' and '\' typed
-// by the cashier are matched as themselves.
-QString startsWithPattern(const QString &text)
-{
-    return likeEscaped(text) + QLatin1Char('%');
-}
-
 } // namespace
 
 void TDMod::OpenBillLines(const QString &accountNo)

@@ -67,6 +67,12 @@ public slots:
     // "销售管理"
     void N13Click(); // sale start, as ToolButton10
     void N11Click(); // daily closing
+    // Reports (ToolButton1 runs N12).
+    void N28Click(); // bill query
+    void N12Click(); // daily business report
+    void N29Click(); // history summary
+    void N9Click();  // card recharge and consumption report
+    void N30Click(); // member consumption query
     // "库存管理": start the stock programs.
     void N17Click();
     void N18Click();

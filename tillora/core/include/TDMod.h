@@ -3,6 +3,7 @@
 #include "FrontDeskRecords.h"
 #include "FrontDeskSettings.h"
 #include "MemberCardRecords.h"
+#include "ReportRecords.h"
 #include "SysOptions.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
@@ -234,6 +235,36 @@ public:
     // KR_DemoSysInitialize 1 (business history) and/or 2 (member data), both
     // in one transaction.
     void DemoSysInitialize(bool history, bool members);
+    // --- reports (each fills the report form's own data set, money fields declared)
+    // usp_GetWorkDay: the open business day ('yyyy-MM-dd').
+    QString GetWorkDay();
+    // usp_GetBalanceList with @ShowBalanceID 1: the enabled cashiers, each
+    // introduced by "@" and beginning with its 6-character code.
+    QString GetBalanceList();
+    // 单位名称 of the business parameters (empty without a row).
+    QString BusinessName();
+    // report := the rows of QX_000023 (all cashiers) or, with a cashier's
+    // code, QX_000024: the open day's bills of a bill type.
+    void OpenDailyReport(db::Dataset &report, int roomType, int billType, const QString *cashierCode = nullptr);
+    // ADOQueryAccountUnit := every column of the bills the query finds plus
+    // 单号, by bill number; with state only the bills of that 帐单状态代码.
+    void QueryBills(const BillQuery &query, std::optional<int> state = std::nullopt);
+    // lines := the bill's lines that are not cancelled, by item code.
+    void OpenBillConsume(db::Dataset &lines, const QString &billNo, BillTables tables);
+    // payments := the bill's payments in the order written.
+    void OpenBillPayments(db::Dataset &payments, const QString &billNo, BillTables tables);
+    // summary := the day rows of T_历史日营业汇总统计表 of the range, by date,
+    // then the total row ("统计") summed over exactly those rows in the same
+    // statement; nothing is written.
+    void OpenBusinessSummary(db::Dataset &summary, const DateRange &range);
+    // report := the card movements of the open day (no range) or of the
+    // closed days of the range: per card class its rows and a "小合计" row,
+    // then the "总合计" row, the sums computed over the rows they follow.
+    void OpenCardReport(db::Dataset &report, const std::optional<DateRange> &history);
+    // cards := every column of the cards on bills of the range in T_帐单库 or T_历史帐单库, by number.
+    void OpenConsumingCards(db::Dataset &cards, BillTables tables, const DateRange &range);
+    // bills := every column of the card's bills of the range, by bill number.
+    void OpenCardBills(db::Dataset &bills, BillTables tables, const DateRange &range, const QString &cardNo);
 
     // --- components: the connection and the data sets forms show
     db::Connection &ADOConnection() { return m_connection; }
@@ -287,6 +318,8 @@ private:
     const EditableTable &EditableTableOf(const db::Dataset &ds) const;
     bool MatchesRowAsRead(const db::Dataset &ds, const EditableTable &table);
     bool KeyTaken(const db::Dataset &ds, const EditableTable &table);
+    db::StoredProc m_getWorkDay;          // usp_GetWorkDay
+    db::StoredProc m_getBalanceList;      // usp_GetBalanceList
 
     QString m_baseDir;
     QString m_catalog = QStringLiteral("Patronvault"); // the database on a server

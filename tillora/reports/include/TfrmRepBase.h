@@ -1,4 +1,5 @@
 #pragma once
+#include "TfrmRepPreview.h"
 #include "db/DatasetModel.h"
 #include "print/Report.h"
 #include <QDialog>
@@ -12,8 +13,6 @@ class QTableView;
 class QToolButton;
 
 namespace tillora {
-
-class TfrmRepPreview;
 
 // Base of the front desk's report forms: a top bar with the report's choice
 // controls and the buttons "生成报表", "打印预览", "打印", "关闭"; a grid page

@@ -1,0 +1,119 @@
+// The reports over years of history: the bill query of one day, the history
+// summary of a year and the card report of a month, each through the front
+// desk's data module on a database holding `days` closed days of ~1000 bills
+// (3 lines each), against the floor: the same operation on a database that
+// holds only the summary rows of the last year and the bills of the last
+// month, so little more than what the operations return. A ratio near 1 shows
+// that the time grows with the rows returned, not with the rows stored.
+#include "BenchOptions.h"
+#include "RatioRecorder.h"
+#include "ReportHistoryDatabase.h"
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace {
+
+RatioRecorder recorder;
+
+constexpr int kFloorSummaryDays = 365;
+constexpr int kFloorBillDays = 31;
+
+using Operation = std::function<int(ReportHistoryDatabase &)>; // returns the rows read
+
+const std::pair<const char *, Operation> kOperations[] = {
+    {"bill_query_day",
+     [](ReportHistoryDatabase &db) {
+         tillora::BillQuery query;
+         query.from = query.to = db.lastDay();
+         db.dataModule().QueryBills(query);
+         return db.dataModule().ADOQueryAccountUnit.recordCount();
+     }},
+    {"history_summary_year",
+     [](ReportHistoryDatabase &db) {
+         db::Dataset summary;
+         db.dataModule().OpenBusinessSummary(summary, {db.lastDay().addDays(-364), db.lastDay()});
+         return summary.recordCount();
+     }},
+    {"card_report_month",
+     [](ReportHistoryDatabase &db) {
+         db::Dataset report;
+         db.dataModule().OpenCardReport(report, tillora::DateRange{db.lastDay().addDays(-29), db.lastDay()});
+         return report.recordCount();
+     }},
+};
+
+void run(benchmark::State &state, ReportHistoryDatabase &db, const Operation &operation, bool project,
+         const QString &name)
+{
+    try {
+        int rows = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state)
+            rows = operation(db);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        recorder.add(name, project, spent.count() / double(state.iterations()));
+        state.counters["rows"] = rows;
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    BenchOptions options;
+    try {
+        options = BenchOptions::parse(argc, argv, {3 * 365}, 20, 5);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\nusage: bench_reports [--quick] [days-of-history ...] [--benchmark_...]\n", e.what());
+        return 2;
+    }
+    const int billsPerDay = options.quick ? 100 : 1000;
+    QTemporaryDir dir;
+    std::unique_ptr<ReportHistoryDatabase> floor;
+    std::vector<std::unique_ptr<ReportHistoryDatabase>> stored;
+    try {
+        floor = std::make_unique<ReportHistoryDatabase>(dir.path(), "floor", kFloorSummaryDays, kFloorBillDays,
+                                                        billsPerDay);
+        for (int days : options.sizes) {
+            const auto start = std::chrono::steady_clock::now();
+            stored.push_back(std::make_unique<ReportHistoryDatabase>(dir.path(), QStringLiteral("history-%1").arg(days),
+                                                                     std::max(days, kFloorSummaryDays),
+                                                                     std::max(days, kFloorBillDays), billsPerDay));
+            const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+            std::fprintf(stderr, "%d days of %d bills written in %.1f s\n", days, billsPerDay, spent.count());
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "setting up the history: %s\n", e.what());
+        return 1;
+    }
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        for (const auto &[operationName, operation] : kOperations) {
+            const QString name = QStringLiteral("%1_%2_days").arg(operationName).arg(options.sizes[int(i)]);
+            for (bool project : {true, false}) {
+                ReportHistoryDatabase *db = project ? stored[i].get() : floor.get();
+                const Operation op = operation;
+                benchmark::RegisterBenchmark(
+                    QStringLiteral("%1/%2").arg(name, project ? "project" : "floor").toUtf8().constData(),
+                    [=](benchmark::State &state) { run(state, *db, op, project, name); })
+                    ->Iterations(options.iterations)
+                    ->Repetitions(options.repetitions)
+                    ->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+    int benchArgc = int(options.benchmarkArgs.size()) - 1;
+    benchmark::Initialize(&benchArgc, options.benchmarkArgs.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    recorder.print();
+    return 0;
+}
