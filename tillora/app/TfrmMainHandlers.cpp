@@ -226,6 +226,9 @@ void TfrmMain::N26Click()
 void TfrmMain::N27Click()
 {
     TfrmMenuSet form(m_dm, this);
+    form.exec();
+}
+
 void TfrmMain::N31Click()
 {
     const QString folder = m_dm.BackupFolder();

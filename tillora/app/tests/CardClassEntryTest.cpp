@@ -6,15 +6,15 @@
 
 namespace tillora {
 
-using CardClassEntry = MainWindowFixture;
+using CardClassMenuEntry = MainWindowFixture;
 
-TEST_F(CardClassEntry, ACashierWithEveryRightCannotOpenTheCardClasses)
+TEST_F(CardClassMenuEntry, ACashierWithEveryRightCannotOpenTheCardClasses)
 {
     setRights("000001", true);
     EXPECT_FALSE(start().N25->isEnabled());
 }
 
-TEST_F(CardClassEntry, TheSystemOperatorOpensTheCardClasses)
+TEST_F(CardClassMenuEntry, TheSystemOperatorOpensTheCardClasses)
 {
     exec("insert into T_会员卡分类 (类别代码, 类别名称) values ('01', '金卡'), ('02', '银卡')");
     TfrmMain &admin = start("000000", "0000");
