@@ -113,6 +113,11 @@ QString Connection::databaseFile() const
     return d->driver ? d->driver->databaseFile() : QString();
 }
 
+QString Connection::embeddedFile() const
+{
+    return makeEngineDriver(d->settings(*this))->databaseFile();
+}
+
 QStringList Connection::columnNames(const QString &table) const
 {
     return engineDriver(*this).readTableSchema(database(), table).columns;
