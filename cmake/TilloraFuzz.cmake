@@ -86,5 +86,5 @@ function(tillora_add_fuzzer name)
            COMMAND sh -c "corpus=$(mktemp -d) && \"$0\" \"$@\" \"$corpus\" \"${F_SEEDS}\"; status=$?; rm -rf \"$corpus\"; exit $status"
                    ${output} -seed=1 ${F_OPTIONS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 120
-                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/fuzz-lsan.supp")
 endfunction()
