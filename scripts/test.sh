@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite,
-# the database tests on the embedded engine and on a throwaway PostgreSQL
-# cluster that lives for this run only.
+# Installs what is missing, builds everything with warnings as errors and runs
+# the whole test suite (the fuzz targets for a few seconds each), the database
+# tests on the embedded engine and on a throwaway PostgreSQL cluster that lives
+# for this run only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/build.sh -DTILLORA_WERROR=ON
 source scripts/postgres-cluster.sh
 trap postgres_cluster_stop EXIT
 trap 'exit 130' INT TERM

@@ -131,6 +131,11 @@ int latestSchemaVersion()
     return static_cast<int>(schemaFiles().size());
 }
 
+QString schemaVersionTable()
+{
+    return kVersionTable;
+}
+
 int schemaVersion(db::Connection &conn)
 {
     return recordedVersion(conn);

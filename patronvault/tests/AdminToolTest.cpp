@@ -3,6 +3,7 @@
 #include "patronvault/Password.h"
 #include "patronvault/Schema.h"
 #include "db/Connection.h"
+#include "db/testing/ForeignFiles.h"
 #include "db/testing/TestDatabase.h"
 #include <QDir>
 #include <QFile>
@@ -261,6 +262,27 @@ TEST_F(AdminTool, UpgradeBringsAnOlderFileToTheLatestSchema)
     EXPECT_TRUE(r.out.contains(QString("schema version %1").arg(latestSchemaVersion()))) << r.out.toStdString();
     EXPECT_EQ(count(db, "schema_version"), latestSchemaVersion());
     EXPECT_EQ(run({"upgrade", path("missing.sqlite")}).exitCode, 1);
+}
+
+TEST_F(AdminTool, CommandsRefuseFilesOfOtherProgramsAndLeaveThemUnchanged)
+{
+    for (const db::testing::ForeignFile kind : db::testing::kForeignFiles) {
+        SCOPED_TRACE(db::testing::describe(kind));
+        const QString file = path("other.db");
+        db::testing::writeForeignFile(file, kind);
+        const QByteArray before = db::testing::fileDigest(file);
+        for (const QStringList &args : {QStringList{"upgrade", file}, QStringList{"set-password", file, "000000"}}) {
+            SCOPED_TRACE(args.first().toStdString());
+            const ToolRun r = run(args, "8888\n");
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_TRUE(r.err.contains(file + (kind == db::testing::ForeignFile::NotSqlite
+                                                   ? " is not a SQLite database; it was left unchanged."
+                                                   : " is not a Patronvault database; it was left unchanged.")))
+                << r.err.toStdString();
+            EXPECT_EQ(db::testing::fileDigest(file), before);
+        }
+        EXPECT_EQ(strayFiles({"other.db"}), QStringList());
+    }
 }
 
 // The same commands on a database of the PostgreSQL test server, the login

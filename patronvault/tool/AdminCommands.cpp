@@ -39,8 +39,7 @@ void openFile(db::Connection &conn, const QString &file)
     QString quoted = QFileInfo(file).absoluteFilePath();
     quoted.replace(u'"', QStringLiteral("\"\""));
     conn.setConnectionString(QStringLiteral("Data Source=\"%1\"").arg(quoted));
-    conn.open();
-    patronvault::prepareDatabase(conn);
+    patronvault::openDatabase(conn);
 }
 
 // A login value from etc/Credentials.ini [Database] beside the program, else the environment.
@@ -71,8 +70,7 @@ void openExisting(db::Connection &conn, const DatabaseTarget &target)
         return;
     }
     setServer(conn, target);
-    conn.open();
-    patronvault::prepareDatabase(conn);
+    patronvault::openDatabase(conn);
 }
 
 void fill(db::Connection &conn, bool demo, const QString &systemPassword, const QString &cashierPassword)

@@ -88,12 +88,18 @@ TEST_F(FrameProtocol, ThreeBadChecksGiveThreeNaksInEveryCheckMode)
 
 TEST_F(FrameProtocol, StrayBytesInsteadOfStx)
 {
+    // Three stray bytes use up the host's three tries while the reader goes on
+    // with its STX and waits for a go-ahead. The next command starts once the
+    // reader has given up, so that the host's input clearing drops that STX
+    // rather than racing it (a late STX would be taken for the go-ahead).
     sim.queue_fault(Fault::stray_bytes({0x30, 0x31, 0x32}));
     unsigned char port = 0;
     EXPECT_EQ(rf_getport(handle, &port), 0x32);
+    sim.wait_idle();
 
     sim.queue_fault(Fault::stray_bytes({0x00, 0x00, 0x00}));
     EXPECT_EQ(rf_getport(handle, &port), RF_ERR_COMM);  // a last value of 0 is no success
+    sim.wait_idle();
 
     sim.queue_fault(Fault::stray_bytes({0x30}));
     EXPECT_EQ(rf_getport(handle, &port), RF_OK);

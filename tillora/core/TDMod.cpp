@@ -119,9 +119,8 @@ bool TDMod::OpenConnection()
             // A database created here (and its data folder) is its owner's
             // only, as the admin program makes it: it holds password hashes.
             const OwnerOnlyFiles ownerOnly;
-            m_connection.open();
+            patronvault::openDatabase(m_connection);
         }
-        patronvault::prepareDatabase(m_connection);
         return true;
     } catch (...) {
         m_connectionError = ui::currentExceptionText();

@@ -18,5 +18,10 @@ void prepareDatabase(db::Connection &conn);
 // The check above on its own: throws db::DbError when the database's schema
 // version is not this program's.
 void requireProgramSchema(db::Connection &conn);
+// Opens a closed connection and prepares it as above. An embedded database
+// file must be missing, empty or a database of this system: any other file
+// (another program's database, a file that is no database) is refused with a
+// DbError and left unchanged, since opening writes to it. Throws db::DbError.
+void openDatabase(db::Connection &conn);
 
 } // namespace patronvault

@@ -27,6 +27,9 @@ struct SchemaFile {
 QList<SchemaFile> schemaFiles();
 int latestSchemaVersion();
 
+// The table that records the applied versions; every database of this system has it.
+QString schemaVersionTable();
+
 // Highest version applied to the database (table schema_version); 0 for a
 // database without schema.
 int schemaVersion(db::Connection &conn);

@@ -1,25 +1,11 @@
 #include "ConnectionImpl.h"
 #include "SqlStatement.h"
+#include "settings/ExecutableDir.h"
 #include <QDir>
-#include <QFileInfo>
 #include <QSqlQuery>
 #include <QUuid>
-#include <unistd.h>
 
 namespace db {
-
-namespace {
-
-QString executableDir()
-{
-    char buffer[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return QDir::currentPath();
-    return QFileInfo(QString::fromLocal8Bit(buffer, n)).absolutePath();
-}
-
-} // namespace
 
 ConnectionSettings Connection::Impl::settings(const Connection &conn) const
 {
@@ -99,7 +85,10 @@ void Connection::setBaseDir(const QString &dir)
 
 QString Connection::baseDir() const
 {
-    return d->baseDir.isEmpty() ? executableDir() : d->baseDir;
+    if (!d->baseDir.isEmpty())
+        return d->baseDir;
+    const QString dir = settings::executableDir();
+    return dir.isEmpty() ? QDir::currentPath() : dir;
 }
 
 void Connection::open()
@@ -150,6 +139,11 @@ bool Connection::isOpen() const
 QString Connection::databaseFile() const
 {
     return d->driver ? d->driver->databaseFile() : QString();
+}
+
+QString Connection::embeddedFile() const
+{
+    return makeEngineDriver(d->settings(*this))->databaseFile();
 }
 
 QStringList Connection::columnNames(const QString &table) const

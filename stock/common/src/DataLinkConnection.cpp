@@ -112,8 +112,7 @@ void openDataLink(db::Connection &conn, const QString &dataLinkPath, const QStri
     conn.setBaseDir(baseDir);
     conn.setConnectionString(settings);
     try {
-        conn.open();
-        patronvault::prepareDatabase(conn);
+        patronvault::openDatabase(conn);
     } catch (...) {
         conn.close();
         throw;

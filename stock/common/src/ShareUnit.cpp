@@ -1,7 +1,7 @@
 #include "stock/ShareUnit.h"
+#include "settings/ExecutableDir.h"
 #include "ui/Dialogs.h"
 #include <QApplication>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QWidget>
 #include <optional>
@@ -76,11 +76,6 @@ std::optional<ui::BoxRequest> boxFor(const QString &caption, const QString &text
     return box;
 }
 
-QString executableDir()
-{
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
-}
-
 } // namespace
 
 TAppMessage::TAppMessage()
@@ -146,7 +141,7 @@ int TAppMessage::ShowCustom(const QString &text, const QString &caption, qint32 
 
 void InitShareUnit(const QString &exeDir)
 {
-    QString dir = exeDir.isEmpty() ? executableDir() : exeDir;
+    QString dir = exeDir.isEmpty() ? settings::executableDir() : exeDir;
     if (!dir.endsWith(u'/'))
         dir += u'/';
     ExePath = dir;

@@ -3,6 +3,7 @@
 #include "DataLinkFile.h"
 #include "TfrmDataLink.h"
 #include "stock/ProgramEnd.h"
+#include "db/testing/ForeignFiles.h"
 #include "ui/testing/ModalDriver.h"
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -96,6 +97,41 @@ TEST_F(ConnectionTest, OversizedDataLinkFileIsTreatedAsForeignAndLeftAsItWas)
     expectEnd("数据库无法连接，程序终止：The file " + dataLinkPath()
               + " is not a data-link file: it holds more than 65536 bytes.");
     EXPECT_EQ(fileBytes(dataLinkPath()), before);
+}
+
+TEST_F(ConnectionTest, DataLinkNamingAFileOfAnotherProgramEndsTheProgramAndLeavesTheFile)
+{
+    const QString file = dir.filePath("data/other.db");
+    for (const db::testing::ForeignFile kind : db::testing::kForeignFiles) {
+        SCOPED_TRACE(db::testing::describe(kind));
+        boxes.clear();
+        db::testing::writeForeignFile(file, kind);
+        const QByteArray before = db::testing::fileDigest(file);
+        writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + file);
+        answerDialog({});
+        expectEnd("数据库无法连接，程序终止："
+                  + (kind == db::testing::ForeignFile::NotSqlite
+                         ? "The file " + file + " is not a SQLite database; it was left unchanged."
+                         : "The SQLite database " + file + " is not a Patronvault database; it was left unchanged."));
+        EXPECT_EQ(db::testing::fileDigest(file), before);
+        data.reset();
+    }
+}
+
+TEST_F(ConnectionTest, DataLinkNamingAnEmptyFileGetsTheDatabase)
+{
+    const QString file = dir.filePath("data/new.sqlite");
+    {
+        QFile empty(file);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + file);
+    createSysData();
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(SysData->Connection->databaseFile(), file);
+    QString number, error;
+    SysData->GetSerialNo(5, 0, number, error);
+    EXPECT_EQ(error, "");
 }
 
 TEST_F(ConnectionTest, DialogNamingAnotherMissingDatabaseEndsWithTheSecondFailure)

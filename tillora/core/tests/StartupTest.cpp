@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
+#include "db/testing/ForeignFiles.h"
 #include "patronvault/Database.h"
 #include "patronvault/Schema.h"
 #include <QProcessEnvironment>
@@ -248,6 +249,43 @@ TEST_F(Startup, NewDatabaseAndItsFolderAreTheOwnersOnly)
         EXPECT_TRUE(again.OpenConnection());
     }
     EXPECT_TRUE(QFile::permissions(folder.filePath("data/Patronvault.sqlite")) & QFile::ReadOther);
+}
+
+TEST_F(Startup, DatabaseFileOfAnotherProgramIsRefusedAndLeftUnchanged)
+{
+    const QString file = baseDir() + "/data/other.db";
+    writeServerName(baseDir(), file);
+    for (const db::testing::ForeignFile kind : db::testing::kForeignFiles) {
+        SCOPED_TRACE(db::testing::describe(kind));
+        db::testing::writeForeignFile(file, kind);
+        const QByteArray before = db::testing::fileDigest(file);
+        TDMod desk(baseDir());
+        EXPECT_FALSE(desk.OpenConnection());
+        EXPECT_EQ(desk.ConnectionError(),
+                  kind == db::testing::ForeignFile::NotSqlite
+                      ? "The file " + file + " is not a SQLite database; it was left unchanged."
+                      : "The SQLite database " + file + " is not a Patronvault database; it was left unchanged.");
+        EXPECT_FALSE(desk.ADOConnection().isOpen());
+        EXPECT_EQ(db::testing::fileDigest(file), before);
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(Startup, EmptyOrMissingDatabaseFileGetsTheDatabase)
+{
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty file" : "missing file");
+        const QString file = baseDir() + (empty ? "/data/empty.db" : "/data/new.db");
+        if (empty) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        writeServerName(baseDir(), file);
+        TDMod desk(baseDir());
+        ASSERT_TRUE(desk.OpenConnection()) << desk.ConnectionError().toStdString();
+        EXPECT_EQ(desk.ADOConnection().databaseFile(), file);
+        EXPECT_EQ(patronvault::schemaVersion(desk.ADOConnection()), patronvault::latestSchemaVersion());
+    }
 }
 
 TEST_F(Startup, CredentialsOthersCanReadAreUsedWithOneWarning)

@@ -71,6 +71,9 @@ public:
     QStringList columnNames(const QString &table) const;
 
     QString databaseFile() const; // SQLite file of an open connection, else empty
+    // The SQLite file the settings name, open or not; empty for a server.
+    // Throws DbError on a malformed server name.
+    QString embeddedFile() const;
     // Qt's engine-neutral view of the open connection (tables(), record()).
     QSqlDatabase database() const;
 

@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+// What lies at the path of an embedded database, found without writing a byte
+// to it: nothing, an empty file, a file that is no SQLite database, or a
+// SQLite database with its tables (the engine's own sqlite_* tables left out).
+struct SqliteFileContents {
+    enum class Kind { Missing, Empty, NotSqlite, Database };
+    Kind kind = Kind::Missing;
+    QStringList tables;
+    int otherObjects = 0; // views, indexes and triggers
+};
+
+// Reads the file read-only. Throws DbError when it cannot be read: no access,
+// a damaged database, or one locked beyond the busy timeout.
+SqliteFileContents inspectSqliteFile(const QString &path);
+
+} // namespace db

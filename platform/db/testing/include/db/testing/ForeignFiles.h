@@ -1,0 +1,23 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Files at a database's path that are neither empty nor a database of this
+// system, for the tests that such a file is refused and left as it was.
+namespace db::testing {
+
+enum class ForeignFile {
+    OtherSqliteDatabase, // another program's SQLite database: one table, one row
+    NotSqlite,           // a text file
+};
+inline constexpr ForeignFile kForeignFiles[] = {ForeignFile::OtherSqliteDatabase, ForeignFile::NotSqlite};
+
+const char *describe(ForeignFile kind);
+
+// Writes the file anew; throws DbError when it cannot.
+void writeForeignFile(const QString &path, ForeignFile kind);
+
+// SHA-256 of the file's bytes; empty when it cannot be read.
+QByteArray fileDigest(const QString &path);
+
+} // namespace db::testing
