@@ -1,4 +1,5 @@
 #include "stock/testing/StockFixture.h"
+#include "EngineStockFixture.h"
 #include "DataLinkFile.h"
 #include "TfrmDataLink.h"
 #include "stock/ProgramEnd.h"
@@ -15,35 +16,10 @@ namespace {
 
 // A stock program whose DataLink.udl names a database of the selected engine:
 // on the server "Provider=PostgreSQL" with server, database and login.
-class ServerDataLink : public testing::StockFixture {
+class ServerDataLink : public testing::EngineStockFixture {
 protected:
-    void SetUp() override
-    {
-        StockFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        TILLORA_REQUIRE_TEST_ENGINE();
-        ASSERT_TRUE(QDir(dir.path()).mkpath("engine"));
-        database = std::make_unique<db::testing::TestDatabase>(dir.filePath("engine"));
-        db::Connection prepared;
-        database->open(prepared);
-        patronvault::prepareDatabase(prepared);
-    }
-
     // The data-link connection string of the test database, its password replaced when given.
-    QString dataLink(const QString &password = {}) const
-    {
-        QMap<QString, QString> values = db::Connection::parseConnectionString(database->connectionString());
-        if (!database->onServer())
-            return "Provider=SQLite;Data Source=" + values.value("Data Source");
-        if (!password.isEmpty())
-            values["Password"] = password;
-        return QString("Provider=PostgreSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4")
-            .arg(values.value("Data Source"), values.value("Initial Catalog"), values.value("User ID"),
-                 values.value("Password"));
-    }
-
-    std::unique_ptr<db::testing::TestDatabase> database;
+    QString dataLink(const QString &password = {}) const { return testing::engineDataLink(*database, password); }
 };
 
 TEST_F(ServerDataLink, ConnectsToTheDatabaseTheFileNames)
