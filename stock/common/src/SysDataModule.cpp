@@ -4,6 +4,7 @@
 #include "TfrmDataLink.h"
 #include "stock/ProgramEnd.h"
 #include "stock/ShareUnit.h"
+#include "db/DbError.h"
 #include "ui/Application.h"
 #include <QApplication>
 #include <QComboBox>
@@ -153,6 +154,11 @@ void TSysDataModule::GetSerialNo(int category, int mode, QString &SerialNo, QStr
             ErrorText = QString::number(code) + QStringLiteral(" - ") + Proc->param(QStringLiteral("@ErrStr")).toString();
         else
             SerialNo = Proc->param(QStringLiteral("@LiuShuiHM")).toString();
+    } catch (const db::DbError &e) {
+        // A server that undid the caller's transaction for a conflict: the caller runs it again.
+        if (e.isRetryable() && Connection->inTransaction())
+            throw;
+        ErrorText = QStringLiteral("取系统流水序列号出错: ") + e.message();
     } catch (const std::exception &) {
         ErrorText = QStringLiteral("取系统流水序列号出错: ") + ui::currentExceptionText();
     }

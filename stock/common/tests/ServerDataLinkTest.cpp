@@ -1,4 +1,5 @@
 #include "stock/testing/StockFixture.h"
+#include "EngineStockFixture.h"
 #include "DataLinkFile.h"
 #include "TfrmDataLink.h"
 #include "stock/ProgramEnd.h"

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTreeWidgetItem>
 #include <QVariantList>
 #include <memory>
@@ -83,7 +84,17 @@ public:
                    const QString &textField, bool addAll, const QString &allText, QString &ErrorText);
 
     // A bill number from sp_SR_GetSerialNo: mode 0 peeks at the next number, 1 takes it.
+    // Inside a transaction of the caller, a server's conflict (a retryable
+    // db::DbError) is thrown so that the caller runs its transaction again.
     void GetSerialNo(int category, int mode, QString &SerialNo, QString &ErrorText);
+
+    // The code look-up popup (stock/FormCodeSelect.h) at screen point (left, top)
+    // over the rows of select, opened on Query2, showing fields under titles;
+    // key is the character typed, put into the popup's edit. Enter or Escape
+    // open nothing and cancel. The key is always consumed (key := 0); the
+    // chosen row is Query2's current row when cancelled comes back false.
+    void SelectCode(int left, int top, const TSelectStatement &select, const QStringList &fields,
+                    const QStringList &titles, QChar &key, bool &cancelled, QString &ErrorText);
 
     // The database server's current date and time. Throws db::DbError.
     QDateTime ServerDateTime();

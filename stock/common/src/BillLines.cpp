@@ -1,0 +1,221 @@
+#include "stock/BillLines.h"
+#include "stock/BillCellValue.h"
+#include "db/Connection.h"
+#include <QSqlQuery>
+#include <algorithm>
+#include <stdexcept>
+
+namespace stock {
+
+TBillLines::TBillLines(QObject *parent) : QAbstractTableModel(parent) {}
+
+void TBillLines::setColumns(const TBillLineColumns &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_rows.clear();
+    m_loaded.clear();
+    endResetModel();
+}
+
+int TBillLines::columnOf(const QString &field) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int TBillLines::fieldIndex(const QString &field) const
+{
+    const int index = columnOf(field);
+    if (index < 0)
+        throw std::out_of_range("no line column " + field.toStdString());
+    return index;
+}
+
+QList<int> TBillLines::visibleColumns() const
+{
+    QList<int> visible;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).visible)
+            visible << i;
+    }
+    return visible;
+}
+
+void TBillLines::load(db::Connection &conn, const QString &lineTable, const QString &numberColumn,
+                      const QString &number)
+{
+    const QList<QVariantList> rows = readStored(conn, lineTable, numberColumn, number);
+    beginResetModel();
+    m_rows = rows;
+    m_loaded = rows;
+    endResetModel();
+}
+
+QList<QVariantList> TBillLines::readStored(db::Connection &conn, const QString &lineTable,
+                                           const QString &numberColumn, const QString &number) const
+{
+    QList<QVariantList> rows;
+    if (!number.isEmpty()) {
+        QStringList fields;
+        for (const TBillLineColumn &c : m_columns)
+            fields << c.field;
+        QSqlQuery q = conn.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY MingXiXL")
+                                     .arg(fields.join(QStringLiteral(", ")), lineTable, numberColumn),
+                                 {number});
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < m_columns.size(); ++i)
+                row << q.value(i);
+            rows << row;
+        }
+    }
+    return rows;
+}
+
+void TBillLines::revert()
+{
+    beginResetModel();
+    m_rows = m_loaded;
+    endResetModel();
+}
+
+void TBillLines::renumber(const QString &numberField, const QString &number)
+{
+    const int numberColumn = fieldIndex(numberField);
+    const int lineColumn = fieldIndex(QStringLiteral("MingXiXL"));
+    for (int row = 0; row < m_rows.size(); ++row) {
+        m_rows[row][numberColumn] = number;
+        m_rows[row][lineColumn] = row + 1;
+    }
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void TBillLines::accept()
+{
+    m_loaded = m_rows;
+}
+
+QVariant TBillLines::value(int row, const QString &field) const
+{
+    return m_rows.at(row).at(fieldIndex(field));
+}
+
+QString TBillLines::text(int row, const QString &field) const
+{
+    const QVariant v = value(row, field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+void TBillLines::setValue(int row, const QString &field, const QVariant &value)
+{
+    const int column = fieldIndex(field);
+    m_rows[row][column] = value;
+    const int shown = int(visibleColumns().indexOf(column));
+    if (shown >= 0)
+        emit dataChanged(index(row, shown), index(row, shown));
+    emit linePosted(row);
+}
+
+int TBillLines::append()
+{
+    const int row = int(m_rows.size());
+    beginInsertRows({}, row, row);
+    m_rows << QVariantList(m_columns.size());
+    endInsertRows();
+    return row;
+}
+
+void TBillLines::removeLine(int row)
+{
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+}
+
+void TBillLines::setEditable(bool editable)
+{
+    m_editable = editable;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+int TBillLines::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TBillLines::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(visibleColumns().size());
+}
+
+QVariant TBillLines::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const int column = visibleColumns().value(index.column(), -1);
+    if (column < 0)
+        return {};
+    const TBillLineColumn &c = m_columns.at(column);
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return CellText(c, m_rows.at(index.row()).at(column));
+    if (role == Qt::TextAlignmentRole)
+        return int(c.kind == TBillLineColumn::Text ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+bool TBillLines::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const int column = visibleColumns().at(index.column());
+    const TBillLineColumn &c = m_columns.at(column);
+    const TCellValue read = ReadCellValue(c, value.toString());
+    QString error = read.error;
+    if (error.isEmpty() && onBeforePost)
+        error = onBeforePost(index.row(), c.field, read.value);
+    if (!error.isEmpty()) {
+        emit cellRefused(error);
+        return false;
+    }
+    setValue(index.row(), c.field, read.value);
+    return true;
+}
+
+Qt::ItemFlags TBillLines::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int column = visibleColumns().value(index.column(), -1);
+    if (m_editable && column >= 0 && m_columns.at(column).editable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant TBillLines::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const int column = visibleColumns().value(section, -1);
+    return column < 0 ? QVariant() : QVariant(m_columns.at(column).title);
+}
+
+void TBillLines::sort(int column, Qt::SortOrder order)
+{
+    const int field = visibleColumns().value(column, -1);
+    if (field < 0)
+        return;
+    beginResetModel();
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantList &a, const QVariantList &b) {
+        const int c = QVariant::compare(a.at(field), b.at(field)) == QPartialOrdering::Less ? -1
+                      : QVariant::compare(a.at(field), b.at(field)) == QPartialOrdering::Greater ? 1 : 0;
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    endResetModel();
+}
+
+} // namespace stock
