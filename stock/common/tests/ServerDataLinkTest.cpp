@@ -1,5 +1,4 @@
 #include "stock/testing/StockFixture.h"
-#include "EngineStockFixture.h"
 #include "DataLinkFile.h"
 #include "TfrmDataLink.h"
 #include "stock/ProgramEnd.h"
