@@ -1,5 +1,6 @@
 #pragma once
 #include "SettlementDatabase.h"
+#include "db/testing/Integrity.h"
 #include "db/testing/TestDatabase.h"
 #include "patronvault/Backup.h"
 #include <QDir>
@@ -50,16 +51,7 @@ protected:
         return parts.join(QStringLiteral("|"));
     }
 
-    // The engine's own check: SQLite's integrity check; on a server, every
-    // table read to its end.
-    bool integrityOk()
-    {
-        if (conn.dialect().name() == QLatin1String("sqlite"))
-            return conn.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
-        for (const QString &table : conn.database().tables())
-            conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(conn.dialect().quoteIdentifier(table)));
-        return true;
-    }
+    bool integrityOk() { return db::testing::databaseIntact(conn); }
 
     // A newer schema than the program knows, as the database records it.
     int newerVersion() const { return patronvault::latestSchemaVersion() + 1; }

@@ -27,7 +27,7 @@ QStringList AdminFormFixture::boxTexts() const
 TDMod &AdminFormFixture::other()
 {
     if (!m_other) {
-        m_other = std::make_unique<TDMod>(baseDir());
+        m_other = newDataModule();
         EXPECT_TRUE(m_other->OpenConnection());
         TDModTestAccess::setOperator(*m_other, patronvault::kSystemOperatorCode, patronvault::kSystemOperatorName);
     }

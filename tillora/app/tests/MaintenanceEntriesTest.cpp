@@ -49,10 +49,15 @@ protected:
     void addBusiness(const QString &billNo)
     {
         exec("insert into T_帐单库 (帐单号, 查询日期, 帐单状态代码) values (?, '2024-05-01', 1)", {billNo});
-        exec("insert into T_历史帐单库 (帐单号, 查询日期, 帐单状态代码) values (?, '2024-04-30', 1)", {billNo + "h"});
-        exec("insert into T_历史消费明细库 (帐单号, 菜品代码, 查询日期) values (?, '0101', '2024-04-30')", {billNo + "h"});
-        exec("insert into T_历史帐单付款方式明细 (帐单号, 付款方式名称, 查询日期) values (?, '现金', '2024-04-30')",
-             {billNo + "h"});
+        // The closed day's bill of the same sequence number, as long as a bill number may be.
+        const QString historyBill = "20240430" + billNo.right(7);
+        exec("insert into T_历史帐单库 (帐单号, 查询日期, 帐单状态代码) values (?, '2024-04-30', 1)", {historyBill});
+        // History rows keep the IDs their rows had on the open day.
+        const int id = billNo.right(7).toInt();
+        exec("insert into T_历史消费明细库 (ID, 帐单号, 菜品代码, 查询日期) values (?, ?, '0101', '2024-04-30')",
+             {id, historyBill});
+        exec("insert into T_历史帐单付款方式明细 (ID, 帐单号, 付款方式名称, 查询日期) values (?, ?, '现金', '2024-04-30')",
+             {id, historyBill});
         exec("insert into T_会员卡信息 (会员卡编号, 类别代码, 状态代码) values (?, '01', 0)", {billNo.right(6)});
         exec("insert into T_会员档案 (会员卡编号, 姓名) values (?, '张三')", {billNo.right(6)});
         exec("insert into T_会员卡充值记录明细 (会员卡编号, 日期, 查询日期) values (?, '2024-05-01 10:00:00', '2024-05-01')",
@@ -118,7 +123,7 @@ TEST_F(MaintenanceEntries, BackupThatCannotBeWrittenSaysSoAndLeavesNoFile)
     EXPECT_EQ(boxes.last().text, "数据备份失败!!!");
     EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
     EXPECT_TRUE(backups().isEmpty());
-    EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_TRUE(integrityOk());
 }
 
 TEST_F(MaintenanceEntries, RestoreStopsAtEachRefusalWithItsMessage)
@@ -203,6 +208,7 @@ TEST_F(MaintenanceEntries, RestoreEndsTheProgramWithTheBackupInUseOrTheDatabaseA
         boxes.answerNext(ui::Answer::Yes);
         boxes.fileNext(c.file);
         answerSystemPassword("0000");
+        disconnect(); // the other programs have closed, as the box asks
         w.N32->trigger();
         ASSERT_EQ(boxes.count(), 2);
         EXPECT_EQ(boxes.last().caption, "Kestrun科技");
@@ -213,7 +219,7 @@ TEST_F(MaintenanceEntries, RestoreEndsTheProgramWithTheBackupInUseOrTheDatabaseA
         for (int i = 0; i < rows("T_帐单库"); ++i)
             bills << scalar("select 帐单号 from T_帐单库 order by 帐单号 limit 1 offset ?", {i}).toString();
         EXPECT_EQ(bills, c.bills);
-        EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_TRUE(integrityOk());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "patronvault/Operators.h"
 #include "patronvault/Password.h"
 #include "patronvault/testing/SchemaDatabase.h"
+#include "db/testing/Integrity.h"
 #include "settings/IniFile.h"
 #include <QDir>
 #include <QSqlQuery>
@@ -63,30 +64,53 @@ void FrontDeskFixture::addOperator(const QString &code, const QString &name, con
     exec(QString("insert into T_收银员 (%1) values (%2)").arg(columns.join(','), marks.join(',')), values);
 }
 
+db::Connection &FrontDeskFixture::connection()
+{
+    if (!m_conn->isOpen())
+        m_database->open(*m_conn);
+    return *m_conn;
+}
+
+void FrontDeskFixture::disconnect()
+{
+    m_conn->close();
+}
+
+bool FrontDeskFixture::integrityOk()
+{
+    return db::testing::databaseIntact(connection());
+}
+
 void FrontDeskFixture::exec(const QString &sql, const QVariantList &params)
 {
-    m_conn->execute(sql, params);
+    connection().execute(sql, params);
 }
 
 QVariant FrontDeskFixture::scalar(const QString &sql, const QVariantList &params)
 {
-    return m_conn->scalar(sql, params);
+    return connection().scalar(sql, params);
 }
 
 QStringList FrontDeskFixture::texts(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery query = m_conn->query(sql, params);
+    QSqlQuery query = connection().query(sql, params);
     QStringList result;
     while (query.next())
         result << query.value(0).toString();
     return result;
 }
 
+std::unique_ptr<TDMod> FrontDeskFixture::newDataModule() const
+{
+    auto module = std::make_unique<TDMod>(m_dir.path());
+    if (m_database->onServer())
+        TDModTestAccess::setCatalog(*module, m_database->catalog());
+    return module;
+}
+
 TDMod &FrontDeskFixture::openDataModule()
 {
-    dm = std::make_unique<TDMod>(m_dir.path());
-    if (m_database->onServer())
-        TDModTestAccess::setCatalog(*dm, m_database->catalog());
+    dm = newDataModule();
     DMod = dm.get();
     EXPECT_TRUE(dm->OpenConnection());
     return *dm;

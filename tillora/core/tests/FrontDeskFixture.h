@@ -37,11 +37,19 @@ protected:
     // Adds an operator with the given password, enabled state and rights (all or none).
     void addOperator(const QString &code, const QString &name, const QString &password,
                      bool enabled = true, bool allRights = false);
-    // Runs a statement on a separate connection to the test database.
+    // Runs a statement on a separate connection to the test database, opened
+    // again after disconnect().
     void exec(const QString &sql, const QVariantList &params = {});
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     // The first column of every row, as text.
     QStringList texts(const QString &sql, const QVariantList &params = {});
+    // Closes the separate connection, as the other programs on the database
+    // are closed before a restore.
+    void disconnect();
+    // The engine's own check of the test database (db::testing::databaseIntact).
+    bool integrityOk();
+    // A data module on the folder and the test's database, not yet connected.
+    std::unique_ptr<TDMod> newDataModule() const;
     // Creates DMod on the folder and opens its connection.
     TDMod &openDataModule();
 
@@ -50,6 +58,7 @@ protected:
 
 private:
     void writeServerSettings();
+    db::Connection &connection();
 
     QTemporaryDir m_dir;
     std::unique_ptr<db::testing::TestDatabase> m_database;
