@@ -128,7 +128,10 @@ QList<SchemaFile> schemaFiles()
 
 int latestSchemaVersion()
 {
-    return static_cast<int>(schemaFiles().size());
+    // The files are built into the program: count them once, not on every
+    // transaction that checks the version.
+    static const int latest = static_cast<int>(schemaFiles().size());
+    return latest;
 }
 
 QString schemaVersionTable()

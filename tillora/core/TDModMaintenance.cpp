@@ -2,6 +2,7 @@
 // initialisation of the system menu.
 #include "TDMod.h"
 #include "patronvault/Backup.h"
+#include "patronvault/Operators.h"
 #include "patronvault/Password.h"
 #include <QDir>
 
@@ -9,7 +10,6 @@ namespace tillora {
 
 namespace {
 
-const QString kSystemOperator = QStringLiteral("000000");
 // A server may undo the wipe as a serialization failure; it is run again, as procedures are.
 constexpr int kWipeAttempts = 8;
 
@@ -29,7 +29,7 @@ QString TDMod::BackupDatabase(const QDateTime &when)
 
 bool TDMod::SystemPasswordMatches(const QString &password)
 {
-    const int rows = RunSQL(ADOQuery, "select 密码 from T_收银员 where 员工代码 = ?", {kSystemOperator}, true);
+    const int rows = RunSQL(ADOQuery, "select 密码 from T_收银员 where 员工代码 = ?", {patronvault::kSystemOperatorCode}, true);
     return rows >= 1 && patronvault::verifyPassword(password, ADOQuery.asString("密码"));
 }
 
