@@ -6,7 +6,8 @@
 extern "C" void LoadBillTallybook(const char **ErrMsg, int32_t BillType, int32_t Mode)
 {
     QString error;
-    stock::RunExportedLoader(error, stock::tallybook::kLoaderPrefix, [] { return QString(); },
+    stock::RunExportedLoader(error, stock::tallybook::kLoaderPrefix,
+                             [&] { return stock::tallybook::BillTypeRefusal(BillType); },
                              [&] { stock::tallybook::OpenWindow(BillType, Mode, false); });
     *ErrMsg = stock::ExportedText(error);
 }

@@ -202,7 +202,7 @@ bool TfrmBillBase::MergeDuplicateLine()
                                             : QStringLiteral("商品【%1】录入重复，是否累加？").arg(name);
     if (AppMessage.Ask(question) == 5) {
         const QString field = QuantityField();
-        const qint64 sum = QryBillDetail->value(other, field).toLongLong() + QryBillDetail->value(row, field).toLongLong();
+        const qint64 sum = MergeQuantity(QryBillDetail->value(other, field)) + MergeQuantity(QryBillDetail->value(row, field));
         QryBillDetail->setValue(other, field, QVariant::fromValue<qint64>(sum));
     }
     QryBillDetail->removeLine(row);

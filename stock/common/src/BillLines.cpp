@@ -62,14 +62,14 @@ QList<QVariantList> TBillLines::readStored(db::Connection &conn, const QString &
     if (!number.isEmpty()) {
         QStringList fields;
         for (const TBillLineColumn &c : m_columns)
-            fields << c.field;
+            fields << (c.calculated ? QStringLiteral("NULL") : c.field);
         QSqlQuery q = conn.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY MingXiXL")
                                      .arg(fields.join(QStringLiteral(", ")), lineTable, numberColumn),
                                  {number});
         while (q.next()) {
             QVariantList row;
             for (int i = 0; i < m_columns.size(); ++i)
-                row << q.value(i);
+                row << (m_columns.at(i).calculated ? QVariant() : q.value(i));
             rows << row;
         }
     }
@@ -116,7 +116,11 @@ void TBillLines::setValue(int row, const QString &field, const QVariant &value)
     const int column = fieldIndex(field);
     m_rows[row][column] = value;
     const int shown = int(visibleColumns().indexOf(column));
-    if (shown >= 0)
+    const bool calculated =
+        std::any_of(m_columns.cbegin(), m_columns.cend(), [](const TBillLineColumn &c) { return c.calculated; });
+    if (calculated)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    else if (shown >= 0)
         emit dataChanged(index(row, shown), index(row, shown));
     emit linePosted(row);
 }
@@ -162,6 +166,10 @@ QVariant TBillLines::data(const QModelIndex &index, int role) const
     if (column < 0)
         return {};
     const TBillLineColumn &c = m_columns.at(column);
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && c.calculated) {
+        const QVariant calculated = onCalcField ? onCalcField(index.row(), c.field) : QVariant();
+        return calculated.typeId() == QMetaType::QString ? calculated : QVariant(CellText(c, calculated));
+    }
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return CellText(c, m_rows.at(index.row()).at(column));
     if (role == Qt::TextAlignmentRole)

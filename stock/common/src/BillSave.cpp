@@ -266,6 +266,8 @@ void TfrmBillBase::writeLines(db::Connection &conn)
     QStringList names;
     QStringList marks;
     for (const TBillLineColumn &c : columns) {
+        if (c.calculated)
+            continue;
         names << c.field;
         marks << QStringLiteral("?");
     }
@@ -275,6 +277,8 @@ void TfrmBillBase::writeLines(db::Connection &conn)
     for (int row = 0; row < QryBillDetail->count(); ++row) {
         QVariantList values;
         for (const TBillLineColumn &c : columns) {
+            if (c.calculated)
+                continue;
             if (c.field.compare(m_kind.numberColumn, Qt::CaseInsensitive) == 0)
                 values << BillNo;
             else if (c.field.compare(QStringLiteral("MingXiXL"), Qt::CaseInsensitive) == 0)

@@ -443,5 +443,6 @@ QString TfrmBillBase::ReportTemplate() const { return m_kind.reportTemplate; }
 void TfrmBillBase::SetNewLineDefaults(int) {}
 void TfrmBillBase::FillChosenGoods(int, const db::Dataset &) {}
 QString TfrmBillBase::QuantityField() const { return QStringLiteral("ShuLiang"); }
+qint64 TfrmBillBase::MergeQuantity(const QVariant &stored) const { return stored.toLongLong(); }
 
 } // namespace stock

@@ -147,11 +147,11 @@ protected:
     // Types text into a cell of the detail grid and confirms it with Enter.
     void typeIntoCell(int row, const QString &field, const QString &text)
     {
-        TBillLines &lines = *window->QryBillDetail;
+        TBillLines &lines = *billWindow()->QryBillDetail;
         const QModelIndex index = lines.index(row, int(lines.visibleColumns().indexOf(lines.columnOf(field))));
-        window->dbgBillDetail->setCurrentIndex(index);
-        window->dbgBillDetail->edit(index);
-        auto *editor = qobject_cast<QLineEdit *>(window->dbgBillDetail->indexWidget(index));
+        billWindow()->dbgBillDetail->setCurrentIndex(index);
+        billWindow()->dbgBillDetail->edit(index);
+        auto *editor = qobject_cast<QLineEdit *>(billWindow()->dbgBillDetail->indexWidget(index));
         ASSERT_NE(editor, nullptr) << field.toStdString() << " is not editable";
         editor->selectAll();
         QTest::keyClicks(editor, text);
@@ -164,22 +164,22 @@ protected:
     // Puts text into a cell as the grid does when its editor closes, without Enter.
     void setCell(int row, const QString &field, const QString &text)
     {
-        TBillLines &lines = *window->QryBillDetail;
+        TBillLines &lines = *billWindow()->QryBillDetail;
         lines.setData(lines.index(row, int(lines.visibleColumns().indexOf(lines.columnOf(field)))), text);
     }
 
     // Types a letter into the goods code column of row and picks the first goods the look-up offers.
     void chooseGoods(int row, char typed, int expectedRows = -1)
     {
-        TBillLines &lines = *window->QryBillDetail;
-        window->dbgBillDetail->setCurrentIndex(
+        TBillLines &lines = *billWindow()->QryBillDetail;
+        billWindow()->dbgBillDetail->setCurrentIndex(
             lines.index(row, int(lines.visibleColumns().indexOf(lines.columnOf("ShangPinBM")))));
         int shown = -1;
         ui::testing::onNextModal<TfrmCodeSelect>([&](TfrmCodeSelect *popup) {
             shown = SysData->Query2->recordCount();
             QTest::keyClick(popup->edtCode, Qt::Key_Return);
         });
-        QTest::keyClick(window->dbgBillDetail, typed);
+        QTest::keyClick(billWindow()->dbgBillDetail, typed);
         if (expectedRows >= 0) {
             EXPECT_EQ(shown, expectedRows);
         }
@@ -192,6 +192,10 @@ protected:
             texts << box.text;
         return texts;
     }
+
+    // The window the line helpers (typeIntoCell, setCell, chooseGoods) drive:
+    // the tests' own, or a program's window in a fixture derived from this one.
+    virtual TfrmBillBase *billWindow() const { return window.data(); }
 
     // engine, the tests' own connection, is another workstation.
     db::ProcedureTable procedureTable;

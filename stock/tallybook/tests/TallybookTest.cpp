@@ -6,15 +6,17 @@
 namespace stock::tallybook {
 namespace {
 
-// Until the program's window is built, its loaders say which window is missing.
-TEST(Tallybook, LoadersNameTheMissingWindowWithTheProgramsPrefix)
+TEST(Tallybook, LoadersRefuseCountTypesOutsideZeroToTwo)
 {
-    const QString missing = "加载商品盘点窗口出错: The stock-take bill window (TfrmBillTallybook)";
-    QString modal;
-    ShowModalWindow(modal, 0, 0);
-    EXPECT_TRUE(modal.startsWith(missing)) << modal.toStdString();
-    const QString exported = testing::callExportedLoader([](const char **error) { LoadBillTallybook(error, 0, 0); });
-    EXPECT_TRUE(exported.startsWith(missing)) << exported.toStdString();
+    for (int type : {-1, 3, 100}) {
+        SCOPED_TRACE(type);
+        QString modal = "before";
+        ShowModalWindow(modal, type, 0);
+        EXPECT_EQ(modal, "参数错误：盘点类别无效！");
+        const QString exported =
+            testing::callExportedLoader([type](const char **error) { LoadBillTallybook(error, type, 0); });
+        EXPECT_EQ(exported, "参数错误：盘点类别无效！");
+    }
     EXPECT_EQ(kTitle, "商品盘点单");
 }
 

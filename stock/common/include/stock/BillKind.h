@@ -43,6 +43,7 @@ struct TBillLineColumn {
     bool editable = false;   // typed into by the operator in new and modify mode
     bool visible = true;
     int width = 80;          // pixels
+    bool calculated = false; // computed by TBillLines::onCalcField, not a column of the line table
 };
 using TBillLineColumns = QList<TBillLineColumn>;
 

@@ -55,6 +55,9 @@ public:
     bool editable() const { return m_editable; }
     // Runs before a typed value is kept: an error text refuses it.
     std::function<QString(int row, const QString &field, const QVariant &value)> onBeforePost;
+    // The value a calculated column shows for a line (see TBillLineColumn::calculated):
+    // a stored decimal, or a text shown as it is.
+    std::function<QVariant(int row, const QString &field)> onCalcField;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -158,6 +158,8 @@ protected:
     virtual void DetailEnter(int row, int column);
     // The quantity column MergeDuplicateLine adds up.
     virtual QString QuantityField() const;
+    // A line's quantity as MergeDuplicateLine adds it (default: as stored).
+    virtual qint64 MergeQuantity(const QVariant &stored) const;
 
     // For the hooks.
     int currentLine() const;

@@ -1,0 +1,254 @@
+#include "stock/tallybook/FormBillTallybook.h"
+#include "stock/tallybook/TallybookRules.h"
+#include "stock/ShareUnit.h"
+#include "patronvault/StockDecimal.h"
+#include "db/Dataset.h"
+#include "ui/Application.h"
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QToolBar>
+
+namespace stock::tallybook {
+
+namespace {
+
+TBillKind tallybookKind()
+{
+    TBillKind k;
+    k.caption = QStringLiteral("商品盘点");
+    k.headerTable = QStringLiteral("SR_Tallybook");
+    k.listView = QStringLiteral("v_SR_Tallybook");
+    k.lineTable = QStringLiteral("SR_TallybookDetail");
+    k.linePrintView = QStringLiteral("v_SR_TallybookDetail");
+    k.numberColumn = QStringLiteral("PanDianDH");
+    k.typeColumn = QStringLiteral("PanDianLB");
+    k.typeNameColumn = QStringLiteral("PanDianLBMC");
+    k.personColumn = QStringLiteral("PanDianR");
+    k.personTimeColumn = QStringLiteral("PanDianRQ");
+    k.stateList = 13;
+    k.peekCategory = 7;
+    k.takeCategory = 8;
+    k.approvalProcedure = QStringLiteral("sp_SR_TallybookCheck");
+    k.reportTemplate = QStringLiteral("商品盘点单.fr3");
+    k.searchError = QStringLiteral("查询盘点单据信息出错！\r错误原因：");
+    k.loadError = QStringLiteral("取盘点单据信息出错！\r错误原因：");
+    k.saveError = QStringLiteral("保存盘点单据信息出错！\r错误原因：");
+    return k;
+}
+
+// The line columns; batch and expiry only in a batch-managed warehouse, the
+// cost columns only in a costed one.
+TBillLineColumns tallybookColumns()
+{
+    using C = TBillLineColumn;
+    const bool batches = StoreRoom.ChuKuFS != 0;
+    const bool costs = StoreRoom.JiJiaFS != 0;
+    TBillLineColumns columns{
+        {QStringLiteral("PanDianDH"), QStringLiteral("盘点单号"), C::Text, 13, 0, false, false, false},
+        {QStringLiteral("MingXiXL"), QStringLiteral("序号"), C::Integer, 0, 0, false, false, false},
+        {QStringLiteral("ShangPinBM"), QStringLiteral("商品编码"), C::Text, 10, 0, false, false, true, 105},
+        {QStringLiteral("ShangPinMC"), QStringLiteral("商品名称"), C::Text, 50, 0, false, false, true, 188},
+        {QStringLiteral("DanWei"), QStringLiteral("单位"), C::Text, 10, 0, false, false, true, 51},
+        {QStringLiteral("PiHao"), QStringLiteral("批号"), C::Text, 20, 0, false, true, batches, 103},
+        {QStringLiteral("XiaoQi"), QStringLiteral("有效期"), C::Text, 10, 0, false, true, batches, 87},
+        {QStringLiteral("ChengBenDJ"), QStringLiteral("成本价"), C::Decimal, 0, 4, false, true, costs, 70},
+        {QStringLiteral("LingShouDJ"), QStringLiteral("零售价"), C::Decimal, 0, 4, false, false, true, 70},
+        {QStringLiteral("ZhangMianShu"), QStringLiteral("帐面数"), C::Decimal, 0, 4, true, false, true, 60},
+        // A negative count is typed and then refused in the window's own words.
+        {QStringLiteral("ShiJiShu"), QStringLiteral("实际数"), C::Decimal, 0, 4, true, true, true, 60},
+    };
+    C costGain{QStringLiteral("ChengBenYKJE"), QStringLiteral("成本盈亏金额"), C::Decimal, 0, 2, true, false, costs, 90};
+    costGain.calculated = true;
+    C retailGain{QStringLiteral("LingShouYKJE"), QStringLiteral("零售盈亏金额"), C::Decimal, 0, 2, true, false, true, 90};
+    retailGain.calculated = true;
+    columns << costGain << retailGain;
+    return columns;
+}
+
+} // namespace
+
+TfrmBillTallybook::TfrmBillTallybook(QWidget *parent) : TfrmBillBase(tallybookKind(), tallybookColumns(), parent)
+{
+    setObjectName(QStringLiteral("frmBillTallybook"));
+    lblBillTitle->setText(QStringLiteral("商品盘点单"));
+    for (QLabel *label : pnlBillMaster->findChildren<QLabel *>()) {
+        if (label->text() == QLatin1String("单据号码:")) {
+            label->setObjectName(QStringLiteral("lblDjhm"));
+            label->setText(QStringLiteral("盘点单号:"));
+        }
+    }
+    cboPdkw = cboStoreRoom;
+    cboPdlb = cboBillType;
+    cboPdr = cboPerson;
+    dtpPdrq = dtpPersonDate;
+    dtpPdsj = dtpPersonTime;
+    cboPdkw->setObjectName(QStringLiteral("cboPdkw"));
+    cboPdlb->setObjectName(QStringLiteral("cboPdlb"));
+    cboPdr->setObjectName(QStringLiteral("cboPdr"));
+    dtpPdrq->setObjectName(QStringLiteral("dtpPdrq"));
+    dtpPdsj->setObjectName(QStringLiteral("dtpPdsj"));
+    for (QComboBox *combo : {cboPdkw, cboPdlb, cboPdr})
+        combo->setMaxVisibleItems(15);
+    lblStoreRoom->setText(QStringLiteral("盘点库位"));
+    lblBillType->setText(QStringLiteral("盘点类别"));
+    lblPerson->setText(QStringLiteral("盘 点 人"));
+    lblPersonDate->setText(QStringLiteral("盘点日期"));
+    // The navigation buttons are this window's.
+    if (auto *navigation = findChild<QToolBar *>(QStringLiteral("RzToolbar2"))) {
+        for (QAction *item : navigation->actions())
+            item->setVisible(true);
+    }
+    pmuDetail->addSeparator();
+    mnuImpStore = pmuDetail->addAction(QStringLiteral("导入当前库存"));
+    mnuImpType = pmuDetail->addAction(QStringLiteral("导入商品类别"));
+    mnuImpType->setVisible(false);
+    mnuImpArticle = pmuDetail->addAction(QStringLiteral("导入商品信息"));
+    connect(mnuImpStore, &QAction::triggered, this, &TfrmBillTallybook::mnuImpStoreClick);
+    connect(mnuImpArticle, &QAction::triggered, this, &TfrmBillTallybook::mnuImpArticleClick);
+    QryBillDetail->onCalcField = [this](int row, const QString &field) { return calculatedField(row, field); };
+}
+
+QString TfrmBillTallybook::LoadHeaderCombos()
+{
+    struct Fill {
+        QComboBox *combo;
+        const char *sql;
+        const char *value;
+        const char *text;
+        QString failure;
+    };
+    const Fill fills[] = {
+        {cboPdkw, "select KuFangBM, KuFangMC from SR_Sys_StoreRoom where QiYongBZ = 1 and ZhuXiaoBZ = 0 ", "KuFangBM",
+         "KuFangMC", QStringLiteral("加载盘点库位列表出错！\r错误原因：")},
+        {cboPdlb, "select DaiMaBM, DaiMaMC from SR_Sys_PubCode where ShangJiBM = 12 and ZhuXiaoBZ =0 ", "DaiMaBM",
+         "DaiMaMC", QStringLiteral("加载盘点类别列表出错！\r错误原因：")},
+        {cboPdr, "select YongHuBM, YongHuXM from v_SR_Sys_User where ZhuXiaoBZ = 0 ", "YongHuBM", "YongHuXM",
+         QStringLiteral("加载盘点人列表出错！\r错误原因：")},
+    };
+    for (const Fill &f : fills) {
+        QString error;
+        SysData->FillCombo(f.combo, f.sql, QString::fromLatin1(f.value), QString::fromLatin1(f.text), false, QString(),
+                           error);
+        if (!error.isEmpty())
+            return f.failure + error;
+    }
+    return {};
+}
+
+bool TfrmBillTallybook::HasAccountData()
+{
+    if (BillType != 0)
+        return false;
+    TSysDataModule::RunSQL(*SysData->Query,
+                           TSelectStatement(QStringLiteral("select count(*) as RecCount from SR_AccountSum "
+                                                           "where KuFangBM = ? and QiJianBM = ' '"),
+                                            {StoreRoom.KuFangBM}));
+    const int count = SysData->Query->asInteger(QStringLiteral("RecCount"));
+    SysData->Query->close();
+    return count != 0;
+}
+
+bool TfrmBillTallybook::confirmOpeningCount(const QString &question)
+{
+    try {
+        return !HasAccountData() || AppMessage.Ask(question) == 5;
+    } catch (const std::exception &) {
+        AppMessage.ShowInfo(kind().loadError + ui::currentExceptionText());
+        return false;
+    }
+}
+
+bool TfrmBillTallybook::AppendPreconditions()
+{
+    return confirmOpeningCount(QStringLiteral("当前期间已经有帐册数据存在，您确定要重新进行期初盘点吗？"));
+}
+
+bool TfrmBillTallybook::AskApprovalQuestions()
+{
+    return confirmOpeningCount(QStringLiteral(
+        "当前期间已经有帐册数据存在，若继续审核系统会自动清除当前期间发生的所有数据，您确定要继续吗？"));
+}
+
+QString TfrmBillTallybook::CheckHeader()
+{
+    if (comboValue(cboPdkw).isEmpty()) {
+        cboPdkw->setFocus();
+        return QStringLiteral("盘点库位不能为空！");
+    }
+    if (comboValue(cboPdlb).isEmpty()) {
+        cboPdlb->setFocus();
+        return QStringLiteral("盘点类别不能为空！");
+    }
+    if (!dtpPdrq->date().isValid() || !dtpPdsj->time().isValid()) {
+        dtpPdrq->setFocus();
+        return QStringLiteral("盘点日期无效！");
+    }
+    return {};
+}
+
+QString TfrmBillTallybook::CheckLine(int row)
+{
+    const TBillLines &lines = *QryBillDetail;
+    const QString name = lines.text(row, QStringLiteral("ShangPinMC"));
+    auto refused = [&](const char *text) { return QString::fromUtf8(text).arg(name); };
+    if (batchWarehouse()) {
+        if (lines.text(row, QStringLiteral("PiHao")).isEmpty())
+            return refused("商品【%1】批号不能为空！");
+        const QString expiry = lines.text(row, QStringLiteral("XiaoQi"));
+        if (expiry.isEmpty())
+            return refused("商品【%1】效期不能为空！");
+        if (!QDate::fromString(expiry, QStringLiteral("yyyy-MM-dd")).isValid())
+            return refused("商品【%1】效期无效！");
+    }
+    if (StoreRoom.JiJiaFS != 0 && lines.value(row, QStringLiteral("ChengBenDJ")).isNull())
+        return refused("商品【%1】成本价不能为空！");
+    const QVariant price = lines.value(row, QStringLiteral("LingShouDJ"));
+    if (price.isNull())
+        return refused("商品【%1】零售价不能为空！");
+    if (price.toLongLong() <= 0)
+        return refused("商品【%1】零售价不能小于等于零！");
+    const QVariant counted = lines.value(row, QStringLiteral("ShiJiShu"));
+    if (counted.isNull())
+        return refused("商品【%1】实际数不能为空！");
+    if (counted.toLongLong() < 0)
+        return refused("商品【%1】实际数不能小于零！");
+    return {};
+}
+
+QString TfrmBillTallybook::QuantityField() const
+{
+    return QStringLiteral("ShiJiShu");
+}
+
+qint64 TfrmBillTallybook::MergeQuantity(const QVariant &stored) const
+{
+    return wholeQuantity(stored);
+}
+
+bool TfrmBillTallybook::batchWarehouse() const
+{
+    return StoreRoom.ChuKuFS != 0;
+}
+
+QVariant TfrmBillTallybook::calculatedField(int row, const QString &field) const
+{
+    const TBillLines &lines = *QryBillDetail;
+    try {
+        const TLineAmounts amounts = lineAmounts(lines.value(row, QStringLiteral("ZhangMianShu")),
+                                                 lines.value(row, QStringLiteral("ShiJiShu")),
+                                                 lines.value(row, QStringLiteral("ChengBenDJ")),
+                                                 lines.value(row, QStringLiteral("LingShouDJ")));
+        const qint64 value = field == QLatin1String("ChengBenYKJE") ? amounts.costGain : amounts.retailGain;
+        return patronvault::decimalToText(value, 2);
+    } catch (const std::exception &) {
+        return {}; // beyond precision: shown empty
+    }
+}
+
+} // namespace stock::tallybook
