@@ -162,6 +162,69 @@ TEST_F(TallybookWindowTest, PeriodCountOfABatchWarehouseSetsEachBatch)
               QList<QVariantList>({{"B1", 0, 10000, 25000}}));
 }
 
+// Entering batch lines by hand: a new line carries the default batch and
+// expiry; Enter after a batch number the warehouse holds fills the line from
+// that batch, after an unknown one it keeps the line's expiry or gives today's.
+TEST_F(TallybookWindowTest, EnterAfterABatchNumberFillsTheLineFromTheBatch)
+{
+    engine.execute("UPDATE SR_Sys_StoreRoom SET ChuKuFS = 1, JiJiaFS = 2 WHERE KuFangBM = '00002'");
+    StoreRoom.ChuKuFS = 1;
+    StoreRoom.JiJiaFS = 2;
+    engine.execute("INSERT INTO SR_Store (KuFangBM, ShangPinBM, KuCunShu, ChengBenDJ, LingShouDJ) "
+                   "VALUES ('00002', '0101', 45000, 25000, 1200000)");
+    engine.execute("INSERT INTO SR_StoreBatch (KuFangBM, ShangPinBM, PiHao, XiaoQi, ChengBenDJ, KuCunShu, RuKuRQ, RuKuXL) "
+                   "VALUES ('00002', '0101', 'B1', '2025-01-31', 25000, 45000, '2024-04-01', 1)");
+    openTallybook(1);
+    tally->btnAppend->click();
+    TBillLines &lines = *tally->QryBillDetail;
+    tally->mnuAddDetail->trigger();
+    EXPECT_EQ(lines.text(0, "PiHao"), "080001");
+    EXPECT_EQ(lines.text(0, "XiaoQi"), "2008-08-08");
+    chooseGoods(0, 'q');
+    typeIntoCell(0, "PiHao", "B1");
+    EXPECT_EQ(QVariantList({lines.text(0, "XiaoQi"), lines.value(0, "ChengBenDJ"), lines.value(0, "ZhangMianShu"),
+                            lines.value(0, "ShiJiShu")}),
+              QVariantList({"2025-01-31", 25000, 40000, 40000})); // 4.5 counts as 4
+    EXPECT_EQ(tally->dbgBillDetail->currentIndex().column(),
+              lines.visibleColumns().indexOf(lines.columnOf("ChengBenDJ")));
+    boxes.clear();
+    typeIntoCell(0, "ChengBenDJ", "0");
+    EXPECT_EQ(boxTexts(), QStringList{"成本价不能小于等于零！"});
+
+    const QString today = SysData->ServerDateTime().toString("yyyy-MM-dd");
+    struct Case {
+        const char *expiry;
+        QString after;
+    };
+    for (const Case &c : {Case{"", today}, Case{"2026-12-31", "2026-12-31"}}) {
+        SCOPED_TRACE(c.expiry);
+        tally->mnuAddDetail->trigger();
+        const int row = lines.count() - 1;
+        chooseGoods(row, 'x');
+        setCell(row, "XiaoQi", c.expiry);
+        typeIntoCell(row, "PiHao", "NEW1");
+        EXPECT_EQ(lines.text(row, "XiaoQi"), c.after);
+        EXPECT_EQ(lines.value(row, "ShiJiShu").toLongLong(), 0);
+    }
+}
+
+// A count typed with a fraction is taken whole when a duplicate line is added to it.
+TEST_F(TallybookWindowTest, DuplicateLinesAddTheirWholeCounts)
+{
+    openTallybook(1);
+    tally->btnAppend->click();
+    tally->mnuAddDetail->trigger();
+    chooseGoods(0, 'q');
+    typeIntoCell(0, "ShiJiShu", "2.6");
+    chooseGoods(1, 'q');
+    boxes.answerNext(Answer::Yes);
+    typeIntoCell(1, "ShiJiShu", "1");
+    EXPECT_EQ(boxes.last().text, "商品【青岛啤酒】录入重复，是否累加？");
+    EXPECT_EQ(tally->QryBillDetail->value(0, "ShiJiShu").toLongLong(), 40000);
+    EXPECT_EQ(tally->QryBillDetail->count(), 2); // the merged line went, a new one waits
+    EXPECT_TRUE(tally->QryBillDetail->text(1, "ShangPinBM").isEmpty());
+}
+
 // What the window refuses before anything is written.
 TEST_F(TallybookWindowTest, OpeningQuestionsAndNegativeCountsStopTheWindow)
 {
