@@ -41,6 +41,34 @@ protected:
                                                   quantity, 30000, 0, "2024-05-01 09:00:00"});
     }
 
+    struct Batch {
+        QString number;
+        QString expiry;
+        qint64 cost;
+        qint64 stock;
+    };
+    // Makes warehouse 00002 batch-managed with costs per batch, 0101 held in these batches (in receipt order).
+    void batchesOf0101(const QList<Batch> &batches)
+    {
+        engine.execute("UPDATE SR_Sys_StoreRoom SET ChuKuFS = 1, JiJiaFS = 2 WHERE KuFangBM = '00002'");
+        StoreRoom.ChuKuFS = 1;
+        StoreRoom.JiJiaFS = 2;
+        qint64 total = 0;
+        for (const Batch &b : batches)
+            total += b.stock;
+        engine.execute("INSERT INTO SR_Store (KuFangBM, ShangPinBM, KuCunShu, ChengBenDJ, LingShouDJ) "
+                       "VALUES ('00002', '0101', ?, 0, 1200000)",
+                       {total});
+        int sequence = 0;
+        for (const Batch &b : batches) {
+            ++sequence;
+            engine.execute("INSERT INTO SR_StoreBatch (KuFangBM, ShangPinBM, PiHao, XiaoQi, ChengBenDJ, KuCunShu, "
+                           "RuKuRQ, RuKuXL) VALUES ('00002', '0101', ?, ?, ?, ?, ?, ?)",
+                           {b.number, b.expiry, b.cost, b.stock, QString("2024-04-%1").arg(sequence, 2, 10, QChar('0')),
+                            sequence});
+        }
+    }
+
     qint64 stockOf(const QString &code)
     {
         return scalarInt("SELECT KuCunShu FROM SR_Store WHERE KuFangBM = '00002' AND ShangPinBM = ?", {code});

@@ -134,14 +134,7 @@ TEST_F(TallybookWindowTest, ClosingCountAfterMovementsSetsStockAndBooksExactly)
 // count sets each batch and the goods' stock is their sum.
 TEST_F(TallybookWindowTest, PeriodCountOfABatchWarehouseSetsEachBatch)
 {
-    engine.execute("UPDATE SR_Sys_StoreRoom SET ChuKuFS = 1, JiJiaFS = 2 WHERE KuFangBM = '00002'");
-    StoreRoom.ChuKuFS = 1;
-    StoreRoom.JiJiaFS = 2;
-    engine.execute("INSERT INTO SR_Store (KuFangBM, ShangPinBM, KuCunShu, ChengBenDJ, LingShouDJ) "
-                   "VALUES ('00002', '0101', 50000, 30000, 1200000)");
-    engine.execute("INSERT INTO SR_StoreBatch (KuFangBM, ShangPinBM, PiHao, XiaoQi, ChengBenDJ, KuCunShu, RuKuRQ, RuKuXL) "
-                   "VALUES ('00002', '0101', 'B1', '2025-01-31', 25000, 40000, '2024-04-01', 1), "
-                   "('00002', '0101', 'B2', '2025-03-31', 35000, 10000, '2024-04-02', 2)");
+    batchesOf0101({{"B1", "2025-01-31", 25000, 40000}, {"B2", "2025-03-31", 35000, 10000}});
     openTallybook(1);
     tally->btnAppend->click();
     tally->mnuImpStore->trigger();
@@ -167,13 +160,7 @@ TEST_F(TallybookWindowTest, PeriodCountOfABatchWarehouseSetsEachBatch)
 // that batch, after an unknown one it keeps the line's expiry or gives today's.
 TEST_F(TallybookWindowTest, EnterAfterABatchNumberFillsTheLineFromTheBatch)
 {
-    engine.execute("UPDATE SR_Sys_StoreRoom SET ChuKuFS = 1, JiJiaFS = 2 WHERE KuFangBM = '00002'");
-    StoreRoom.ChuKuFS = 1;
-    StoreRoom.JiJiaFS = 2;
-    engine.execute("INSERT INTO SR_Store (KuFangBM, ShangPinBM, KuCunShu, ChengBenDJ, LingShouDJ) "
-                   "VALUES ('00002', '0101', 45000, 25000, 1200000)");
-    engine.execute("INSERT INTO SR_StoreBatch (KuFangBM, ShangPinBM, PiHao, XiaoQi, ChengBenDJ, KuCunShu, RuKuRQ, RuKuXL) "
-                   "VALUES ('00002', '0101', 'B1', '2025-01-31', 25000, 45000, '2024-04-01', 1)");
+    batchesOf0101({{"B1", "2025-01-31", 25000, 45000}});
     openTallybook(1);
     tally->btnAppend->click();
     TBillLines &lines = *tally->QryBillDetail;
