@@ -60,8 +60,17 @@ CashSaleDatabase::CashSaleDatabase(const QString &connectionString, int billsInD
     m_conn.execute(QStringLiteral("UPDATE SR_StoreBatch SET KuCunShu = KuCunShu * 1000000"));
 
     fillDay(m_conn, m_day, 1, billsInDay);
+    refreshStatistics(m_conn);
     m_lastFilled = prefix + QStringLiteral("%1").arg(billsInDay, 7, 10, QChar(u'0'));
     m_floorSequence = 5000000; // far above the procedures' numbers
+}
+
+void refreshStatistics(db::Connection &conn)
+{
+    // What the server's autovacuum does in a venue that sells all day: dead
+    // rows of the sales taken out again cleaned away, row counts known to the planner.
+    if (conn.dialect().name() == QLatin1String("postgres"))
+        conn.execute(QStringLiteral("VACUUM (ANALYZE)"));
 }
 
 void fillDay(db::Connection &conn, const QString &day, int first, int count)
@@ -199,5 +208,6 @@ void CashSaleDatabase::reset()
             m_conn.execute(QStringLiteral("DELETE FROM %1 WHERE 帐单号 > ?").arg(QString::fromUtf8(table)), {m_lastFilled});
         m_conn.execute(QStringLiteral("DELETE FROM SR_AccountSum WHERE DanJuLB = 4 AND DanJuHM > ?"), {m_lastFilled});
     });
+    refreshStatistics(m_conn);
     m_floorSequence = 5000000;
 }

@@ -26,6 +26,7 @@ ClosingDatabase::ClosingDatabase(const QString &connectionString, int billsInDay
     patronvault::insertDemoData(m_conn, QStringLiteral("1234"), QDate::currentDate());
     m_day = patronvault::workDate(m_conn);
     fillDay(m_conn, m_day, 1, billsInDay);
+    refreshStatistics(m_conn);
 }
 
 QStringList ClosingDatabase::shared(const QString &current, const QString &history)
@@ -106,4 +107,5 @@ void ClosingDatabase::restore()
         m_conn.execute(QStringLiteral("DELETE FROM T_历史日营业汇总统计表"));
         m_conn.execute(QStringLiteral("UPDATE business_day SET work_date = ? WHERE id = 1"), {m_day});
     });
+    refreshStatistics(m_conn);
 }

@@ -7,7 +7,7 @@
 #include "BenchOptions.h"
 #include "CashSaleDatabase.h"
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -28,14 +28,25 @@ const char kDatabaseVariable[] = "BENCH_WORKSTATION_DB";
 const char kSecondsVariable[] = "BENCH_WORKSTATION_SECONDS";
 const char kStartVariable[] = "BENCH_WORKSTATION_START";
 
-// One workstation: sells until its time is up, then prints "<sales> <seconds>".
+// One workstation: connects, says it is ready (a file beside the start file),
+// waits for the start, sells until its time is up, then prints "<sales> <seconds>".
 int workstation()
 {
+    std::unique_ptr<CashSaleDatabase> opened;
     try {
-        CashSaleDatabase db(qEnvironmentVariable(kDatabaseVariable));
+        opened = std::make_unique<CashSaleDatabase>(qEnvironmentVariable(kDatabaseVariable));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "workstation could not open the database: %s\n", e.what());
+        return 1;
+    }
+    CashSaleDatabase &db = *opened;
+    try {
         const double seconds = qEnvironmentVariable(kSecondsVariable).toDouble();
         const QString start = qEnvironmentVariable(kStartVariable);
-        for (int i = 0; i < 3000 && !QFile::exists(start); ++i)
+        QFile ready(QStringLiteral("%1.ready.%2").arg(start).arg(QCoreApplication::applicationPid()));
+        if (!ready.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write the ready file");
+        for (int i = 0; i < 6000 && !QFile::exists(start); ++i)
             QThread::msleep(10);
         QElapsedTimer clock;
         clock.start();
@@ -47,7 +58,7 @@ int workstation()
         std::printf("%ld %f\n", sales, double(clock.nsecsElapsed()) / 1e9);
         return 0;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "workstation: %s\n", e.what());
+        std::fprintf(stderr, "workstation's sale failed: %s\n", e.what());
         return 1;
     }
 }
@@ -80,7 +91,14 @@ Round runRound(const QString &connectionString, int count, double seconds, const
             throw std::runtime_error("a workstation did not start");
         children.push_back(std::move(child));
     }
-    QThread::msleep(500); // every workstation connected
+    // Every workstation connected and ready (a minute at most).
+    const QFileInfo startInfo(start);
+    for (int i = 0; i < 6000; ++i) {
+        const QStringList ready = QDir(startInfo.path()).entryList({startInfo.fileName() + QStringLiteral(".ready.*")});
+        if (ready.size() >= count)
+            break;
+        QThread::msleep(10);
+    }
     QFile go(start);
     if (!go.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write the start file");
