@@ -1,9 +1,12 @@
 // A cash sale (open a bill, three lines, settle in cash) at a number of bills
-// already in the day, through the procedures on the embedded database on disk,
-// against the floor: the same row writes with statements prepared once.
+// already in the day, through the procedures on the embedded database on disk
+// (and on the PostgreSQL test server when one is named), against the floor:
+// the same row writes with statements prepared once.
+#include "BenchEngines.h"
 #include "BenchOptions.h"
 #include "CashSaleDatabase.h"
 #include "RatioRecorder.h"
+#include "StatementCounter.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -12,6 +15,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -35,6 +39,23 @@ void runSales(benchmark::State &state, CashSaleDatabase &db, bool project, const
     }
 }
 
+// Prints the statements one sale runs on each side (embedded engine only).
+void printStatementCounts(CashSaleDatabase &db)
+{
+    int counts[2] = {0, 0};
+    for (bool project : {true, false}) {
+        StatementCounter counter(db.connection().database());
+        if (!counter.active())
+            return;
+        project ? db.projectSale() : db.floorSale();
+        counts[project ? 0 : 1] = counter.count();
+        if (qEnvironmentVariableIsSet("BENCH_LIST_STATEMENTS"))
+            for (const QString &text : counter.texts())
+                std::printf("  %s\n", qPrintable(text.simplified()));
+    }
+    std::printf("statements cash_sale project %d floor %d\n", counts[0], counts[1]);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -48,21 +69,26 @@ int main(int argc, char **argv)
         return 2;
     }
     QTemporaryDir dir;
-    std::map<int, std::unique_ptr<CashSaleDatabase>> databases;
+    std::vector<std::unique_ptr<BenchDatabase>> stores;
+    std::map<QString, std::unique_ptr<CashSaleDatabase>> databases;
+    for (const BenchEngine &engine : benchEngines())
     for (int size : options.sizes) {
-        if (databases.count(size))
+        const QString name = QStringLiteral("cash_sale_%1_%2").arg(size).arg(engine.name);
+        if (databases.count(name))
             continue;
         try {
-            auto db = std::make_unique<CashSaleDatabase>(dir.filePath(QStringLiteral("sale-%1.sqlite").arg(size)), size);
+            stores.push_back(std::make_unique<BenchDatabase>(engine, dir.path(), name));
+            auto db = std::make_unique<CashSaleDatabase>(stores.back()->connectionString(), size);
             db->projectSale(); // learns what the floor writes
+            if (databases.empty())
+                printStatementCounts(*db);
             db->reset();
-            databases[size] = std::move(db);
+            databases[name] = std::move(db);
         } catch (const std::exception &e) {
-            std::fprintf(stderr, "setting up %d bills: %s\n", size, e.what());
+            std::fprintf(stderr, "setting up %d bills on %s: %s\n", size, qPrintable(engine.name), e.what());
             return 1;
         }
-        CashSaleDatabase *db = databases[size].get();
-        const QString name = QStringLiteral("cash_sale_%1").arg(size);
+        CashSaleDatabase *db = databases[name].get();
         for (bool project : {true, false}) {
             benchmark::RegisterBenchmark(
                 QStringLiteral("%1/%2").arg(name, project ? "project" : "floor").toUtf8().constData(),

@@ -40,9 +40,16 @@ struct CashSaleDatabase::Plan {
     std::unique_ptr<QSqlQuery> openBill, addLine, takeStock, takeBatch, account, pay, settle;
 };
 
-CashSaleDatabase::CashSaleDatabase(const QString &file, int billsInDay)
+CashSaleDatabase::CashSaleDatabase(const QString &connectionString)
 {
-    m_conn.setConnectionString(QStringLiteral("Data Source=%1").arg(file));
+    m_conn.setConnectionString(connectionString);
+    m_conn.open();
+    patronvault::prepareDatabase(m_conn);
+}
+
+CashSaleDatabase::CashSaleDatabase(const QString &connectionString, int billsInDay)
+{
+    m_conn.setConnectionString(connectionString);
     m_conn.open();
     patronvault::prepareDatabase(m_conn);
     patronvault::insertDemoData(m_conn, QStringLiteral("1234"), QDate::currentDate());
@@ -52,8 +59,25 @@ CashSaleDatabase::CashSaleDatabase(const QString &file, int billsInDay)
     m_conn.execute(QStringLiteral("UPDATE SR_Store SET KuCunShu = KuCunShu * 1000000"));
     m_conn.execute(QStringLiteral("UPDATE SR_StoreBatch SET KuCunShu = KuCunShu * 1000000"));
 
-    db::inTransaction(m_conn, [&] {
-        const QSqlDatabase db = m_conn.database();
+    fillDay(m_conn, m_day, 1, billsInDay);
+    refreshStatistics(m_conn);
+    m_lastFilled = prefix + QStringLiteral("%1").arg(billsInDay, 7, 10, QChar(u'0'));
+    m_floorSequence = 5000000; // far above the procedures' numbers
+}
+
+void refreshStatistics(db::Connection &conn)
+{
+    // What the server's autovacuum does in a venue that sells all day: dead
+    // rows of the sales taken out again cleaned away, row counts known to the planner.
+    if (conn.dialect().name() == QLatin1String("postgres"))
+        conn.execute(QStringLiteral("VACUUM (ANALYZE)"));
+}
+
+void fillDay(db::Connection &conn, const QString &day, int first, int count)
+{
+    const QString prefix = QString(day).remove(u'-');
+    db::inTransaction(conn, [&] {
+        const QSqlDatabase db = conn.database();
         QSqlQuery bill = prepared(db, QStringLiteral(
             "INSERT INTO T_帐单库 (帐单号, 查询日期, 收银员代码, 收银员姓名, 帐单状态代码, 结算时间, 应收金额, "
             "实际消费金额, 实收金额, 付款方式) VALUES (?, ?, '000001', '王丽', 1, ?, 11300, 11300, 11300, '现金')"));
@@ -62,17 +86,15 @@ CashSaleDatabase::CashSaleDatabase(const QString &file, int billsInDay)
             "SELECT ?, 菜品代码, 菜品名称, 菜类代码, 单价1, 1, 单位, 单价1, 0 FROM T_菜品库 WHERE 菜品代码 = ?"));
         QSqlQuery pay = prepared(db, QStringLiteral(
             "INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 付款金额, 应收金额) VALUES (?, '现金', 11300, 11300)"));
-        const QString at = m_day + QStringLiteral(" 20:00:00");
-        for (int i = 1; i <= billsInDay; ++i) {
+        const QString at = day + QStringLiteral(" 20:00:00");
+        for (int i = first; i < first + count; ++i) {
             const QString number = prefix + QStringLiteral("%1").arg(i, 7, 10, QChar(u'0'));
-            run(bill, {number, m_day, at});
+            run(bill, {number, day, at});
             for (const QString &item : kItems)
                 run(line, {number, item});
             run(pay, {number});
         }
     });
-    m_lastFilled = prefix + QStringLiteral("%1").arg(billsInDay, 7, 10, QChar(u'0'));
-    m_floorSequence = 5000000; // far above the procedures' numbers
 }
 
 void CashSaleDatabase::projectSale()
@@ -186,5 +208,6 @@ void CashSaleDatabase::reset()
             m_conn.execute(QStringLiteral("DELETE FROM %1 WHERE 帐单号 > ?").arg(QString::fromUtf8(table)), {m_lastFilled});
         m_conn.execute(QStringLiteral("DELETE FROM SR_AccountSum WHERE DanJuLB = 4 AND DanJuHM > ?"), {m_lastFilled});
     });
+    refreshStatistics(m_conn);
     m_floorSequence = 5000000;
 }

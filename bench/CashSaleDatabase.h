@@ -5,13 +5,16 @@
 #include <QVariantList>
 #include <memory>
 
-// A demo venue in an embedded database file on disk whose open day already
-// holds a number of settled bills (each with three lines and a cash payment),
-// with enough stock that sales never run out. Sales made on it are taken out
-// again by reset(), so every run starts at the same number of bills.
+// A demo venue whose open day already holds a number of settled bills (each
+// with three lines and a cash payment), with enough stock that sales never run
+// out. Sales made on it are taken out again by reset(), so every run starts
+// at the same number of bills.
 class CashSaleDatabase {
 public:
-    CashSaleDatabase(const QString &file, int billsInDay);
+    // Makes the venue in the empty database the connection string names.
+    CashSaleDatabase(const QString &connectionString, int billsInDay);
+    // Another workstation on a venue made before: sales only, no reset().
+    explicit CashSaleDatabase(const QString &connectionString);
 
     // One cash sale through the procedures: usp_CreateAccount, three
     // usp_OrderDish, usp_CommitOrderDish. Throws std::runtime_error when refused.
@@ -24,6 +27,8 @@ public:
     // Removes the sales made since the bills were filled in.
     void reset();
 
+    db::Connection &connection() { return m_conn; }
+
 private:
     struct Plan;
     void learnPlan(const QString &bill);
@@ -34,3 +39,11 @@ private:
     qint64 m_floorSequence = 0;
     std::shared_ptr<Plan> m_plan;
 };
+
+// Adds `count` settled cash bills numbered from `first` to the business date
+// `day` (yyyy-MM-dd), each with three lines and its payment, in one
+// transaction. Throws.
+void fillDay(db::Connection &conn, const QString &day, int first, int count);
+
+// On a server: VACUUM (ANALYZE), as autovacuum would have done by then.
+void refreshStatistics(db::Connection &conn);

@@ -1,4 +1,5 @@
 #include "SaleStock.h"
+#include "BusinessParameters.h"
 #include "patronvault/StockDecimal.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -20,25 +21,7 @@ qint64 decimalOf(const QVariant &column)
     return decimalFromColumn(column).value_or(0);
 }
 
-struct Warehouse {
-    bool smallUnits = true;  // KuFangLB 1: a sales warehouse counts small units
-    bool batches = false;    // ChuKuFS <> 0
-    bool batchCosts = false; // and JiJiaFS 2-5: costs per batch
-};
-
-Warehouse warehouseOf(db::Connection &conn, const QString &code)
-{
-    QSqlQuery q = conn.query(QStringLiteral("SELECT KuFangLB, ChuKuFS, JiJiaFS FROM SR_Sys_StoreRoom WHERE KuFangBM = ?"),
-                      {code});
-    Warehouse w;
-    if (q.next()) {
-        w.smallUnits = q.value(0).toInt() == 1;
-        w.batches = q.value(1).toInt() != 0;
-        const int costing = q.value(2).toInt();
-        w.batchCosts = w.batches && costing >= 2 && costing <= 5;
-    }
-    return w;
-}
+using Warehouse = WarehouseSettings;
 
 // The quantity of each item of the sale, items in the order they first appear.
 QList<std::pair<QString, qint64>> quantitiesByItem(const QList<SoldGoods> &goods)
@@ -62,12 +45,13 @@ struct Naming {
 
 Naming namingOf(db::Connection &conn, const Warehouse &w, const SoldGoods &g)
 {
-    QSqlQuery q = conn.query(QStringLiteral("SELECT ShangPinMC, DanWei, XiaoDanWei FROM SR_Sys_Article WHERE ShangPinBM = ?"),
+    const QVariantList q =
+        conn.firstRow(QStringLiteral("SELECT ShangPinMC, DanWei, XiaoDanWei FROM SR_Sys_Article WHERE ShangPinBM = ?"),
                       {g.code});
     Naming n{g.name, g.unit};
-    if (q.next()) {
-        n.name = q.value(0).toString();
-        const QString unit = q.value(w.smallUnits ? 2 : 1).toString();
+    if (!q.isEmpty()) {
+        n.name = q[0].toString();
+        const QString unit = q[w.smallUnits ? 2 : 1].toString();
         if (!unit.isEmpty())
             n.unit = unit;
     }
@@ -142,13 +126,14 @@ void keepAverageCost(db::Connection &conn, const QString &warehouse, const QStri
 
 StockCheck checkSaleStock(db::Connection &conn, const QString &warehouse, const QList<SoldGoods> &goods)
 {
-    const Warehouse w = warehouseOf(conn, warehouse);
+    const Warehouse w = warehouseSettings(conn, warehouse);
     for (const auto &[code, quantity] : quantitiesByItem(goods)) {
-        QSqlQuery q = conn.query(QStringLiteral("SELECT KuCunShu FROM SR_Store WHERE KuFangBM = ? AND ShangPinBM = ?"),
+        const QVariantList q =
+            conn.firstRow(QStringLiteral("SELECT KuCunShu FROM SR_Store WHERE KuFangBM = ? AND ShangPinBM = ?"),
                           {warehouse, code});
-        if (!q.next())
+        if (q.isEmpty())
             return StockCheck::NoStockRow;
-        if (decimalOf(q.value(0)) < quantity)
+        if (decimalOf(q[0]) < quantity)
             return StockCheck::TooLow;
         if (w.batches) {
             const qint64 inBatches = decimalOf(
@@ -165,16 +150,16 @@ StockCheck checkSaleStock(db::Connection &conn, const QString &warehouse, const 
 bool issueSaleStock(db::Connection &conn, const QString &warehouse, const QString &billNo,
                     const QList<SoldGoods> &goods, const QString &at)
 {
-    const Warehouse w = warehouseOf(conn, warehouse);
+    const Warehouse w = warehouseSettings(conn, warehouse);
     for (const SoldGoods &g : goods) {
         // The guarded update keeps the count from going below zero whatever ran since the check.
-        const int changed = conn.execute(QStringLiteral("UPDATE SR_Store SET KuCunShu = KuCunShu - ? "
-                                                        "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu >= ?"),
-                                         {g.quantity, warehouse, g.code, g.quantity});
-        if (changed != 1)
+        const QVariantList changed = conn.firstRow(QStringLiteral("UPDATE SR_Store SET KuCunShu = KuCunShu - ? "
+                                                                  "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu >= ? "
+                                                                  "RETURNING ChengBenDJ"),
+                                                   {g.quantity, warehouse, g.code, g.quantity});
+        if (changed.isEmpty())
             return false;
-        const qint64 storeCost = decimalOf(conn.scalar(
-            QStringLiteral("SELECT ChengBenDJ FROM SR_Store WHERE KuFangBM = ? AND ShangPinBM = ?"), {warehouse, g.code}));
+        const qint64 storeCost = decimalOf(changed[0]);
         const Naming n = namingOf(conn, w, g);
         if (!w.batches) {
             writeAccountRow(conn, warehouse, billNo, at, g, n, QVariant(), g.quantity, storeCost);

@@ -1,3 +1,4 @@
+#include "BusinessParameters.h"
 #include "ProcedureParams.h"
 #include "SaleStock.h"
 #include "patronvault/DemoData.h"
@@ -65,19 +66,18 @@ struct Line {
 
 QList<Line> billLines(db::Connection &conn, const QVariant &bill)
 {
-    QSqlQuery q = conn.query(QStringLiteral("SELECT l.菜品代码, l.菜品名称, l.单位, l.单价, l.数量, l.金额, "
-                                     "COALESCE(m.启用允许打折, 0), COALESCE(c.菜类统计代码, '') "
-                                     "FROM T_消费明细库 l "
-                                     "LEFT JOIN T_菜品库 m ON m.菜品代码 = l.菜品代码 "
-                                     "LEFT JOIN T_菜类库 c ON c.菜类代码 = l.菜类代码 "
-                                     "WHERE l.帐单号 = ? AND l.取消单否 = 0 ORDER BY l.ID"),
-                      {bill});
     QList<Line> lines;
-    while (q.next()) {
-        lines.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), moneyColumn(q.value(3)),
-                      q.value(4).toLongLong(), moneyColumn(q.value(5)), q.value(6).toInt() == 1,
-                      q.value(7).toString() == QStringLiteral("02")});
-    }
+    conn.forEachRow(QStringLiteral("SELECT l.菜品代码, l.菜品名称, l.单位, l.单价, l.数量, l.金额, "
+                                   "COALESCE(m.启用允许打折, 0), COALESCE(c.菜类统计代码, '') "
+                                   "FROM T_消费明细库 l "
+                                   "LEFT JOIN T_菜品库 m ON m.菜品代码 = l.菜品代码 "
+                                   "LEFT JOIN T_菜类库 c ON c.菜类代码 = l.菜类代码 "
+                                   "WHERE l.帐单号 = ? AND l.取消单否 = 0 ORDER BY l.ID"),
+                    {bill}, [&](const QSqlQuery &q) {
+                        lines.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                      moneyColumn(q.value(3)), q.value(4).toLongLong(), moneyColumn(q.value(5)),
+                                      q.value(6).toInt() == 1, q.value(7).toString() == QStringLiteral("02")});
+                    });
     return lines;
 }
 
@@ -135,21 +135,10 @@ CardCharge chargeOf(db::Connection &conn, const Card &card, bool servicePaid, Mo
         c.required = cardAmount.toVariant();
     }
     c.consumption = servicePaid ? Money::fromWhole(1) : received;
-    const qint64 perPoint =
-        conn.scalar(QStringLiteral("SELECT 消费多少取得一积分 FROM T_经营参数 ORDER BY ID LIMIT 1")).toLongLong();
+    const qint64 perPoint = businessParameters(conn).consumptionPerPoint;
     if (!servicePaid && perPoint > 0)
         c.points = received.stored() / Money::fromWhole(perPoint).stored();
     return c;
-}
-
-// The rounding-off allowance of the business parameters: on, and its whole units.
-std::pair<bool, qint64> allowance(db::Connection &conn)
-{
-    QSqlQuery q = conn.query(QStringLiteral("SELECT 启用应收与实收差额限制, 实收与应收差额限制金额 "
-                                            "FROM T_经营参数 ORDER BY ID LIMIT 1"));
-    if (!q.next())
-        return {false, 0};
-    return {q.value(0).toInt() == 1, q.value(1).toLongLong()};
 }
 
 struct Tender {
@@ -297,8 +286,8 @@ db::ProcedureDef usp_CommitOrderDish()
             Money paid;
             for (const Payment &p : payments)
                 paid += p.amount;
-            const auto [allowanceOn, allowanceUnits] = allowance(conn);
-            switch (checkPaid(due, paid, allowanceOn, allowanceUnits)) {
+            const BusinessParameters parameters = businessParameters(conn);
+            switch (checkPaid(due, paid, parameters.allowanceOn, parameters.allowanceUnits)) {
             case PaidCheck::BeyondAllowance: return refuse(BeyondAllowance);
             case PaidCheck::Mismatch: return refuse(PaidMismatch);
             case PaidCheck::Accepted: break;
@@ -319,8 +308,7 @@ db::ProcedureDef usp_CommitOrderDish()
         if (countCard && card->balance < Money::fromWhole(1))
             return refuse(CardBalanceLow);
 
-        const bool stockInUse =
-            conn.scalar(QStringLiteral("SELECT 启用仓库 FROM T_经营参数 ORDER BY ID LIMIT 1")).toInt() == 1;
+        const bool stockInUse = businessParameters(conn).stockInUse;
         QList<SoldGoods> goods;
         for (qsizetype i = 0; stockInUse && i < lines.size(); ++i) {
             const Line &l = lines.at(i);

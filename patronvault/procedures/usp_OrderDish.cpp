@@ -1,3 +1,4 @@
+#include "BusinessParameters.h"
 #include "ProcedureParams.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -14,8 +15,7 @@ namespace {
 QString sellingPriceColumn(db::Connection &conn)
 {
     static const QStringList prices = {QStringLiteral("单价1"), QStringLiteral("单价2"), QStringLiteral("单价3")};
-    const QString mode =
-        conn.scalar(QStringLiteral("SELECT 商品执行单价 FROM T_经营参数 ORDER BY ID LIMIT 1")).toString();
+    const QString mode = businessParameters(conn).sellingPrice;
     return prices.contains(mode) ? mode : prices.first();
 }
 
@@ -53,16 +53,15 @@ db::ProcedureDef usp_OrderDish()
             throw db::DbError(QStringLiteral("usp_OrderDish: quantity %1 is below 1.").arg(count));
 
         // The column name comes from the fixed list above, never from the caller.
-        QSqlQuery q = conn.query(QStringLiteral("SELECT 菜品代码, 菜品名称, 菜类代码, 单位, %1 FROM T_菜品库 "
-                                                "WHERE 菜品代码 = ? AND 启用状态 = 1")
-                                     .arg(sellingPriceColumn(conn)),
-                                 {item});
-        if (!q.next())
+        const QVariantList q = conn.firstRow(QStringLiteral("SELECT 菜品代码, 菜品名称, 菜类代码, 单位, %1 FROM T_菜品库 "
+                                                            "WHERE 菜品代码 = ? AND 启用状态 = 1")
+                                                 .arg(sellingPriceColumn(conn)),
+                                             {item});
+        if (q.isEmpty())
             throw db::DbError(QStringLiteral("usp_OrderDish: item '%1' is not on sale.").arg(item.toString()));
-        const Money price = moneyColumn(q.value(4));
-        const QVariantList line = {bill, q.value(0), q.value(1), q.value(2), price.toVariant(), count, q.value(3),
+        const Money price = moneyColumn(q[4]);
+        const QVariantList line = {bill, q[0], q[1], q[2], price.toVariant(), count, q[3],
                                    price.times(count).rounded(2).toVariant()};
-        q.finish();
         conn.execute(QStringLiteral("INSERT INTO T_消费明细库 (帐单号, 菜品代码, 菜品名称, 菜类代码, 单价, 数量, 单位, 金额, 取消单否) "
                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"),
                      line);

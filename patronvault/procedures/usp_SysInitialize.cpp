@@ -79,37 +79,40 @@ struct DaySummary {
     Money received;
 };
 
-Money moneySum(db::Connection &conn, const QString &sql, const QVariantList &params)
-{
-    return moneyColumn(conn.scalar(sql, params));
-}
-
+// Three passes over the day: the bills, their lines, their payments by tender.
 DaySummary summariseDay(db::Connection &conn, const QString &date)
 {
     DaySummary s;
-    s.bills = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单状态代码 = 1 AND 查询日期 = ?"),
-                          {date}).toLongLong();
-    auto sum = [&](const QString &sql) { return moneySum(conn, sql, {date}); };
-    s.discounts = sum(QStringLiteral("SELECT COALESCE(SUM(折扣金额), 0) FROM T_帐单库 "
-                                     "WHERE 帐单状态代码 = 1 AND 查询日期 = ?"));
-    s.receivable = sum(QStringLiteral("SELECT COALESCE(SUM(应收金额), 0) FROM T_帐单库 "
-                                      "WHERE 帐单状态代码 = 1 AND 查询日期 = ?"));
-    s.received = sum(QStringLiteral("SELECT COALESCE(SUM(实收金额), 0) FROM T_帐单库 "
-                                    "WHERE 帐单状态代码 = 1 AND 查询日期 = ?"));
-    s.itemSales = sum(QStringLiteral("SELECT COALESCE(SUM(l.金额), 0) FROM T_消费明细库 l "
-                                     "JOIN T_帐单库 b ON b.帐单号 = l.帐单号 "
-                                     "WHERE b.帐单状态代码 = 1 AND b.查询日期 = ? AND l.取消单否 = 0"));
+    QSqlQuery bills = conn.query(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(折扣金额), 0), COALESCE(SUM(应收金额), 0), "
+                                                "COALESCE(SUM(实收金额), 0) FROM T_帐单库 "
+                                                "WHERE 帐单状态代码 = 1 AND 查询日期 = ?"),
+                                 {date});
+    if (bills.next()) {
+        s.bills = bills.value(0).toLongLong();
+        s.discounts = moneyColumn(bills.value(1));
+        s.receivable = moneyColumn(bills.value(2));
+        s.received = moneyColumn(bills.value(3));
+    }
+    bills.finish();
+    s.itemSales = moneyColumn(conn.scalar(QStringLiteral("SELECT COALESCE(SUM(l.金额), 0) FROM T_消费明细库 l "
+                                                         "JOIN T_帐单库 b ON b.帐单号 = l.帐单号 "
+                                                         "WHERE b.帐单状态代码 = 1 AND b.查询日期 = ? AND l.取消单否 = 0"),
+                                          {date}));
     const std::pair<const char *, Money DaySummary::*> tenders[] = {
         {"现金", &DaySummary::cash},         {"信用卡", &DaySummary::creditCard},
         {"会员卡", &DaySummary::memberCard}, {"抵扣券", &DaySummary::vouchers},
         {"免单", &DaySummary::freeBills},
     };
-    for (const auto &[name, field] : tenders) {
-        s.*field = moneySum(conn,
-                            QStringLiteral("SELECT COALESCE(SUM(p.付款金额), 0) FROM T_帐单付款方式明细 p "
-                                           "JOIN T_帐单库 b ON b.帐单号 = p.帐单号 "
-                                           "WHERE b.帐单状态代码 = 1 AND b.查询日期 = ? AND p.付款方式名称 = ?"),
-                            {date, QString::fromUtf8(name)});
+    QSqlQuery payments = conn.query(QStringLiteral("SELECT p.付款方式名称, COALESCE(SUM(p.付款金额), 0) "
+                                                   "FROM T_帐单付款方式明细 p JOIN T_帐单库 b ON b.帐单号 = p.帐单号 "
+                                                   "WHERE b.帐单状态代码 = 1 AND b.查询日期 = ? GROUP BY p.付款方式名称"),
+                                    {date});
+    while (payments.next()) {
+        const QString word = payments.value(0).toString();
+        for (const auto &[name, field] : tenders) {
+            if (word == QString::fromUtf8(name))
+                s.*field = moneyColumn(payments.value(1));
+        }
     }
     return s;
 }

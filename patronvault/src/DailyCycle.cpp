@@ -30,9 +30,11 @@ bool billExists(db::Connection &conn, const QString &number)
 
 bool previousDayOpen(db::Connection &conn, const QDate &today)
 {
-    return conn.scalar(QStringLiteral("SELECT 1 FROM T_帐单库 WHERE 查询日期 < ? LIMIT 1"),
-                       {today.toString(kDateFormat)})
-        .isValid();
+    // The earliest date from the first key of its index, whatever plan a
+    // server keeps for the prepared statement (a comparison with a parameter
+    // may get a scan of the whole day).
+    const QVariant earliest = conn.scalar(QStringLiteral("SELECT 查询日期 FROM T_帐单库 ORDER BY 查询日期 LIMIT 1"));
+    return earliest.isValid() && earliest.toString() < today.toString(kDateFormat);
 }
 
 QString rollWorkDateForward(db::Connection &conn, const QDate &today)

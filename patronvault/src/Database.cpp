@@ -13,7 +13,9 @@ namespace patronvault {
 
 void requireProgramSchema(db::Connection &conn)
 {
-    const int held = schemaVersion(conn);
+    // Every database prepared by this program has the version table: one
+    // statement, no look into the catalogue, at the start of each transaction.
+    const int held = conn.scalar(QStringLiteral("SELECT MAX(version) FROM %1").arg(schemaVersionTable())).toInt();
     const int expected = latestSchemaVersion();
     if (held != expected)
         throw db::DbError(QStringLiteral("The database now has schema version %1, but this program works with "

@@ -82,6 +82,8 @@ TEST_F(BackupRestore, BackupDuringSalesHoldsExactlyTheSalesCommittedBeforeIt)
     }
     const QString sales = dir.filePath("sales");
     ASSERT_TRUE(QDir().mkpath(sales));
+    // Stock for every sale the seller makes while a slow backup runs (the demo's 120 last seconds on a fast server).
+    conn.execute("UPDATE SR_Store SET KuCunShu = KuCunShu * 1000 WHERE KuFangBM = '00001' AND ShangPinBM = '0101'");
     QProcessEnvironment env;
     env.insert(kSellerFolder, sales);
     auto seller = db::testing::startChildTest("BackupRestore.BackupDuringSalesHoldsExactlyTheSalesCommittedBeforeIt",

@@ -20,6 +20,7 @@ void Connection::Impl::reconnect()
     {
         QSqlDatabase old = QSqlDatabase::database(connectionName, false);
         statements.clear();
+        constants.clear();
         old.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
@@ -36,6 +37,7 @@ void ConnectionAccess::noteFailure(const Connection &conn, const DbError &error)
 QSqlQuery ConnectionAccess::run(const Connection &conn, const QString &sql, const QVariantList &positional,
                                 const QList<QPair<QString, QVariant>> &named)
 {
+    conn.d->constants.noteStatement(sql);
     return noting(conn, [&] { return runStatement(conn.database(), sql, positional, named); });
 }
 
@@ -122,6 +124,7 @@ void Connection::close()
         }
         // Prepared statements go before the connection they belong to.
         d->statements.clear();
+        d->constants.clear();
         db.close();
     }
     QSqlDatabase::removeDatabase(d->connectionName);

@@ -1,6 +1,7 @@
 #pragma once
 #include "EngineDriver.h"
 #include "StatementCache.h"
+#include "TransactionConstants.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include <QSqlQuery>
@@ -23,6 +24,7 @@ struct Connection::Impl {
     std::function<void(Connection &)> transactionCheck;
     bool unguarded = false;               // test hook: no transaction rule
     StatementCache statements;            // of the open connection
+    TransactionConstants constants;       // of the open transaction
 
     ConnectionSettings settings(const Connection &conn) const;
     // Replaces the lost Qt connection by a new one; throws DbError (the old one stays) when that fails.

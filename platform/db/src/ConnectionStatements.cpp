@@ -1,5 +1,6 @@
 #include "ConnectionImpl.h"
 #include "SqlStatement.h"
+#include <QSqlRecord>
 
 namespace db {
 
@@ -21,6 +22,7 @@ DbError transactionLost()
 
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
+    d->constants.noteStatement(sql);
     int affected = 0;
     ConnectionAccess::noting(*this, [&] {
         d->statements.run(database(), sql, params, [&](QSqlQuery &query) {
@@ -37,6 +39,7 @@ int Connection::execute(const QString &sql, const QVariantList &params)
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
+    d->constants.noteStatement(sql);
     QVariant result;
     // The cache finishes the statement so that it holds no read snapshot.
     ConnectionAccess::noting(*this, [&] {
@@ -48,9 +51,50 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
     return result;
 }
 
+QVariantList Connection::firstRow(const QString &sql, const QVariantList &params)
+{
+    d->constants.noteStatement(sql);
+    QVariantList row;
+    ConnectionAccess::noting(*this, [&] {
+        d->statements.run(database(), sql, params, [&](QSqlQuery &query) {
+            if (!query.next())
+                return;
+            const int columns = query.record().count();
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                row << query.value(i);
+        });
+    });
+    return row;
+}
+
+void Connection::forEachRow(const QString &sql, const QVariantList &params,
+                            const std::function<void(const QSqlQuery &)> &fn)
+{
+    d->constants.noteStatement(sql);
+    ConnectionAccess::noting(*this, [&] {
+        d->statements.run(database(), sql, params, [&](QSqlQuery &query) {
+            while (query.next())
+                fn(query);
+        });
+    });
+}
+
 QSqlQuery Connection::query(const QString &sql, const QVariantList &params)
 {
     return ConnectionAccess::run(*this, sql, params);
+}
+
+QVariant Connection::transactionConstant(const QString &key, const QStringList &tables,
+                                         const std::function<QVariant()> &read)
+{
+    if (d->depth == 0)
+        return read();
+    if (const QVariant *kept = d->constants.find(key))
+        return *kept;
+    const QVariant value = read();
+    d->constants.keep(key, tables, value);
+    return value;
 }
 
 void Connection::begin()
@@ -62,6 +106,7 @@ void Connection::begin()
         ++d->depth;
         return;
     }
+    d->constants.clear();
     const QString statement = d->unguarded ? QStringLiteral("BEGIN") : engineDriver(*this).beginStatement();
     try {
         ConnectionAccess::run(*this, statement, {});
@@ -90,6 +135,8 @@ void Connection::commit()
 {
     if (d->depth == 0)
         throw DbError(QStringLiteral("No transaction is open."));
+    if (d->depth == 1)
+        d->constants.clear();
     if (d->lost) {
         --d->depth;
         throw transactionLost();
@@ -121,7 +168,8 @@ void Connection::rollback()
 {
     if (d->depth == 0)
         throw DbError(QStringLiteral("No transaction is open."));
-    // The level is gone whatever the engine answers.
+    // The level is gone whatever the engine answers, and with it what was read in it.
+    d->constants.clear();
     const int level = --d->depth;
     if (d->lost)
         return; // the server ended the transaction with the connection

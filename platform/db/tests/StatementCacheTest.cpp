@@ -139,3 +139,23 @@ TEST_F(StatementCacheTest, KeepsAtMostItsCapacityAndDropsTheLeastRecentlyUsed)
     cache.clear();
     EXPECT_EQ(cache.size(), 0);
 }
+
+TEST_F(StatementCacheTest, RowsReadInOneGoThroughThePreparedStatements)
+{
+    for (int id = 1; id <= 3; ++id)
+        conn.execute("INSERT INTO t (id, name) VALUES (?, ?)", {id, QString("n%1").arg(id)});
+    for (int round = 0; round < 2; ++round) { // the second round runs the prepared statements again
+        SCOPED_TRACE(round);
+        EXPECT_EQ(conn.firstRow("SELECT id, name FROM t WHERE id >= ? ORDER BY id", {2}), (QVariantList{2, "n2"}));
+        EXPECT_TRUE(conn.firstRow("SELECT id, name FROM t WHERE id = ?", {9}).isEmpty());
+        QStringList names;
+        conn.forEachRow("SELECT name FROM t WHERE id <= ? ORDER BY id DESC", {2},
+                        [&](const QSqlQuery &q) { names << q.value(0).toString(); });
+        EXPECT_EQ(names, (QStringList{"n2", "n1"}));
+    }
+    // A change that hands back the changed row: changed when a row is returned, not at all otherwise.
+    EXPECT_EQ(conn.firstRow("UPDATE t SET name = ? WHERE id = ? RETURNING name", {"m1", 1}), (QVariantList{"m1"}));
+    EXPECT_TRUE(conn.firstRow("UPDATE t SET name = ? WHERE id = ? RETURNING name", {"m9", 9}).isEmpty());
+    EXPECT_EQ(conn.scalar("SELECT name FROM t WHERE id = 1").toString(), "m1");
+    EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM t WHERE name = 'm9'").toInt(), 0);
+}

@@ -87,6 +87,12 @@ public:
     // Runs a statement and hands back the engine's cursor on its rows (procedures
     // read large row sets this way, without a client-side copy).
     QSqlQuery query(const QString &sql, const QVariantList &params = {});
+    // Small results read in one go, through the statements prepared once per
+    // text like execute() and scalar(): the first row (empty when there is
+    // none), or each row handed to fn, which must not run statements on this
+    // connection itself.
+    QVariantList firstRow(const QString &sql, const QVariantList &params = {});
+    void forEachRow(const QString &sql, const QVariantList &params, const std::function<void(const QSqlQuery &)> &fn);
 
     // Transactions. begin() opens a transaction at depth 0 ("BEGIN IMMEDIATE"
     // on SQLite, a serializable one on a server) and a SAVEPOINT inside an
@@ -99,6 +105,15 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+
+    // Data a transaction reads several times while nothing in it changes
+    // (business parameters, a warehouse's settings): inside a transaction
+    // read() runs once per key and its value is kept until the outermost
+    // transaction ends or a savepoint is rolled back; a statement of this
+    // connection that may write one of `tables` (any but a plain SELECT
+    // naming it) drops it. Outside a transaction read() runs every time.
+    // What read() throws passes through; nothing is kept then.
+    QVariant transactionConstant(const QString &key, const QStringList &tables, const std::function<QVariant()> &read);
 
     // Runs at the start of every outermost transaction, inside it (e.g. a
     // check that the database still holds the schema the program expects);

@@ -1,0 +1,67 @@
+#include "BenchEngines.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include <QDir>
+#include <QUuid>
+#include <cstdio>
+
+namespace {
+
+QString quoted(const QString &value, QChar quote)
+{
+    QString inner = value;
+    inner.replace(quote, QString(2, quote));
+    return quote + inner + quote;
+}
+
+QString serverConnectionString(const QString &catalog)
+{
+    QString server = qEnvironmentVariable("TILLORA_TEST_PGHOST");
+    if (!qEnvironmentVariableIsEmpty("TILLORA_TEST_PGPORT"))
+        server += u':' + qEnvironmentVariable("TILLORA_TEST_PGPORT");
+    return QStringLiteral("Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4")
+        .arg(quoted(server, u'"'), quoted(catalog, u'"'), quoted(qEnvironmentVariable("TILLORA_TEST_PGUSER"), u'"'),
+             quoted(qEnvironmentVariable("TILLORA_TEST_PGPASSWORD"), u'"'));
+}
+
+void onServer(const QString &statement)
+{
+    db::Connection admin;
+    admin.setConnectionString(serverConnectionString(QStringLiteral("postgres")));
+    admin.open();
+    admin.execute(statement);
+}
+
+} // namespace
+
+QList<BenchEngine> benchEngines()
+{
+    QList<BenchEngine> engines = {{QStringLiteral("sqlite"), false}};
+    if (!qEnvironmentVariableIsEmpty("TILLORA_TEST_PGHOST"))
+        engines.append({QStringLiteral("postgres"), true});
+    return engines;
+}
+
+BenchDatabase::BenchDatabase(const BenchEngine &engine, const QString &folder, const QString &name)
+{
+    if (!engine.onServer) {
+        m_connectionString =
+            QStringLiteral("Data Source=") + quoted(QDir(folder).filePath(name + QStringLiteral(".sqlite")), u'"');
+        return;
+    }
+    const QString catalog = QStringLiteral("tillora_bench_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    onServer(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(quoted(catalog, u'"')));
+    m_catalog = catalog;
+    m_connectionString = serverConnectionString(catalog);
+}
+
+BenchDatabase::~BenchDatabase()
+{
+    if (m_catalog.isEmpty())
+        return;
+    try {
+        onServer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(m_catalog, u'"')));
+    } catch (const db::DbError &e) {
+        std::fprintf(stderr, "benchmark database %s not dropped: %s\n", qPrintable(m_catalog), qPrintable(e.message()));
+    }
+}

@@ -1,0 +1,56 @@
+#include "BusinessParameters.h"
+#include "db/Connection.h"
+#include <QSqlQuery>
+#include <QVariantList>
+
+namespace patronvault::proc {
+
+BusinessParameters businessParameters(db::Connection &conn)
+{
+    const QVariantList row =
+        conn.transactionConstant(QStringLiteral("patronvault:T_经营参数"), {QStringLiteral("T_经营参数")}, [&] {
+                QSqlQuery q = conn.query(QStringLiteral(
+                    "SELECT 商品执行单价, 启用仓库, 启用应收与实收差额限制, 实收与应收差额限制金额, "
+                    "消费多少取得一积分 FROM T_经营参数 ORDER BY ID LIMIT 1"));
+                QVariantList values;
+                if (q.next())
+                    for (int i = 0; i < 5; ++i)
+                        values << q.value(i);
+                return QVariant(values);
+            }).toList();
+    BusinessParameters p;
+    if (row.size() != 5)
+        return p;
+    p.sellingPrice = row[0].toString();
+    p.stockInUse = row[1].toInt() == 1;
+    p.allowanceOn = row[2].toInt() == 1;
+    p.allowanceUnits = row[3].toLongLong();
+    p.consumptionPerPoint = row[4].toLongLong();
+    return p;
+}
+
+WarehouseSettings warehouseSettings(db::Connection &conn, const QString &code)
+{
+    const QVariantList row = conn.transactionConstant(QStringLiteral("patronvault:SR_Sys_StoreRoom:") + code,
+                                                      {QStringLiteral("SR_Sys_StoreRoom")}, [&] {
+                                                          QSqlQuery q = conn.query(
+                                                              QStringLiteral("SELECT KuFangLB, ChuKuFS, JiJiaFS "
+                                                                             "FROM SR_Sys_StoreRoom WHERE KuFangBM = ?"),
+                                                              {code});
+                                                          QVariantList values;
+                                                          if (q.next())
+                                                              values << q.value(0) << q.value(1) << q.value(2);
+                                                          return QVariant(values);
+                                                      })
+                                 .toList();
+    WarehouseSettings w;
+    if (row.size() != 3)
+        return w;
+    w.smallUnits = row[0].toInt() == 1;
+    w.batches = row[1].toInt() != 0;
+    const int costing = row[2].toInt();
+    w.batchCosts = w.batches && costing >= 2 && costing <= 5;
+    return w;
+}
+
+} // namespace patronvault::proc
