@@ -53,6 +53,11 @@ TEST_F(FilterExpressionTest, ConditionsKeepTheMatchingRows)
         {"not LeiBieBM = '01'", {"0201", "0301"}},
         {"[PinYinMa] = 'o''k'", {"0301"}},
         {"LeiBieBM = '01' and PinYinMa like 'x*'", {}},
+        {"PinYinMa starting with 'qd'", {"0101"}},
+        {"PinYinMa starting with 'Z_'", {}},
+        {"PinYinMa starting with '%'", {}},
+        {"PinYinMa starting with 'o''K'", {"0301"}},
+        {"LeiBieBM = '01' and PinYinMa STARTING WITH 'h'", {"0102"}},
     };
     for (const auto &[filter, codes] : cases)
         EXPECT_EQ(kept(filter), codes) << filter.toStdString();
@@ -61,7 +66,8 @@ TEST_F(FilterExpressionTest, ConditionsKeepTheMatchingRows)
 TEST_F(FilterExpressionTest, MalformedTextsAreRefused)
 {
     for (const char *text : {"LeiBieBM", "LeiBieBM = ", "= '01'", "LeiBieBM = '01", "(LeiBieBM = '01'",
-                             "LeiBieBM = '01' and", "LeiBieBM ~ '01'", "LeiBieBM = '01' x"})
+                             "LeiBieBM = '01' and", "LeiBieBM ~ '01'", "LeiBieBM = '01' x",
+                             "PinYinMa starting 'a'"})
         EXPECT_THROW(parseFilter(text), std::invalid_argument) << text;
 }
 
