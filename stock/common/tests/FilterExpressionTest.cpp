@@ -63,6 +63,16 @@ TEST_F(FilterExpressionTest, ConditionsKeepTheMatchingRows)
         EXPECT_EQ(kept(filter), codes) << filter.toStdString();
 }
 
+TEST_F(FilterExpressionTest, NumbersCompareInUnitsOnDecimalFields)
+{
+    goods.setMoneyFields({"KuCunShu"}); // 120000 ten-thousandths read as 12
+    goods.close();
+    goods.open();
+    EXPECT_EQ(kept("KuCunShu > 10"), QStringList({"0101"}));
+    EXPECT_EQ(kept("KuCunShu = 12"), QStringList({"0101"}));
+    EXPECT_EQ(kept("KuCunShu < 0 and KuCunShu > -1.5"), QStringList({"0201"}));
+}
+
 TEST_F(FilterExpressionTest, MalformedTextsAreRefused)
 {
     for (const char *text : {"LeiBieBM", "LeiBieBM = ", "= '01'", "LeiBieBM = '01", "(LeiBieBM = '01'",

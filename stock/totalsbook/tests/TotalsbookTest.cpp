@@ -84,6 +84,19 @@ TEST_F(TotalsbookTest, SummaryOfTheDayCountsEveryMovementExactly)
     window->btnSearch->click();
     EXPECT_EQ(list.asString("ShangPinBM"), "0103");
     EXPECT_EQ(list.fieldByName("JieCunSL").toString(), "0");
+
+    // A title click sorts the beers kept by its column, ascending first, then descending.
+    const auto order = [&] {
+        QStringList codes;
+        for (list.first(); !list.eof(); list.next())
+            codes << list.asString("ShangPinBM");
+        return codes;
+    };
+    window->dbgList->titleClick(11);
+    EXPECT_EQ(order(), QStringList({"0102", "0103", "0101"}));
+    window->dbgList->titleClick(11);
+    EXPECT_EQ(order(), QStringList({"0101", "0103", "0102"}));
+
     EXPECT_EQ(boxes.count(), 0);
 }
 
