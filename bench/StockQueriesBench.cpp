@@ -2,9 +2,10 @@
 // month (Totalsbook's statement), the details of one goods in that month
 // (Linesbook's view) and the stock level of one warehouse (Levelsbook's
 // view), each opened into a data set as the windows do, against the floor:
-// the bare SQL aggregate or select on the same database read row by row with
-// QSqlQuery. A ratio near 1 shows the views and statements add little to
-// what the tables and indexes cost anyway.
+// the same rows by the bare SQL aggregate or select on the same tables (plain
+// integer products instead of the amounts rounded per movement, no views),
+// read value by value with QSqlQuery. A ratio near 1 shows the views,
+// statements and data sets add little to what the tables and indexes cost.
 #include "BenchOptions.h"
 #include "RatioRecorder.h"
 #include "StockQueryDatabase.h"
@@ -69,17 +70,27 @@ const Measure kMeasures[] = {
      },
      [](StockQueryDatabase &db) {
          const QString start = day(db.today().addDays(-29));
-         return readAll(db,
-                        QStringLiteral(
-                            "SELECT ShangPinBM, "
-                            "sum(CASE WHEN RQ < ? THEN CASE FangXiang WHEN 1 THEN ShuLiang ELSE -ShuLiang END END), "
-                            "sum(CASE WHEN RQ < ? THEN CASE FangXiang WHEN 1 THEN ShuLiang * CBDJ ELSE -ShuLiang * CBDJ END END), "
-                            "sum(CASE WHEN RQ >= ? AND FangXiang = 1 THEN ShuLiang END), "
-                            "sum(CASE WHEN RQ >= ? AND FangXiang = 1 THEN ShuLiang * CBDJ END), "
-                            "sum(CASE WHEN RQ >= ? AND FangXiang = 0 THEN ShuLiang END), "
-                            "sum(CASE WHEN RQ >= ? AND FangXiang = 0 THEN ShuLiang * CBDJ END) "
-                            "FROM SR_AccountSum WHERE KuFangBM = ? AND RQ < ? GROUP BY ShangPinBM"),
-                        {start, start, start, start, start, start, db.warehouse(), day(db.today().addDays(1))});
+         QVariantList params;
+         for (int i = 0; i < 9; ++i)
+             params << start;
+         params << db.warehouse() << day(db.today().addDays(1));
+         return readAll(
+             db,
+             QStringLiteral(
+                 "SELECT m.*, m.qs + m.rs - m.zs, m.qc + m.rc - m.zc, m.ql + m.rl - m.zl, a.ShangPinMC, a.DanWei, "
+                 "a.LeiBieBM, a.MingXiLBBM, a.PinYinMa FROM (SELECT ShangPinBM, "
+                 "sum(CASE WHEN RQ < ? THEN CASE FangXiang WHEN 1 THEN ShuLiang ELSE -ShuLiang END END) AS qs, "
+                 "sum(CASE WHEN RQ < ? THEN CASE FangXiang WHEN 1 THEN ShuLiang * CBDJ ELSE -ShuLiang * CBDJ END END) AS qc, "
+                 "sum(CASE WHEN RQ < ? THEN CASE FangXiang WHEN 1 THEN ShuLiang * LingShouDJ ELSE -ShuLiang * LingShouDJ END END) AS ql, "
+                 "sum(CASE WHEN RQ >= ? AND FangXiang = 1 THEN ShuLiang END) AS rs, "
+                 "sum(CASE WHEN RQ >= ? AND FangXiang = 1 THEN ShuLiang * CBDJ END) AS rc, "
+                 "sum(CASE WHEN RQ >= ? AND FangXiang = 1 THEN ShuLiang * LingShouDJ END) AS rl, "
+                 "sum(CASE WHEN RQ >= ? AND FangXiang = 0 THEN ShuLiang END) AS zs, "
+                 "sum(CASE WHEN RQ >= ? AND FangXiang = 0 THEN ShuLiang * CBDJ END) AS zc, "
+                 "sum(CASE WHEN RQ >= ? AND FangXiang = 0 THEN ShuLiang * LingShouDJ END) AS zl "
+                 "FROM SR_AccountSum WHERE KuFangBM = ? AND RQ < ? GROUP BY ShangPinBM) m "
+                 "LEFT JOIN SR_Sys_Article a ON a.ShangPinBM = m.ShangPinBM ORDER BY m.ShangPinBM"),
+             params);
      }},
     {"details_goods_month",
      [](StockQueryDatabase &db) {
@@ -93,9 +104,11 @@ const Measure kMeasures[] = {
      },
      [](StockQueryDatabase &db) {
          return readAll(db,
-                        QStringLiteral("SELECT RQ, ShangPinBM, ShangPinMC, DanWei, PiHao, ShuLiang, CBDJ, LingShouDJ "
-                                       "FROM SR_AccountSum WHERE KuFangBM = ? AND ShangPinBM = ? AND RQ >= ? AND RQ < ? "
-                                       "AND FangXiang = 1 ORDER BY RQ"),
+                        QStringLiteral("SELECT j.RQ, j.ShangPinBM, a.ShangPinMC, j.DanWei, j.PiHao, j.ShuLiang, j.CBDJ, "
+                                       "j.LingShouDJ, a.LeiBieBM, a.MingXiLBBM, a.PinYinMa FROM SR_AccountSum j "
+                                       "LEFT JOIN SR_Sys_Article a ON a.ShangPinBM = j.ShangPinBM "
+                                       "WHERE j.KuFangBM = ? AND j.ShangPinBM = ? AND j.RQ >= ? AND j.RQ < ? "
+                                       "AND j.FangXiang = 1 ORDER BY j.RQ"),
                         {db.warehouse(), db.goodsCode(7), day(db.today().addDays(-29)), day(db.today().addDays(1))});
      }},
     {"levels_warehouse",
@@ -112,7 +125,8 @@ const Measure kMeasures[] = {
                         QStringLiteral("SELECT s.ShangPinBM, a.ShangPinMC, a.DanWei, s.ChengBenDJ, s.LingShouDJ, "
                                        "s.KuCunShu, s.KuCunShu * s.ChengBenDJ, s.KuCunShu * s.LingShouDJ, a.LeiBieBM, "
                                        "a.MingXiLBBM, a.PinYinMa FROM SR_Store s JOIN SR_Sys_Article a "
-                                       "ON a.ShangPinBM = s.ShangPinBM WHERE s.KuFangBM = ?"),
+                                       "ON a.ShangPinBM = s.ShangPinBM WHERE s.KuFangBM = ? "
+                                       "ORDER BY a.LeiBieBM, a.MingXiLBBM, s.ShangPinBM"),
                         {db.warehouse()});
      }},
 };
