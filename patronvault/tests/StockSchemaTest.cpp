@@ -160,6 +160,15 @@ TEST_F(StockSchema, BillViewsNameTheCounterpartByWarehouseKindAndType)
                                    {"RK3", "领用入库", "总仓库", "赵敏", "正常"},
                                    {"RK4", "直接入库", QVariant(), "赵敏", "正常"},
                                    {"RK5", "采购入库", "同码供应商", "赵敏", "正常"}}));
+
+    // A movement of each bill names the bill's type and counterpart as the bill views do.
+    conn.execute("INSERT INTO SR_AccountSum (KuFangBM, RQ, FangXiang, DanJuLB, YeWuLB, DanJuHM, ShangPinBM, ShuLiang) "
+                 "SELECT KuFangBM, '2024-05-02 11:00:00', 0, 2, ChuKuLB, ChuKuDH, '0101', 10000 FROM SR_Export");
+    conn.execute("INSERT INTO SR_AccountSum (KuFangBM, RQ, FangXiang, DanJuLB, YeWuLB, DanJuHM, ShangPinBM, ShuLiang) "
+                 "SELECT KuFangBM, '2024-05-02 11:00:00', 1, 1, RuKuLB, RuKuDH, '0101', 10000 FROM SR_Import");
+    EXPECT_EQ(readable(rows("SELECT DanJuHM, LBMC, ChuRuKuDW FROM v_SR_AccountMovement WHERE DanJuLB IN (1, 2) ORDER BY DanJuHM")),
+              readable(rows("SELECT ChuKuDH, ChuKuLBMC, RuKuDWMC FROM v_SR_Export UNION ALL "
+                            "SELECT RuKuDH, RuKuLBMC, ChuKuDWMC FROM v_SR_Import ORDER BY 1")));
 }
 
 TEST_F(StockSchema, StockLevelsInTheWarehousesUnitWithExactAmounts)

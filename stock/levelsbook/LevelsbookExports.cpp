@@ -6,7 +6,9 @@
 extern "C" void LoadLevelsbook(const char **ErrMsg, const char *KuFangBM)
 {
     QString error;
-    stock::RunExportedLoader(error, stock::levelsbook::kLoaderPrefix, [] { return QString(); },
-                             [&] { stock::levelsbook::OpenWindow(QString::fromUtf8(KuFangBM), true); });
+    const QString warehouse = QString::fromUtf8(KuFangBM);
+    stock::RunExportedLoader(error, stock::levelsbook::kLoaderPrefix,
+                             [&] { return stock::levelsbook::CheckArguments(warehouse); },
+                             [&] { stock::levelsbook::OpenWindow(warehouse, true); });
     *ErrMsg = stock::ExportedText(error);
 }

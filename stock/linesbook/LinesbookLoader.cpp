@@ -1,19 +1,20 @@
 #include "stock/linesbook/LinesbookLoader.h"
 #include "stock/ProgramMain.h"
+#include "stock/linesbook/TfrmLinesbook.h"
 
 namespace stock::linesbook {
 
-void OpenWindow(const QString &KuFangBM, int ViewMode, bool modal)
+TfrmLinesbook *OpenWindow(const QString &KuFangBM, int ViewMode, bool modal)
 {
-    Q_UNUSED(KuFangBM)
-    Q_UNUSED(ViewMode)
-    Q_UNUSED(modal)
-    WindowNotAvailable(QStringLiteral("TfrmLinesbook"), QStringLiteral("stock movement detail"));
+    static QPointer<TfrmLinesbook> frmLinesbook; // the program's one detail window while it is open
+    return OpenMovementQuery(frmLinesbook, KuFangBM, ViewMode, modal);
 }
 
 void ShowModalWindow(QString &ErrMsg, const QString &KuFangBM, int ViewMode)
 {
-    RunLoader(ErrMsg, kLoaderPrefix, [&] { OpenWindow(KuFangBM, ViewMode, true); });
+    ErrMsg = CheckMovementQueryArguments(KuFangBM, ViewMode, kLoaderPrefix);
+    if (ErrMsg.isEmpty())
+        RunLoader(ErrMsg, kLoaderPrefix, [&] { OpenWindow(KuFangBM, ViewMode, true); });
 }
 
 } // namespace stock::linesbook

@@ -1,19 +1,20 @@
 #include "stock/totalsbook/TotalsbookLoader.h"
 #include "stock/ProgramMain.h"
+#include "stock/totalsbook/TfrmTotalsbook.h"
 
 namespace stock::totalsbook {
 
-void OpenWindow(const QString &KuFangBM, int ViewMode, bool modal)
+TfrmTotalsbook *OpenWindow(const QString &KuFangBM, int ViewMode, bool modal)
 {
-    Q_UNUSED(KuFangBM)
-    Q_UNUSED(ViewMode)
-    Q_UNUSED(modal)
-    WindowNotAvailable(QStringLiteral("TfrmTotalsbook"), QStringLiteral("stock movement summary"));
+    static QPointer<TfrmTotalsbook> frmTotalsbook; // the program's one summary window while it is open
+    return OpenMovementQuery(frmTotalsbook, KuFangBM, ViewMode, modal);
 }
 
 void ShowModalWindow(QString &ErrMsg, const QString &KuFangBM, int ViewMode)
 {
-    RunLoader(ErrMsg, kLoaderPrefix, [&] { OpenWindow(KuFangBM, ViewMode, true); });
+    ErrMsg = CheckMovementQueryArguments(KuFangBM, ViewMode, kLoaderPrefix);
+    if (ErrMsg.isEmpty())
+        RunLoader(ErrMsg, kLoaderPrefix, [&] { OpenWindow(KuFangBM, ViewMode, true); });
 }
 
 } // namespace stock::totalsbook

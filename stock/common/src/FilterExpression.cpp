@@ -8,7 +8,7 @@ namespace {
 
 using Predicate = db::Dataset::RowPredicate;
 
-enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Like };
+enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Like, StartingWith };
 
 struct Constant {
     bool isNumber = false;
@@ -161,6 +161,11 @@ private:
         }
         if (keyword(QStringLiteral("like")))
             return Op::Like;
+        if (keyword(QStringLiteral("starting"))) {
+            if (!keyword(QStringLiteral("with")))
+                fail(QStringLiteral("\"with\" is missing after \"starting\" at position %1").arg(m_pos + 1));
+            return Op::StartingWith;
+        }
         fail(QStringLiteral("an operator is missing at position %1").arg(m_pos + 1));
     }
 
@@ -210,6 +215,13 @@ private:
                 return !v.isNull() && v.isValid() && rx.match(v.toString()).hasMatch();
             };
         }
+        if (op == Op::StartingWith) {
+            const QString prefix = constant.text;
+            return [field, prefix](const db::Dataset &ds, int row) {
+                const QVariant v = ds.rawValue(row, field);
+                return !v.isNull() && v.isValid() && v.toString().startsWith(prefix, Qt::CaseInsensitive);
+            };
+        }
         return [field, op, constant](const db::Dataset &ds, int row) {
             const std::optional<int> c = compare(ds.rawValue(row, field), constant);
             if (!c)
@@ -221,7 +233,8 @@ private:
             case Op::Le: return *c <= 0;
             case Op::Gt: return *c > 0;
             case Op::Ge: return *c >= 0;
-            case Op::Like: break;
+            case Op::Like:
+            case Op::StartingWith: break;
             }
             return false;
         };

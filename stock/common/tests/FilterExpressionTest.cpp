@@ -53,15 +53,31 @@ TEST_F(FilterExpressionTest, ConditionsKeepTheMatchingRows)
         {"not LeiBieBM = '01'", {"0201", "0301"}},
         {"[PinYinMa] = 'o''k'", {"0301"}},
         {"LeiBieBM = '01' and PinYinMa like 'x*'", {}},
+        {"PinYinMa starting with 'qd'", {"0101"}},
+        {"PinYinMa starting with 'Z_'", {}},
+        {"PinYinMa starting with '%'", {}},
+        {"PinYinMa starting with 'o''K'", {"0301"}},
+        {"LeiBieBM = '01' and PinYinMa STARTING WITH 'h'", {"0102"}},
     };
     for (const auto &[filter, codes] : cases)
         EXPECT_EQ(kept(filter), codes) << filter.toStdString();
 }
 
+TEST_F(FilterExpressionTest, NumbersCompareInUnitsOnDecimalFields)
+{
+    goods.setMoneyFields({"KuCunShu"}); // 120000 ten-thousandths read as 12
+    goods.close();
+    goods.open();
+    EXPECT_EQ(kept("KuCunShu > 10"), QStringList({"0101"}));
+    EXPECT_EQ(kept("KuCunShu = 12"), QStringList({"0101"}));
+    EXPECT_EQ(kept("KuCunShu < 0 and KuCunShu > -1.5"), QStringList({"0201"}));
+}
+
 TEST_F(FilterExpressionTest, MalformedTextsAreRefused)
 {
     for (const char *text : {"LeiBieBM", "LeiBieBM = ", "= '01'", "LeiBieBM = '01", "(LeiBieBM = '01'",
-                             "LeiBieBM = '01' and", "LeiBieBM ~ '01'", "LeiBieBM = '01' x"})
+                             "LeiBieBM = '01' and", "LeiBieBM ~ '01'", "LeiBieBM = '01' x",
+                             "PinYinMa starting 'a'"})
         EXPECT_THROW(parseFilter(text), std::invalid_argument) << text;
 }
 

@@ -12,7 +12,9 @@ namespace stock {
 // Conditions compare a field with a constant (=, <>, <, <=, >, >=, like) and are
 // joined with and / or, grouped with parentheses, negated with not. Text
 // constants are in single quotes, a quote inside doubled (see filterText); like
-// takes '*' or '%' for any run of characters and '_' for one. Texts compare
+// takes '*' or '%' for any run of characters and '_' for one; "starting with"
+// keeps the values that begin with the constant, every character taken
+// literally (PinYinMa starting with 'a_'). Texts compare
 // without regard to case; a number constant compares numerically. Field names
 // are bare or in square brackets.
 //

@@ -4,14 +4,22 @@
 // Levelsbook: the stock level program and its window loaders.
 namespace stock::levelsbook {
 
+class TfrmLevelsbook;
+
 inline const QString kTitle = QStringLiteral("商品库存查询");
 inline const QString kLoaderPrefix = QStringLiteral("加载商品库存查询窗口出错: ");
 
-// The modal loader the program main calls.
+// The loader's checks of the warehouse argument ("-1": all warehouses): the
+// refusal text, empty when the window may open. Never throws.
+QString CheckArguments(const QString &KuFangBM);
+
+// The modal loader the program main calls: a refusal of CheckArguments or
+// the prefixed reason the window failed.
 void ShowModalWindow(QString &ErrMsg, const QString &KuFangBM);
 
-// Creates (once) and sets up the program's window TfrmLevelsbook and shows it:
-// modally for the program main. Throws when it cannot.
-void OpenWindow(const QString &KuFangBM, bool modal);
+// Creates (once) and sets up the program's window TfrmLevelsbook and shows it
+// (modally for the program main and the exported loader); returns it (it
+// deletes itself when closed). Throws when it cannot be set up.
+TfrmLevelsbook *OpenWindow(const QString &KuFangBM, bool modal);
 
 } // namespace stock::levelsbook

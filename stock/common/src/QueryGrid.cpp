@@ -1,0 +1,201 @@
+#include "stock/QueryGrid.h"
+#include "db/DatasetModel.h"
+#include "money/Money.h"
+#include "money/NumberMask.h"
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace stock {
+
+// Adds the text colour of each row to the data set's model.
+class RowColourModel : public QIdentityProxyModel {
+public:
+    RowColourModel(const db::Dataset *dataset, QObject *parent) : QIdentityProxyModel(parent), m_dataset(dataset) {}
+
+    std::function<QColor(const db::Dataset &, int)> colour;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::ForegroundRole && colour && index.isValid() && m_dataset->isOpen()
+            && !m_dataset->isEmpty()) {
+            const QColor c = colour(*m_dataset, index.row());
+            return c.isValid() ? QVariant(c) : QVariant();
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+    void refresh() { emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1)); }
+
+private:
+    const db::Dataset *m_dataset;
+};
+
+namespace {
+
+QString titleText(const QString &title)
+{
+    QString text = title;
+    return text.replace(u'|', u'\n');
+}
+
+} // namespace
+
+TQueryGrid::TQueryGrid(db::Dataset *dataset, QWidget *parent)
+    : QWidget(parent), m_dataset(dataset), m_model(new db::DatasetModel(dataset, this)),
+      m_colours(new RowColourModel(dataset, this)), m_view(new QTableView(this)), m_footer(new QTableWidget(1, 0, this))
+{
+    m_colours->setSourceModel(m_model);
+    m_view->setModel(m_colours);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setStyleSheet(QStringLiteral("QTableView { background: #F0FFFF; }"));
+    m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_view->horizontalHeader()->setSectionsClickable(true);
+    m_view->verticalHeader()->setDefaultSectionSize(20);
+    m_footer->horizontalHeader()->hide();
+    m_footer->verticalHeader()->hide();
+    m_footer->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_footer->setSelectionMode(QAbstractItemView::NoSelection);
+    m_footer->setFocusPolicy(Qt::NoFocus);
+    m_footer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_footer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_footer->setFixedHeight(24);
+    m_footer->setStyleSheet(QStringLiteral("QTableWidget { background: #C9DEF8; }"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view);
+    layout->addWidget(m_footer);
+
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &TQueryGrid::titleClick);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { syncWidths(); });
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
+        if (index.isValid() && m_dataset->isOpen() && index.row() < m_dataset->recordCount()
+            && m_dataset->recNo() != index.row())
+            m_dataset->moveTo(index.row());
+    });
+    connect(m_dataset, &db::Dataset::currentChanged, this, &TQueryGrid::showCurrentRow);
+    connect(m_dataset, &db::Dataset::dataReset, this, [this] {
+        updateFooter();
+        showCurrentRow(m_dataset->isOpen() ? m_dataset->recNo() : -1);
+    });
+    connect(m_dataset, &db::Dataset::rowChanged, this, &TQueryGrid::updateFooter);
+}
+
+void TQueryGrid::setColumns(const QList<TQueryColumn> &columns)
+{
+    m_columns = columns;
+    QList<db::DatasetModel::Column> modelColumns;
+    for (const TQueryColumn &c : columns)
+        modelColumns.append({c.field, titleText(c.title), c.displayFormat, c.alignment});
+    m_model->setColumns(modelColumns);
+    m_footer->setColumnCount(int(columns.size()));
+    for (int i = 0; i < columns.size(); ++i) {
+        auto *item = new QTableWidgetItem;
+        item->setTextAlignment(columns.at(i).footer == TQueryColumn::Footer::Sum ? columns.at(i).alignment
+                                                                                 : Qt::AlignLeft | Qt::AlignVCenter);
+        m_footer->setItem(0, i, item);
+    }
+    m_view->horizontalHeader()->setMinimumHeight(40);
+    syncWidths();
+    updateFooter();
+}
+
+void TQueryGrid::setColumnVisible(const QString &field, bool visible)
+{
+    const int column = columnOf(field);
+    if (column < 0)
+        return;
+    m_view->setColumnHidden(column, !visible);
+    m_footer->setColumnHidden(column, !visible);
+}
+
+bool TQueryGrid::isColumnVisible(const QString &field) const
+{
+    const int column = columnOf(field);
+    return column >= 0 && !m_view->isColumnHidden(column);
+}
+
+void TQueryGrid::setRowColour(std::function<QColor(const db::Dataset &, int row)> colour)
+{
+    m_colours->colour = std::move(colour);
+    m_colours->refresh();
+}
+
+int TQueryGrid::columnOf(const QString &field) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString TQueryGrid::footerText(const QString &field) const
+{
+    const int column = columnOf(field);
+    return column < 0 ? QString() : m_footer->item(0, column)->text();
+}
+
+void TQueryGrid::titleClick(int column)
+{
+    if (column < 0 || column >= m_columns.size() || !m_columns.at(column).titleButton)
+        return;
+    if (!m_dataset->isOpen() || m_dataset->isEmpty())
+        return;
+    m_ascending = m_sortColumn == column ? !m_ascending : true;
+    m_sortColumn = column;
+    m_view->horizontalHeader()->setSortIndicatorShown(true);
+    m_view->horizontalHeader()->setSortIndicator(column, m_ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    const QString field = m_columns.at(column).field;
+    m_dataset->setSort(m_ascending ? field : field + QStringLiteral(" DESC"));
+}
+
+void TQueryGrid::updateFooter()
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const TQueryColumn &c = m_columns.at(i);
+        QString text;
+        if (c.footer == TQueryColumn::Footer::Text) {
+            text = c.footerText;
+        } else if (c.footer == TQueryColumn::Footer::Sum && m_dataset->isOpen()) {
+            money::Money sum;
+            for (int row = 0; row < m_dataset->recordCount(); ++row) {
+                if (const auto value = money::Money::fromStoredVariant(m_dataset->valueAt(row, c.field)))
+                    sum += *value;
+            }
+            const QVariant total = sum.toVariant();
+            text = c.displayFormat.isEmpty() ? sum.toString()
+                                             : money::formatWithMask(total, c.displayFormat).value_or(sum.toString());
+        }
+        m_footer->item(0, i)->setText(text);
+    }
+    m_colours->refresh();
+}
+
+void TQueryGrid::syncWidths()
+{
+    m_footer->verticalHeader()->setDefaultSectionSize(22);
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_footer->setColumnWidth(i, m_view->columnWidth(i));
+}
+
+void TQueryGrid::showCurrentRow(int row)
+{
+    if (row < 0 || !m_dataset->isOpen() || row >= m_dataset->recordCount()) {
+        m_view->clearSelection();
+        return;
+    }
+    if (m_view->currentIndex().row() != row)
+        m_view->setCurrentIndex(m_colours->index(row, 0));
+}
+
+} // namespace stock
