@@ -284,5 +284,33 @@ TEST_F(BillImportWindow, DirectStockInOfTheSalesWarehouseTakesNegativeQuantities
               450000);
 }
 
+TEST_F(BillImportWindow, AGoodsEnteredTwiceIsMergedOnRequest)
+{
+    struct Case {
+        Answer answer;
+        const char *first; // the first line after the question
+    };
+    const Case cases[] = {{Answer::Yes, "0101|青岛啤酒|瓶|||40000|40000|50000|50000"},
+                          {Answer::No, "0101|青岛啤酒|瓶|||40000|40000|50000|20000"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.first);
+        delete window.data();
+        openWindow(salesWarehouse(), 0);
+        window->btnAppend->click();
+        window->mnuAddDetail->trigger();
+        chooseGoods(*window, 0, 'q');
+        typeIntoCell(*window, 0, "ShuLiang", "2");
+        window->mnuAddDetail->trigger();
+        chooseGoods(*window, 1, 'q');
+        boxes.clear();
+        boxes.answerNext(c.answer);
+        typeIntoCell(*window, 1, "ShuLiang", "3");
+        EXPECT_EQ(boxTexts(), QStringList({"商品【青岛啤酒】录入重复，是否累加？"}));
+        // The repeated line is gone either way; an empty line takes its place.
+        EXPECT_EQ(windowLines(), QStringList({QString::fromUtf8(c.first), "|||080001|2008-08-08||||"}));
+        EXPECT_EQ(window->dbgBillDetail->currentIndex(), stock::testing::lineCell(*window, 1, "ShangPinBM"));
+    }
+}
+
 } // namespace
 } // namespace stock::receivebook
