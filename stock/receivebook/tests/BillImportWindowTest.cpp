@@ -143,7 +143,7 @@ TEST_F(BillImportWindow, RequisitionFromAnotherWarehousesStockOutConvertsUnitsAn
               QList<QVariantList>({{2, "0101", 1, 3600000, 55694, 50000}, {2, "0201", 1, 200000, 24000, 36000}}));
 }
 
-TEST_F(BillImportWindow, TransfersAndReturnsIntoAMainWarehouseConvertExactly)
+TEST_F(BillImportWindow, CopiedLinesConvertExactlyOrRefuseWhatCannotBeConverted)
 {
     admin.execute("INSERT INTO SR_Sys_StoreRoom (KuFangBM, KuFangMC, KuFangZG, KuFangLB, ChuKuFS, JiJiaFS) "
                   "VALUES ('00003', '分仓库', '2', 0, 0, 1)");
@@ -153,6 +153,8 @@ TEST_F(BillImportWindow, TransfersAndReturnsIntoAMainWarehouseConvertExactly)
     // 36 bottles back: 1.5 packages, rounded to 2, at 24 x 3.3333 = 79.9992; 4 packs of 10: 0 packages.
     addStockOut("CK20260501002", "00001", "00002", 5, 2, {{"0101", "青岛啤酒", "B1", 360000, 33333, 50000}});
     addStockOut("CK20260501003", "00001", "00002", 5, 2, {{"0201", "中华香烟", "Y1", 40000, 240000, 360000}});
+    // Goods no longer in the catalogue have no package size: no retail price in small units.
+    addStockOut("CK20260501004", "00002", "00001", 0, 2, {{"9999", "停售商品", "Z1", 10000, 10000, 10000}});
     const TStoreRoom plainMain{"00003", "分仓库", "2", "赵敏", 0, 0, 1};
     struct Case {
         TStoreRoom warehouse;
@@ -166,6 +168,8 @@ TEST_F(BillImportWindow, TransfersAndReturnsIntoAMainWarehouseConvertExactly)
         {mainWarehouse(), 4, "CK20260501002", {"0101|青岛啤酒|箱|B1|2027-01-01|799992|799992|1200000|20000"}, {}},
         {mainWarehouse(), 4, "CK20260501003", {},
          {"数量不能小于等于零！", "导入退货单明细信息出错！\r错误原因：数量不能小于等于零！"}},
+        {salesWarehouse(), 2, "CK20260501004", {},
+         {"零售价不能为空！", "导入领用单明细信息出错！\r错误原因：零售价不能为空！"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source);
