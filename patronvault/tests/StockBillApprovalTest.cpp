@@ -1,4 +1,5 @@
 #include "TempDatabase.h"
+#include "ApproveStockBill.h"
 #include "db/StoredProc.h"
 #include "db/testing/ChildTestProcess.h"
 #include "patronvault/Procedures.h"
@@ -75,13 +76,7 @@ protected:
 
     std::pair<int, QString> approve(db::Connection &c, const QString &number, const QString &approver = "2")
     {
-        db::StoredProc proc(&c, "sp_SR_TestExportCheck");
-        proc.setParam("@DanJuHM", number);
-        proc.setParam("@ShenHeRBM", approver);
-        proc.setParam("@ErrCode", -1);
-        proc.setParam("@ErrStr", QVariant());
-        proc.execProc();
-        return {proc.param("@ErrCode").toInt(), proc.param("@ErrStr").toString()};
+        return approveStockBill(c, "sp_SR_TestExportCheck", number, approver);
     }
 
     qint64 stock(const QString &code)

@@ -99,7 +99,7 @@ void TfrmBillBase::openCodeLookup(QChar &key)
     QryBillDetail->setValue(row, QStringLiteral("ShangPinMC"), chosen.asString(QStringLiteral("ShangPinMC")));
     QryBillDetail->setValue(row, QStringLiteral("DanWei"), chosen.fieldByName(QStringLiteral("DanWei")));
     FillChosenGoods(row, chosen);
-    selectLine(row, QStringLiteral("ShangPinBM"));
+    selectLine(row, ChosenGoodsColumn());
 }
 
 TSelectStatement TfrmBillBase::GoodsStatementWith(const QString &extraColumns) const

@@ -35,6 +35,8 @@ void TfrmBillBase::btnAppendClick()
         AppMessage.ShowInfo(error);
         return;
     }
+    if (!PrepareNewBill())
+        return;
     QDateTime now;
     try {
         now = SysData->ServerDateTime();
@@ -54,7 +56,8 @@ void TfrmBillBase::btnAppendClick()
     dtpPersonDate->setDate(now.date());
     dtpPersonTime->setTime(now.time());
     SetNewDefaults();
-    cboPerson->setFocus();
+    if (QWidget *focus = EditFocus(0))
+        focus->setFocus();
     Modified = false;
 }
 
@@ -74,7 +77,8 @@ void TfrmBillBase::btnModifyClick()
         return;
     }
     SetEditMode(1);
-    cboPerson->setFocus();
+    if (QWidget *focus = EditFocus(1))
+        focus->setFocus();
     Modified = false;
 }
 

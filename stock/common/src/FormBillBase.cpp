@@ -433,6 +433,9 @@ QStringList TfrmBillBase::CounterpartConditions(QVariantList &) { return {}; }
 void TfrmBillBase::ApplyEditMode(int) {}
 void TfrmBillBase::ShowOwnHeader(const db::Dataset &) {}
 bool TfrmBillBase::AppendPreconditions() { return true; }
+bool TfrmBillBase::PrepareNewBill() { return true; }
+QWidget *TfrmBillBase::EditFocus(int) { return cboPerson; }
+QString TfrmBillBase::ChosenGoodsColumn() const { return QStringLiteral("ShangPinBM"); }
 void TfrmBillBase::SetNewDefaults() {}
 QString TfrmBillBase::CheckHeader() { return {}; }
 QString TfrmBillBase::CheckLine(int) { return {}; }

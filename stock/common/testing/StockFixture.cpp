@@ -4,6 +4,8 @@
 #include "patronvault/testing/SchemaDatabase.h"
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace stock::testing {
 
@@ -86,6 +88,27 @@ void StockFixture::setSwitch(const QString &code, const QVariant &value)
     admin.execute(QStringLiteral("DELETE FROM SR_Sys_Config WHERE CanShuBM = ?"), {code});
     if (value.isValid())
         admin.execute(QStringLiteral("INSERT INTO SR_Sys_Config (CanShuBM, CanShuZhi) VALUES (?, ?)"), {code, value});
+}
+
+QList<QVariantList> StockFixture::rows(const QString &sql, const QVariantList &params)
+{
+    QList<QVariantList> result;
+    QSqlQuery q = admin.query(sql, params);
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
+        result << row;
+    }
+    return result;
+}
+
+QStringList StockFixture::boxTexts() const
+{
+    QStringList texts;
+    for (const auto &box : boxes.boxes())
+        texts << box.text;
+    return texts;
 }
 
 } // namespace stock::testing

@@ -2,6 +2,7 @@
 #include "TestBillWindow.h"
 #include "EngineStockFixture.h"
 #include "DataLinkFile.h"
+#include "stock/testing/BillGridDriver.h"
 #include "stock/testing/StockFixture.h"
 #include "db/StoredProc.h"
 #include "db/testing/TestDatabase.h"
@@ -120,19 +121,6 @@ protected:
         return number;
     }
 
-    QList<QVariantList> rows(const QString &sql, const QVariantList &params = {})
-    {
-        QList<QVariantList> result;
-        QSqlQuery q = engine.query(sql, params);
-        while (q.next()) {
-            QVariantList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << q.value(i);
-            result << row;
-        }
-        return result;
-    }
-
     qint64 scalarInt(const QString &sql, const QVariantList &params = {})
     {
         return engine.scalar(sql, params).toLongLong();
@@ -147,18 +135,7 @@ protected:
     // Types text into a cell of the detail grid and confirms it with Enter.
     void typeIntoCell(int row, const QString &field, const QString &text)
     {
-        TBillLines &lines = *billWindow()->QryBillDetail;
-        const QModelIndex index = lines.index(row, int(lines.visibleColumns().indexOf(lines.columnOf(field))));
-        billWindow()->dbgBillDetail->setCurrentIndex(index);
-        billWindow()->dbgBillDetail->edit(index);
-        auto *editor = qobject_cast<QLineEdit *>(billWindow()->dbgBillDetail->indexWidget(index));
-        ASSERT_NE(editor, nullptr) << field.toStdString() << " is not editable";
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The grid takes the value and closes the editor from its event queue.
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        stock::testing::typeIntoCell(*billWindow(), row, field, text);
     }
 
     // Puts text into a cell as the grid does when its editor closes, without Enter.
@@ -171,26 +148,10 @@ protected:
     // Types a letter into the goods code column of row and picks the first goods the look-up offers.
     void chooseGoods(int row, char typed, int expectedRows = -1)
     {
-        TBillLines &lines = *billWindow()->QryBillDetail;
-        billWindow()->dbgBillDetail->setCurrentIndex(
-            lines.index(row, int(lines.visibleColumns().indexOf(lines.columnOf("ShangPinBM")))));
-        int shown = -1;
-        ui::testing::onNextModal<TfrmCodeSelect>([&](TfrmCodeSelect *popup) {
-            shown = SysData->Query2->recordCount();
-            QTest::keyClick(popup->edtCode, Qt::Key_Return);
-        });
-        QTest::keyClick(billWindow()->dbgBillDetail, typed);
+        const int shown = stock::testing::chooseGoods(*billWindow(), row, typed);
         if (expectedRows >= 0) {
             EXPECT_EQ(shown, expectedRows);
         }
-    }
-
-    QStringList boxTexts() const
-    {
-        QStringList texts;
-        for (const auto &box : boxes.boxes())
-            texts << box.text;
-        return texts;
     }
 
     // The window the line helpers (typeIntoCell, setCell, chooseGoods) drive:

@@ -137,7 +137,13 @@ protected:
     virtual void ShowOwnHeader(const db::Dataset &info);
     // New: the window's preconditions (false stops, after its own message) and defaults.
     virtual bool AppendPreconditions();
+    // New, after the number was peeked and before new mode: the window's own
+    // preparation (e.g. copying a source document); false stops New, the
+    // window having shown or cancelled what it needed.
+    virtual bool PrepareNewBill();
     virtual void SetNewDefaults();
+    // The control that gets the focus when New (mode 0) or Modify (mode 1) starts.
+    virtual QWidget *EditFocus(int mode);
     // The window's header checks and one line's checks (the line becomes current on failure).
     virtual QString CheckHeader();
     virtual QString CheckLine(int row);
@@ -156,6 +162,8 @@ protected:
     virtual QStringList GoodsFields() const;
     virtual QStringList GoodsTitles() const;
     virtual void DetailEnter(int row, int column);
+    // The column selected after a goods was chosen in the look-up.
+    virtual QString ChosenGoodsColumn() const;
     // The quantity column MergeDuplicateLine adds up.
     virtual QString QuantityField() const;
     // A line's quantity as MergeDuplicateLine adds it (default: as stored).

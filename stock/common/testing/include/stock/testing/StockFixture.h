@@ -5,6 +5,8 @@
 #include "db/testing/TestDatabase.h"
 #include "ui/testing/RecordingDialogs.h"
 #include <QByteArray>
+#include <QList>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -38,6 +40,10 @@ protected:
     void writeTemplate(const QString &name, const QByteArray &xml);
     // Sets switch code of SR_Sys_Config to value; an invalid value removes the row.
     void setSwitch(const QString &code, const QVariant &value);
+    // Every row of a query on the test's own connection, each as its column values.
+    QList<QVariantList> rows(const QString &sql, const QVariantList &params = {});
+    // The texts of the boxes shown so far.
+    QStringList boxTexts() const;
 
     QTemporaryDir dir;
     std::unique_ptr<db::testing::TestDatabase> database;
