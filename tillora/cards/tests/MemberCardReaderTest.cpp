@@ -5,6 +5,7 @@
 #include "CardReaderPoll.h"
 #include "MemberCardWindowFixture.h"
 #include "NumericEdit.h"
+#include "ReaderFaults.h"
 #include "SimulatedCardReader.h"
 #include "TfrmCardComsume.h"
 #include "patronvault/DemoData.h"
@@ -109,6 +110,40 @@ TEST_F(MemberCardReader, AFailedReadShowsTheMessageAndOpensNothing)
         EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
         EXPECT_TRUE(details.isEmpty());
         EXPECT_TRUE(reader.portFree());
+    }
+}
+
+TEST_F(MemberCardReader, EveryFaultOfTheReaderLineShowsTheReadFailureAndWritesNothing)
+{
+    openCardList(recordingDetails());
+    const QString before = frontDeskWrites(*dm);
+    for (const ReaderFault &fault : readerFaults()) {
+        SCOPED_TRACE(fault.name);
+        const auto line = readerWithFault(fault, kReadCommand, "100001");
+        boxes.clear();
+        list->ToolButton1->click();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().caption, "Kestrun科技");
+        EXPECT_EQ(boxes.last().text, "执行读卡失败。");
+        EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
+        EXPECT_TRUE(details.isEmpty());
+        EXPECT_EQ(frontDeskWrites(*dm), before);
+    }
+}
+
+TEST_F(MemberCardReader, EveryFaultOfTheReaderLineLeavesTheDeductionPollSilentAndWritesNothing)
+{
+    deduction = std::make_unique<TfrmCardComsume>(*dm);
+    deduction->Timer1->stop();
+    const QString before = frontDeskWrites(*dm);
+    for (const ReaderFault &fault : readerFaults()) {
+        SCOPED_TRACE(fault.name);
+        const auto line = readerWithFault(fault, kReadCommand, "100001");
+        pollOnce();
+        EXPECT_TRUE(boxes.boxes().isEmpty());
+        EXPECT_TRUE(deduction->Edit3->text().isEmpty());
+        EXPECT_TRUE(deduction->Label14->text().isEmpty());
+        EXPECT_EQ(frontDeskWrites(*dm), before);
     }
 }
 
