@@ -59,6 +59,17 @@ protected:
         deduction->Timer1Timer();
         ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() + failed.count() > 0; }, 10000));
     }
+    // Presses the list's "读卡": the failure box, and no details opened.
+    void readCardAndExpectTheFailure()
+    {
+        boxes.clear();
+        list->ToolButton1->click();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().caption, "Kestrun科技");
+        EXPECT_EQ(boxes.last().text, "执行读卡失败。");
+        EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
+        EXPECT_TRUE(details.isEmpty());
+    }
     // The list's details action, recorded.
     MemberCardActions recordingDetails()
     {
@@ -102,13 +113,7 @@ TEST_F(MemberCardReader, AFailedReadShowsTheMessageAndOpensNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
-        boxes.clear();
-        list->ToolButton1->click();
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().caption, "Kestrun科技");
-        EXPECT_EQ(boxes.last().text, "执行读卡失败。");
-        EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
-        EXPECT_TRUE(details.isEmpty());
+        readCardAndExpectTheFailure();
         EXPECT_TRUE(reader.portFree());
     }
 }
@@ -120,13 +125,7 @@ TEST_F(MemberCardReader, EveryFaultOfTheReaderLineShowsTheReadFailureAndWritesNo
     for (const ReaderFault &fault : readerFaults()) {
         SCOPED_TRACE(fault.name);
         const auto line = readerWithFault(fault, kReadCommand, "100001");
-        boxes.clear();
-        list->ToolButton1->click();
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().caption, "Kestrun科技");
-        EXPECT_EQ(boxes.last().text, "执行读卡失败。");
-        EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
-        EXPECT_TRUE(details.isEmpty());
+        readCardAndExpectTheFailure();
         EXPECT_EQ(frontDeskWrites(*dm), before);
     }
 }
