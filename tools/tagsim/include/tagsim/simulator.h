@@ -76,8 +76,9 @@ public:
     // way, ahead of the faults queued above.
     void queue_fault_on(uint8_t command, Fault fault);
 
-    // The reader vanishes now, between commands: see PtyEndpoint::unplug. It
-    // stays gone; a Fault::hang_up does the same in the middle of a reply.
+    // The reader vanishes now, between commands: its device path is removed
+    // and the line hangs up, so the host's handle fails and the path opens no
+    // more. It stays gone; a Fault::hang_up does the same inside a reply.
     void unplug();
     bool plugged() const;
     // The next reply to `command` is `reply`; the command is not carried out.
