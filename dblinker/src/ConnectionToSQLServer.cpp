@@ -2,6 +2,7 @@
 #include "LinkerSettings.h"
 #include "settings/ServerConnectionString.h"
 #include "db/Connection.h"
+#include "patronvault/EmbeddedFileCheck.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ bool connect(db::Connection &connection)
     if (!linker)
         return false;
     connection.setConnectionString(settings::sqlServerConnectionString(*linker));
+    // Opening writes to an embedded file: another program's file is refused first.
+    patronvault::refuseForeignEmbeddedFile(connection);
     connection.open();
     return connection.isOpen();
 }

@@ -1,13 +1,16 @@
 // Runs a host program from a folder of its own (its own etc/ and data/) that
 // loads libdblinker.so by name and hands it a connection.
 #include "db/Connection.h"
+#include "db/testing/ForeignFiles.h"
 #include "db/testing/TestDatabase.h"
+#include "patronvault/Database.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,7 +75,14 @@ protected:
         QProcess host;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
-        if (m_libraryDir != hostPath())
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer's dlopen searches from its own library, without the
+        // host's $ORIGIN run path: name the folder in every case.
+        const bool besideHostNeedsPath = true;
+#else
+        const bool besideHostNeedsPath = false;
+#endif
+        if (m_libraryDir != hostPath() || besideHostNeedsPath)
             environment.insert(QStringLiteral("LD_LIBRARY_PATH"), m_libraryDir);
         host.setProcessEnvironment(environment);
         host.setWorkingDirectory(m_dir.path());
@@ -210,6 +220,59 @@ TEST_F(HostedLibrary, FailuresLeaveTheConnectionClosedAndReturnFalse)
         }
     }
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("host/escaped.sqlite"))));
+}
+
+TEST_F(HostedLibrary, ForeignFilesAreRefusedAndLeftByteForByte)
+{
+    using namespace db::testing;
+    writeCredentials(kCredentials);
+    const QString data = hostPath(QStringLiteral("data"));
+    const QString file = QDir(data).filePath(QStringLiteral("VenueDb.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    for (const ForeignFile kind : kForeignFiles) {
+        SCOPED_TRACE(describe(kind));
+        writeForeignFile(file, kind);
+        const QByteArray before = fileDigest(file);
+        const QStringList filesBefore = QDir(data).entryList(QDir::Files);
+        expectRefused(runHost());
+        EXPECT_EQ(fileDigest(file), before);
+        EXPECT_EQ(QDir(data).entryList(QDir::Files), filesBefore);
+    }
+}
+
+TEST_F(HostedLibrary, EmptyObjectlessAndOwnDatabaseFilesAreOpened)
+{
+    writeCredentials(kCredentials);
+    const QString file = hostPath(QStringLiteral("data/VenueDb.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(hostPath(QStringLiteral("data"))));
+    const auto openAndRun = [&file](const QString &sql) {
+        db::Connection conn;
+        conn.setConnectionString(QStringLiteral("Data Source=") + file);
+        conn.open();
+        conn.execute(sql);
+        conn.close();
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"empty file", [&] { writeFile(file, QString()); }},
+        {"SQLite database without objects", [&] { openAndRun(QStringLiteral("PRAGMA user_version = 7")); }},
+        {"database of this system",
+         [&] {
+             db::Connection conn;
+             conn.setConnectionString(QStringLiteral("Data Source=") + file);
+             patronvault::openDatabase(conn);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(file + QLatin1String(suffix));
+        c.arrange();
+        expectConnected(runHost(), file);
+    }
 }
 
 TEST_F(HostedLibrary, SettingsAreReadBesideTheHostNotBesideTheLibrary)

@@ -1,11 +1,11 @@
 #include "patronvault/Database.h"
 #include "patronvault/BusinessDay.h"
+#include "patronvault/EmbeddedFileCheck.h"
 #include "patronvault/Operators.h"
 #include "patronvault/Procedures.h"
 #include "patronvault/Schema.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
-#include "db/SqliteFile.h"
 #include <QDateTime>
 #include <stdexcept>
 
@@ -24,33 +24,6 @@ void requireProgramSchema(db::Connection &conn)
                               .arg(held)
                               .arg(expected));
 }
-
-namespace {
-
-// Refuses an embedded database file that is neither empty nor one of ours,
-// before anything (the engine's WAL switch included) writes to it.
-void checkEmbeddedFile(const db::Connection &conn)
-{
-    const QString file = conn.embeddedFile();
-    if (file.isEmpty())
-        return;
-    const db::SqliteFileContents contents = db::inspectSqliteFile(file);
-    switch (contents.kind) {
-    case db::SqliteFileContents::Kind::Missing:
-    case db::SqliteFileContents::Kind::Empty:
-        return;
-    case db::SqliteFileContents::Kind::NotSqlite:
-        throw db::DbError(QStringLiteral("The file %1 is not a SQLite database; it was left unchanged.").arg(file));
-    case db::SqliteFileContents::Kind::Database:
-        if (contents.tables.contains(schemaVersionTable(), Qt::CaseInsensitive)
-            || (contents.tables.isEmpty() && contents.otherObjects == 0))
-            return;
-        throw db::DbError(QStringLiteral("The SQLite database %1 is not a Patronvault database; it was left "
-                                         "unchanged.").arg(file));
-    }
-}
-
-} // namespace
 
 void prepareDatabase(db::Connection &conn)
 {
@@ -72,7 +45,7 @@ void prepareDatabase(db::Connection &conn)
 
 void openDatabase(db::Connection &conn)
 {
-    checkEmbeddedFile(conn);
+    refuseForeignEmbeddedFile(conn);
     conn.open();
     prepareDatabase(conn);
 }

@@ -22,7 +22,9 @@ extern "C" {
 
 // Closes connection, gives it the connection string built from the settings,
 // opens it and returns true. Any failure leaves it closed and returns false;
-// nothing is shown or logged. The second value is not used.
+// nothing is shown or logged. An embedded database file that is neither
+// missing, empty, objectless nor a database of this system is a failure and is
+// left unchanged. The second value is not used.
 DBLINKER_API bool ConnectionToSQLServer(db::Connection *connection, std::uint32_t unused);
 
 using ConnectionToSQLServerFn = bool (*)(db::Connection *, std::uint32_t);

@@ -3,6 +3,7 @@
 #include "CardAccountsFixture.h"
 #include "CardNumber.h"
 #include "DataGrid.h"
+#include "ReaderFaults.h"
 #include "TfrmInput.h"
 #include "TfrmMemCardInfo.h"
 #include <QCheckBox>
@@ -199,6 +200,24 @@ TEST_F(MemCardInfo, MakingACardNeedsASavedCardAndAWorkingReader)
         EXPECT_EQ(boxes.last().text, "执行制卡失败。");
         EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
         EXPECT_TRUE(scalar("select cardserial from T_会员卡信息 where 会员卡编号 = '100001'").isNull());
+    }
+}
+
+TEST_F(MemCardInfo, EveryFaultOfTheReaderLineFailsTheCardWritingAndWritesNothing)
+{
+    TfrmMemCardInfo edit(*dm, nullptr, "100001", true);
+    const QString before = frontDeskWrites(*dm);
+    for (const ReaderFault &fault : readerFaults()) {
+        SCOPED_TRACE(fault.name);
+        const auto line = readerWithFault(fault, kSelectCommand);
+        boxes.clear();
+        QTest::mouseClick(edit.BtnMarkICCard, Qt::LeftButton);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().caption, "Kestrun科技");
+        EXPECT_EQ(boxes.last().text, "执行制卡失败。");
+        EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
+        EXPECT_EQ(frontDeskWrites(*dm), before);
+        EXPECT_EQ(line->cardBlock(9), tagsim::Block{}) << "nothing written on the card";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "CardReaderPoll.h"
 #include "MemberCardWindowFixture.h"
 #include "NumericEdit.h"
+#include "ReaderFaults.h"
 #include "SimulatedCardReader.h"
 #include "TfrmCardComsume.h"
 #include "patronvault/DemoData.h"
@@ -58,6 +59,17 @@ protected:
         deduction->Timer1Timer();
         ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() + failed.count() > 0; }, 10000));
     }
+    // Presses the list's "读卡": the failure box, and no details opened.
+    void readCardAndExpectTheFailure()
+    {
+        boxes.clear();
+        list->ToolButton1->click();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().caption, "Kestrun科技");
+        EXPECT_EQ(boxes.last().text, "执行读卡失败。");
+        EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
+        EXPECT_TRUE(details.isEmpty());
+    }
     // The list's details action, recorded.
     MemberCardActions recordingDetails()
     {
@@ -101,14 +113,36 @@ TEST_F(MemberCardReader, AFailedReadShowsTheMessageAndOpensNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
-        boxes.clear();
-        list->ToolButton1->click();
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().caption, "Kestrun科技");
-        EXPECT_EQ(boxes.last().text, "执行读卡失败。");
-        EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
-        EXPECT_TRUE(details.isEmpty());
+        readCardAndExpectTheFailure();
         EXPECT_TRUE(reader.portFree());
+    }
+}
+
+TEST_F(MemberCardReader, EveryFaultOfTheReaderLineShowsTheReadFailureAndWritesNothing)
+{
+    openCardList(recordingDetails());
+    const QString before = frontDeskWrites(*dm);
+    for (const ReaderFault &fault : readerFaults()) {
+        SCOPED_TRACE(fault.name);
+        const auto line = readerWithFault(fault, kReadCommand, "100001");
+        readCardAndExpectTheFailure();
+        EXPECT_EQ(frontDeskWrites(*dm), before);
+    }
+}
+
+TEST_F(MemberCardReader, EveryFaultOfTheReaderLineLeavesTheDeductionPollSilentAndWritesNothing)
+{
+    deduction = std::make_unique<TfrmCardComsume>(*dm);
+    deduction->Timer1->stop();
+    const QString before = frontDeskWrites(*dm);
+    for (const ReaderFault &fault : readerFaults()) {
+        SCOPED_TRACE(fault.name);
+        const auto line = readerWithFault(fault, kReadCommand, "100001");
+        pollOnce();
+        EXPECT_TRUE(boxes.boxes().isEmpty());
+        EXPECT_TRUE(deduction->Edit3->text().isEmpty());
+        EXPECT_TRUE(deduction->Label14->text().isEmpty());
+        EXPECT_EQ(frontDeskWrites(*dm), before);
     }
 }
 

@@ -2,6 +2,7 @@
 // read when the card box is ticked, no retry, the number read starts the lookup.
 #include "CardNumber.h"
 #include "NumericEdit.h"
+#include "ReaderFaults.h"
 #include "SettlementFixture.h"
 #include "SimulatedCardReader.h"
 #include "patronvault/DemoData.h"
@@ -78,6 +79,22 @@ TEST_F(OrderDishCardReader, NoCardOnTheReaderShowsTheReadFailure)
     EXPECT_TRUE(form->Edit3->isEnabled());
     EXPECT_FALSE(form->CardValid);
     EXPECT_TRUE(boxes.boxes().isEmpty());
+}
+
+TEST_F(OrderDishCardReader, EveryFaultOfTheReaderLineShowsTheReadFailureAndWritesNothing)
+{
+    const QString before = frontDeskWrites(*dm);
+    for (const ReaderFault &fault : readerFaults()) {
+        SCOPED_TRACE(fault.name);
+        const auto line = readerWithFault(fault, kReadCommand, "000123");
+        click(form->CheckBox2);
+        EXPECT_EQ(form->Label14->text(), "会员卡读取失败");
+        EXPECT_TRUE(form->Edit3->text().isEmpty());
+        EXPECT_FALSE(form->CardValid);
+        EXPECT_TRUE(boxes.boxes().isEmpty());
+        EXPECT_EQ(frontDeskWrites(*dm), before);
+        click(form->CheckBox2); // untick for the next case
+    }
 }
 
 TEST_F(OrderDishCardReader, ReaderTypeOneReadsNothing)

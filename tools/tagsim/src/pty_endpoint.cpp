@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <system_error>
 #include <termios.h>
@@ -31,11 +32,24 @@ PtyEndpoint::PtyEndpoint()
         close(master_);
         fail("pseudo-terminal set-up");
     }
-    path_ = name;
     keeper_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (keeper_ < 0) {
         close(master_);
         fail("open pseudo-terminal");
+    }
+    // A pseudo-terminal's number is handed out again once it is closed; the
+    // host reaches it through a link of its own, which is never reused.
+    std::string folder = (std::filesystem::temp_directory_path() / "tagsim-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        unplug();
+        fail("mkdtemp");
+    }
+    folder_ = folder;
+    path_ = folder_ + "/ttyTAG0";
+    if (symlink(name, path_.c_str()) != 0) {
+        unplug();
+        rmdir(folder_.c_str());
+        fail("symlink");
     }
     termios tio;
     if (tcgetattr(keeper_, &tio) == 0) {
@@ -47,8 +61,19 @@ PtyEndpoint::PtyEndpoint()
 
 PtyEndpoint::~PtyEndpoint()
 {
-    close(keeper_);
-    close(master_);
+    unplug();
+    rmdir(folder_.c_str());
+}
+
+void PtyEndpoint::unplug()
+{
+    if (!path_.empty())
+        unlink(path_.c_str());
+    if (keeper_ >= 0)
+        close(keeper_);
+    if (master_ >= 0)
+        close(master_);
+    keeper_ = master_ = -1;
 }
 
 int PtyLink::put_byte(uint8_t byte)

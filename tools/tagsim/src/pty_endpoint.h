@@ -1,4 +1,5 @@
-// The reader's end of a pseudo-terminal; the host opens the other end by path.
+// The reader's end of a pseudo-terminal; the host opens the other end by path,
+// a link in a private folder that goes away when the reader is unplugged.
 #pragma once
 
 #include "byte_link.h"
@@ -18,10 +19,16 @@ public:
     const std::string &path() const { return path_; }
     int master() const { return master_; }
 
+    // The device vanishes: its path is removed and the line hangs up, so the
+    // host's handle fails and the path opens no more. Idempotent.
+    void unplug();
+    bool plugged() const { return master_ >= 0; }
+
 private:
     int master_ = -1;
     int keeper_ = -1;  // our own handle on the host's end, so it never hangs up
-    std::string path_;
+    std::string folder_;  // private folder holding the link
+    std::string path_;    // the link to the pseudo-terminal
 };
 
 // Byte link on the master side with a settable read time-out; every byte read

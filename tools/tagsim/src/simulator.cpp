@@ -6,7 +6,9 @@
 #include "pty_endpoint.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <utility>
 
 namespace tagsim {
@@ -38,6 +40,8 @@ Fault Fault::end_byte(uint8_t byte) { return {Kind::EndByte, {}, 0, byte}; }
 Fault Fault::raw_frame(std::vector<uint8_t> frame) { return {Kind::RawFrame, std::move(frame), 0, 0}; }
 Fault Fault::overlong(std::size_t length, uint8_t fill) { return {Kind::Overlong, {}, length, fill}; }
 Fault Fault::cut_off(std::size_t after) { return {Kind::CutOff, {}, after, 0}; }
+Fault Fault::hang_up(std::size_t after) { return {Kind::HangUp, {}, after, 0}; }
+Fault Fault::noise(std::vector<uint8_t> bytes) { return {Kind::Noise, std::move(bytes), 0, 0}; }
 
 Simulator::Simulator() : pty_(std::make_unique<PtyEndpoint>())
 {
@@ -71,6 +75,47 @@ void Simulator::queue_fault(Fault fault)
 {
     std::lock_guard lock(mutex_);
     faults_.push_back(std::move(fault));
+}
+
+void Simulator::queue_fault_on(uint8_t command, Fault fault)
+{
+    std::lock_guard lock(mutex_);
+    command_faults_[command].push_back(std::move(fault));
+}
+
+void Simulator::unplug()
+{
+    std::unique_lock lock(mutex_);
+    unplug_requested_ = true;
+    quiet_.wait(lock, [&] { return !plugged_; });
+}
+
+bool Simulator::plugged() const
+{
+    std::lock_guard lock(mutex_);
+    return plugged_;
+}
+
+bool Simulator::unplugged_now()
+{
+    std::lock_guard lock(mutex_);
+    if (unplug_requested_ && plugged_) {
+        pty_->unplug();
+        plugged_ = false;
+    }
+    if (plugged_)
+        return false;
+    ++quiet_ticks_;
+    quiet_.notify_all();
+    return true;
+}
+
+void Simulator::close_line()
+{
+    pty_->unplug();
+    std::lock_guard lock(mutex_);
+    plugged_ = false;
+    quiet_.notify_all();
 }
 
 void Simulator::override_reply(uint8_t command, Reply reply)
@@ -111,9 +156,17 @@ std::vector<CommandFrame> Simulator::take_commands()
     return std::exchange(commands_, {});
 }
 
-std::optional<Fault> Simulator::next_fault()
+std::optional<Fault> Simulator::next_fault(std::optional<uint8_t> command)
 {
     std::lock_guard lock(mutex_);
+    if (command) {
+        auto aimed = command_faults_.find(*command);
+        if (aimed != command_faults_.end() && !aimed->second.empty()) {
+            Fault fault = std::move(aimed->second.front());
+            aimed->second.pop_front();
+            return fault;
+        }
+    }
     if (faults_.empty())
         return std::nullopt;
     Fault fault = std::move(faults_.front());
@@ -128,6 +181,11 @@ void Simulator::run()
         host_bytes_.push_back(byte);
     });
     while (!stopping_) {
+        if (unplugged_now()) {
+            // The descriptor number is no longer ours: nothing more is read.
+            std::this_thread::sleep_for(std::chrono::milliseconds(kIdlePollMs));
+            continue;
+        }
         link.set_read_delay(read_delay_ms_);
         int byte;
         if (restart_pending_) {
@@ -187,12 +245,13 @@ void Simulator::serve_command(PtyLink &link)
     }
     if (carried_out)
         report(command.command, command.data, reply);
-    send_reply(link, command.sequence, reply, mode);
+    send_reply(link, command.command, command.sequence, reply, mode);
     if (new_mode)
         set_check_mode(*new_mode);
 }
 
-void Simulator::send_reply(PtyLink &link, uint8_t sequence, const Reply &reply, uint8_t mode)
+void Simulator::send_reply(PtyLink &link, uint8_t command, uint8_t sequence, const Reply &reply,
+                           uint8_t mode)
 {
     const std::size_t length = std::min(reply.data.size(), tagrw32::kMaxReplyData);
     std::vector<uint8_t> frame = {sequence, reply.status, static_cast<uint8_t>(length)};
@@ -202,10 +261,13 @@ void Simulator::send_reply(PtyLink &link, uint8_t sequence, const Reply &reply, 
     tagrw32::compute_check(mode, std::span(frame.data(), body), frame.data() + body);
 
     for (int transmission = 0; transmission < kTransmissions; ++transmission) {
-        const std::optional<Fault> fault = next_fault();
+        const std::optional<Fault> fault =
+            next_fault(transmission == 0 ? std::optional<uint8_t>(command) : std::nullopt);
         const Outcome outcome = transmit(link, frame, fault ? &*fault : nullptr, mode);
         if (outcome == Outcome::Rejected)
             continue;
+        if (outcome == Outcome::Unplugged)
+            close_line();
         if (outcome == Outcome::HostRestarted)
             restart_pending_ = true;
         return;
@@ -220,9 +282,14 @@ Simulator::Outcome Simulator::transmit(PtyLink &link, std::vector<uint8_t> frame
     const bool restart_on_stx = read_delay_ms_ == 0;
     uint8_t end = kEtx;
     bool cut = false;
+    bool hang_up = false;
     if (fault) {
         switch (fault->kind) {
         case Fault::Kind::Silence:
+            return Outcome::NoAnswer;
+        case Fault::Kind::Noise:
+            for (uint8_t b : fault->bytes)
+                link.put_byte(b);
             return Outcome::NoAnswer;
         case Fault::Kind::StrayBytes:
             for (uint8_t b : fault->bytes)
@@ -241,8 +308,10 @@ Simulator::Outcome Simulator::transmit(PtyLink &link, std::vector<uint8_t> frame
             frame.assign(fault->count, fault->value);
             break;
         case Fault::Kind::CutOff:
+        case Fault::Kind::HangUp:
             frame.resize(std::min(frame.size(), fault->count));
             cut = true;
+            hang_up = fault->kind == Fault::Kind::HangUp;
             break;
         }
     }
@@ -251,10 +320,10 @@ Simulator::Outcome Simulator::transmit(PtyLink &link, std::vector<uint8_t> frame
     if (go_ahead == kStx && restart_on_stx)
         return Outcome::HostRestarted;
     if (go_ahead < 0)
-        return Outcome::NoAnswer;
+        return hang_up ? Outcome::Unplugged : Outcome::NoAnswer;
     write_escaped(link, frame);
     if (cut)
-        return Outcome::NoAnswer;
+        return hang_up ? Outcome::Unplugged : Outcome::NoAnswer;
     write_frame_end(link, end);
     const int answer = link.get_byte();
     if (answer == kGoAhead)

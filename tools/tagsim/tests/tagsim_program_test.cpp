@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,8 +109,11 @@ TEST(TagsimProgram, ServesTheLibraryOnItsPseudoTerminal)
                      "2:A0A1A2A3A4A5", "--block", "9:31323334353601010101010101010101"});
     ASSERT_TRUE(program.running());
     const std::string first = program.next_line();
-    ASSERT_EQ(first.rfind("tagsim: reader on /dev/", 0), 0u) << first;
+    ASSERT_EQ(first.rfind("tagsim: reader on /", 0), 0u) << first;
     const std::string path = first.substr(std::string("tagsim: reader on ").size());
+    struct stat device{};
+    ASSERT_EQ(stat(path.c_str(), &device), 0) << path;
+    EXPECT_TRUE(S_ISCHR(device.st_mode)) << path << " leads to a terminal device";
     EXPECT_EQ(program.next_line(), "export TAGRW32_COM1=" + path);
 
     setenv("TAGRW32_COM3", path.c_str(), 1);

@@ -31,7 +31,7 @@ struct CommandFrame {
 
 // How one transmission of a reply goes wrong.
 struct Fault {
-    enum class Kind { BadCheck, StrayBytes, Silence, EndByte, RawFrame, Overlong, CutOff };
+    enum class Kind { BadCheck, StrayBytes, Silence, EndByte, RawFrame, Overlong, CutOff, HangUp, Noise };
     Kind kind = Kind::BadCheck;
     std::vector<uint8_t> bytes;
     std::size_t count = 0;
@@ -44,6 +44,8 @@ struct Fault {
     static Fault raw_frame(std::vector<uint8_t> frame);  // these bytes (check included) go out as the frame
     static Fault overlong(std::size_t length, uint8_t fill);  // a frame of `length` fill bytes
     static Fault cut_off(std::size_t after);             // the line goes quiet after that many frame bytes
+    static Fault hang_up(std::size_t after);             // the reader is unplugged after that many frame bytes
+    static Fault noise(std::vector<uint8_t> bytes);      // these bytes go out in place of the reply
 };
 
 class Simulator {
@@ -70,6 +72,15 @@ public:
     // Faults apply to the coming reply transmissions, one each, in order. A
     // reply is sent again on NAK, three transmissions at most.
     void queue_fault(Fault fault);
+    // The first transmission of the next reply to `command` goes wrong this
+    // way, ahead of the faults queued above.
+    void queue_fault_on(uint8_t command, Fault fault);
+
+    // The reader vanishes now, between commands: its device path is removed
+    // and the line hangs up, so the host's handle fails and the path opens no
+    // more. It stays gone; a Fault::hang_up does the same inside a reply.
+    void unplug();
+    bool plugged() const;
     // The next reply to `command` is `reply`; the command is not carried out.
     void override_reply(uint8_t command, Reply reply);
 
@@ -89,13 +100,16 @@ public:
     std::vector<CommandFrame> take_commands();
 
 private:
-    enum class Outcome { Acknowledged, Rejected, NoAnswer, HostRestarted };
+    enum class Outcome { Acknowledged, Rejected, NoAnswer, HostRestarted, Unplugged };
 
     void run();
     void serve_command(PtyLink &link);
-    void send_reply(PtyLink &link, uint8_t sequence, const Reply &reply, uint8_t mode);
+    void send_reply(PtyLink &link, uint8_t command, uint8_t sequence, const Reply &reply, uint8_t mode);
     Outcome transmit(PtyLink &link, std::vector<uint8_t> frame, const Fault *fault, uint8_t mode);
-    std::optional<Fault> next_fault();
+    std::optional<Fault> next_fault(std::optional<uint8_t> command);
+    void close_line();
+    // Carries out a pending unplug; true once the reader is gone.
+    bool unplugged_now();
     void report(uint8_t command, const std::vector<uint8_t> &data, const Reply &reply);
 
     std::unique_ptr<PtyEndpoint> pty_;
@@ -104,6 +118,9 @@ private:
     ReaderDevice device_;
     uint8_t check_mode_ = 0;
     std::deque<Fault> faults_;
+    std::map<uint8_t, std::deque<Fault>> command_faults_;
+    bool unplug_requested_ = false;
+    bool plugged_ = true;
     std::map<uint8_t, std::deque<Reply>> overrides_;
     std::vector<uint8_t> host_bytes_;
     std::vector<CommandFrame> commands_;
