@@ -1,5 +1,6 @@
 #include "ConnectionImpl.h"
 #include "SqlStatement.h"
+#include "db/TransactionAlone.h"
 
 namespace db {
 
@@ -104,6 +105,11 @@ void ConnectionAccess::beginOutermost(Connection &conn, bool alone)
         }
         throw;
     }
+}
+
+void beginAlone(Connection &conn)
+{
+    ConnectionAccess::beginOutermost(conn, true);
 }
 
 void ConnectionAccess::endAlone(Connection &conn)

@@ -1,6 +1,6 @@
 #include "db/StoredProc.h"
-#include "ConnectionImpl.h"
 #include "ProcedureLookup.h"
+#include "db/TransactionAlone.h"
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
@@ -25,7 +25,7 @@ bool isRefusal(int returnValue, const QHash<QString, QVariant> &outputs)
 // attempt (up to half a second), so that workstations that keep meeting each
 // other on the same rows spread out.
 constexpr int kMaxAttempts = 16;
-// From this attempt on the call runs alone (ConnectionAccess::beginOutermost):
+// From this attempt on the call runs alone (db::beginAlone):
 // a long call that shorter ones keep undoing still goes through.
 constexpr int kFirstAttemptAlone = 5;
 
@@ -40,7 +40,7 @@ void pauseBeforeRetry(int attempt)
 int runOnce(Connection &conn, const ProcedureDef &def, ProcCall &call, bool alone)
 {
     if (alone)
-        ConnectionAccess::beginOutermost(conn, true);
+        beginAlone(conn);
     else
         conn.begin();
     int rv = 0;
