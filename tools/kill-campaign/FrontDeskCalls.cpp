@@ -132,10 +132,10 @@ void closeDay(db::Connection &conn)
     expectSuccess(proc, "usp_SysInitialize");
 }
 
-QString takeStockNumber(db::Connection &conn)
+QString takeStockNumber(db::Connection &conn, int category)
 {
     db::StoredProc proc(&conn, QStringLiteral("sp_SR_GetSerialNo"));
-    proc.setParam(QStringLiteral("@LeiBieBM"), 5);
+    proc.setParam(QStringLiteral("@LeiBieBM"), category);
     proc.setParam(QStringLiteral("@QuZhiLB"), 1);
     proc.setParam(QStringLiteral("@LiuShuiHM"), QVariant());
     proc.setParam(QStringLiteral("@ErrCode"), -1);

@@ -30,6 +30,7 @@ void issueCard(db::Connection &conn, const QString &number); // usp_MC_NewCard, 
 QString deduct(db::Connection &conn, double amount);       // usp_Tillora_Comsume on kCard: the bill number
 void exchangePoint(db::Connection &conn);                  // usp_MC_ExchangePoints, one point of kCard
 void closeDay(db::Connection &conn);                       // usp_SysInitialize
-QString takeStockNumber(db::Connection &conn);             // sp_SR_GetSerialNo, a stock-out number taken
+// sp_SR_GetSerialNo: a number of the category taken (4 stock-in, 5 stock-out).
+QString takeStockNumber(db::Connection &conn, int category);
 
 } // namespace killcampaign

@@ -16,7 +16,7 @@ struct KillFigures {
 // Runs the procedure in the worker program (worker) on the venue again and
 // again and kills it with SIGKILL at a random moment, kills times; after each
 // kill checks the ledgers and the procedure's own rules, and the next worker
-// must run the procedure three times before it may be killed (the next run
+// must run the procedure four times before it may be killed (the next run
 // succeeds). Stops at the first fault. folder is the campaign's own.
 // Throws db::DbError when the venue cannot be reached.
 KillFigures killRepeatedly(const KillProcedure &procedure, int kills, const Venue &venue, const QString &worker,

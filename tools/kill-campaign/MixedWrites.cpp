@@ -44,11 +44,20 @@ public:
     void write(int call)
     {
         if (m_stock) {
-            m_step = call % 2 == 0 ? "sp_SR_GetSerialNo" : "stock bill save";
-            if (call % 2 == 0)
-                m_report << "N " << takeStockNumber(m_conn) << '\n';
-            else
-                m_report << "T " << m_stock->saveNewBill() << '\n';
+            // A new stock-take bill, stock-in numbers and changes of the bill saved last.
+            if (call % 8 == 0) {
+                m_step = "stock bill save";
+                m_stockBill = m_stock->saveNewBill();
+                m_report << "T " << m_stockBill << '\n';
+            } else if (call % 8 == 4) {
+                m_step = "sp_SR_GetSerialNo";
+                const QString number = takeStockNumber(m_conn, 4);
+                m_report << "N " << number << '\n';
+            } else if (!m_stockBill.isEmpty()) {
+                m_step = "stock bill change";
+                m_stock->changeLastBill(call % 97 + 1);
+                m_report << "M " << m_stockBill << ' ' << call % 97 + 1 << '\n';
+            }
             return;
         }
         switch (call % 9) {
@@ -80,9 +89,11 @@ public:
             m_report << "B " << bill << "\nD " << bill << '\n';
             break;
         }
-        default:
+        default: {
             m_step = "sp_SR_GetSerialNo";
-            m_report << "N " << takeStockNumber(m_conn) << '\n';
+            const QString number = takeStockNumber(m_conn, 5);
+            m_report << "N " << number << '\n';
+        }
         }
     }
 
@@ -91,6 +102,7 @@ private:
     db::Connection m_conn;
     std::unique_ptr<StockBillWriter> m_stock;
     QString m_bill;
+    QString m_stockBill;
 
 public:
     const char *m_step = "";
@@ -238,9 +250,27 @@ MixedFigures runMixedWriters(const Venue &venue, const QString &worker, const QS
     settledNumbers << reported.value(QStringLiteral("D"));
     compare(QStringLiteral("settled bills"), settledNumbers, added(settledQuery, settledBefore), figures.faults);
     if (const QStringList twice = doubled(reported.value(QStringLiteral("N"))); !twice.isEmpty())
-        figures.faults << QStringLiteral("stock-out numbers given twice: ") + twice.mid(0, 5).join(u' ');
+        figures.faults << QStringLiteral("stock numbers given twice: ") + twice.mid(0, 5).join(u' ');
     compare(QStringLiteral("stock-take bills"), reported.value(QStringLiteral("T")),
             added(stockBillQuery, stockBillsBefore), figures.faults);
+
+    // Each stock-take bill holds the quantity its last change gave it (2 when never changed).
+    QHash<QString, qint64> quantities;
+    for (const QString &bill : reported.value(QStringLiteral("T")))
+        quantities.insert(bill, 2);
+    for (const QString &change : reported.value(QStringLiteral("M")))
+        quantities.insert(change.section(u' ', 0, 0), change.section(u' ', 1, 1).toLongLong());
+    figures.stockChanges = int(reported.value(QStringLiteral("M")).size());
+    for (auto it = quantities.cbegin(); it != quantities.cend(); ++it) {
+        const qint64 stored = conn.scalar(QStringLiteral("SELECT ShiJiShu FROM SR_TallybookDetail WHERE PanDianDH = ?"),
+                                          {it.key()})
+                                  .toLongLong();
+        if (stored != it.value() * 10000)
+            figures.faults << QStringLiteral("stock-take bill %1 holds %2, its last change %3")
+                                  .arg(it.key())
+                                  .arg(stored)
+                                  .arg(it.value() * 10000);
+    }
 
     const qint64 balance =
         conn.scalar(QStringLiteral("SELECT 余额 FROM T_会员卡信息 WHERE 会员卡编号 = ?"), {kCard}).toLongLong();

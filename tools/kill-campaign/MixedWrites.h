@@ -12,8 +12,10 @@ class Venue;
 
 // Several programs writing one database at once: even-numbered processes are
 // front desks (sales paid by card or in cash, recharges, quick deductions,
-// stock-out numbers), odd-numbered ones stock programs (stock-take bills saved
-// through the bill window, stock-out numbers). Each writes a report of what it
+// stock-out numbers), odd-numbered ones stock programs (new stock-take bills
+// and changes of them saved through the bill window, stock-in numbers). A
+// stock bill number holds a day's sequence in three digits: 8 x 1000 writes
+// stay below 999 numbers of each kind. Each writes a report of what it
 // was given and of every error that reached its user.
 
 // In a worker: waits for the start file in folder, then makes writes calls
@@ -29,8 +31,9 @@ struct MixedFigures {
     int bills = 0;       // bills opened (sales and deductions)
     int settled = 0;     // bills settled (sales and deductions)
     int recharges = 0;
-    int stockNumbers = 0; // stock-out numbers taken
-    int stockBills = 0;   // stock-take bills saved
+    int stockNumbers = 0; // stock-in and stock-out numbers taken
+    int stockBills = 0;   // new stock-take bills saved
+    int stockChanges = 0; // changes of stock-take bills saved
     QStringList faults;  // errors reaching a user, anything lost or doubled; empty when none
 };
 

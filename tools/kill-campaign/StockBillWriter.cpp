@@ -67,4 +67,17 @@ QString StockBillWriter::saveNewBill()
     return number;
 }
 
+void StockBillWriter::changeLastBill(int units)
+{
+    m_boxes.clear();
+    m_window->btnModify->click();
+    if (m_window->EditMode != 1)
+        throw CallFailed("修改 refused: " + lastBox(m_boxes).toStdString());
+    m_window->QryBillDetail->setValue(0, QStringLiteral("ShiJiShu"), qint64(units) * 10000);
+    m_boxes.clear();
+    m_window->btnSave->click();
+    if (lastBox(m_boxes) != QStringLiteral("单据【%1】保存成功！").arg(m_window->BillNo))
+        throw CallFailed("保存 refused: " + lastBox(m_boxes).toStdString());
+}
+
 } // namespace killcampaign

@@ -30,6 +30,9 @@ public:
     // 保存): its number. Throws CallFailed with the message the window showed
     // unless it was the one of success.
     QString saveNewBill();
+    // Changes the quantity of the bill saved last to units and saves it as
+    // the user would (修改, the quantity, 保存). Throws CallFailed as above.
+    void changeLastBill(int units);
 
 private:
     ui::testing::RecordingDialogs m_boxes;

@@ -15,7 +15,7 @@ struct WorkerArguments {
 // The worker program running one procedure in a loop, in a process group of
 // its own so that a kill reaches the programs it starts too (pg_dump, say).
 // The worker writes the ready file, holding the mean time of one call in
-// microseconds, once three calls have succeeded.
+// microseconds, once four calls have succeeded.
 class WorkerProcess {
 public:
     WorkerProcess(const WorkerArguments &arguments, const QString &readyFile);

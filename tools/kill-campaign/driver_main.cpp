@@ -83,7 +83,7 @@ int main(int argc, char **argv)
             const killcampaign::MixedFigures figures = killcampaign::runMixedWriters(
                 venue, worker, dir.path(), writers, parser.value(QStringLiteral("writes")).toInt());
             print(QStringLiteral("%1 mixed writes: %2 processes, %3 writes: %4 bills opened, %5 settled, %6 recharges, "
-                                 "%7 stock-out numbers, %8 stock-take bills saved; %9")
+                                 "%7 stock numbers, %8 new stock-take bills, %9 changes of them; %10")
                       .arg(engine)
                       .arg(figures.processes)
                       .arg(figures.writes)
@@ -92,6 +92,7 @@ int main(int argc, char **argv)
                       .arg(figures.recharges)
                       .arg(figures.stockNumbers)
                       .arg(figures.stockBills)
+                      .arg(figures.stockChanges)
                       .arg(figures.faults.isEmpty() ? QStringLiteral("nothing lost, doubled or refused")
                                                     : QStringLiteral("BROKEN:\n  ") + figures.faults.join("\n  ")));
             broken = broken || !figures.faults.isEmpty();

@@ -13,8 +13,9 @@
 
 namespace {
 
-// Calls the procedure until killed; writes the ready file (mean microseconds
-// of a call) after the third success. Returns 1 at the first failure.
+// Calls the procedure until killed; writes the ready file after the fourth
+// success, with the mean microseconds of the three calls after the first
+// (which opens what the procedure needs). Returns 1 at the first failure.
 int runUntilKilled(const QString &name, const QString &connectionString, const QString &folder, const QString &ready)
 {
     const killcampaign::KillProcedure *procedure = killcampaign::findKillProcedure(name);
@@ -26,7 +27,6 @@ int runUntilKilled(const QString &name, const QString &connectionString, const Q
     killcampaign::openForWork(conn, connectionString);
     killcampaign::KillContext ctx{conn, connectionString, folder};
     QElapsedTimer timer;
-    timer.start();
     for (int call = 0;; ++call) {
         try {
             procedure->run(ctx, call);
@@ -34,7 +34,9 @@ int runUntilKilled(const QString &name, const QString &connectionString, const Q
             std::fprintf(stderr, "%s failed at call %d: %s\n", qPrintable(name), call + 1, e.what());
             return 1;
         }
-        if (call == 2) {
+        if (call == 0)
+            timer.start();
+        if (call == 3) {
             QSaveFile file(ready);
             if (!file.open(QIODevice::WriteOnly))
                 return 1;

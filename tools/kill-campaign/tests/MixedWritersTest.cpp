@@ -13,8 +13,10 @@ TEST_F(MixedWriters, EightProgramsLoseDoubleAndRefuseNothing)
     const killcampaign::MixedFigures figures =
         killcampaign::runMixedWriters(*venue, KILL_CAMPAIGN_WORKER, dir.path(), 8, 100);
     EXPECT_EQ(figures.faults.join('\n').toStdString(), "");
-    // Each kind of write was made: 4 front desks x 100 calls, 4 stock programs x 50 bills.
-    EXPECT_EQ(figures.stockBills, 4 * 50);
+    // Each kind of write was made: 4 front desks x 100 calls; 4 stock programs
+    // x 100 calls, one new bill and one stock-in number in eight, changes between.
+    EXPECT_EQ(figures.stockBills, 4 * 13);
+    EXPECT_EQ(figures.stockChanges, 4 * (100 - 13 - 12));
     EXPECT_EQ(figures.recharges, 4 * 11);
     EXPECT_EQ(figures.bills, 4 * (2 * 11 + 11 + 1));
     EXPECT_EQ(figures.settled, 4 * (2 * 11 + 11));
