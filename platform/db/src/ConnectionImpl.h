@@ -23,6 +23,7 @@ struct Connection::Impl {
     const ProcedureTable *procedures = nullptr;
     std::function<void(Connection &)> transactionCheck;
     bool unguarded = false;               // test hook: no transaction rule
+    bool alone = false;                   // the open transaction runs alone (its session holds the lock)
     StatementCache statements;            // of the open connection
     TransactionConstants constants;       // of the open transaction
 
@@ -40,6 +41,14 @@ public:
     // runStatement on the connection (see SqlStatement.h), the failure noted.
     static QSqlQuery run(const Connection &conn, const QString &sql, const QVariantList &positional,
                          const QList<QPair<QString, QVariant>> &named = {});
+    // Opens the outermost transaction; with alone, one that no other
+    // transaction of the programs runs beside: on a server it waits until all
+    // others have ended and holds new ones back until it ends, so that no
+    // conflict can undo it (StoredProc's last resort for a call undone again
+    // and again). Throws DbError.
+    static void beginOutermost(Connection &conn, bool alone);
+    // After the outermost transaction ended: lets the others run again.
+    static void endAlone(Connection &conn);
     // Runs fn(), noting the DbError it throws.
     template <typename Fn>
     static auto noting(const Connection &conn, Fn &&fn) -> decltype(fn())

@@ -1,6 +1,7 @@
 #include "ConnectionImpl.h"
 #include "SqlStatement.h"
 #include <QSqlRecord>
+#include "db/TransactionAlone.h"
 
 namespace db {
 
@@ -106,28 +107,67 @@ void Connection::begin()
         ++d->depth;
         return;
     }
-    d->constants.clear();
-    const QString statement = d->unguarded ? QStringLiteral("BEGIN") : engineDriver(*this).beginStatement();
+    ConnectionAccess::beginOutermost(*this, false);
+}
+
+void ConnectionAccess::beginOutermost(Connection &conn, bool alone)
+{
+    Connection::Impl &d = *conn.d;
+    if (d.depth > 0)
+        throw DbError(QStringLiteral("A transaction is already open."));
+    d.alone = false;
+    d.constants.clear();
+    const EngineDriver::AloneStatements rule =
+        d.unguarded ? EngineDriver::AloneStatements() : engineDriver(conn).aloneStatements();
+    const QString statement = d.unguarded ? QStringLiteral("BEGIN") : engineDriver(conn).beginStatement();
+    auto start = [&] {
+        if (alone && !rule.beforeAlone.isEmpty()) {
+            run(conn, rule.beforeAlone, {});
+            d.alone = true;
+        }
+        run(conn, statement, {});
+    };
     try {
-        ConnectionAccess::run(*this, statement, {});
+        start();
     } catch (const DbError &e) {
-        // A connection found lost at the start has done nothing yet: the
-        // second try connects again first.
+        // A connection found lost at the start has done nothing yet (its
+        // session and lock went with it): the second try connects again first.
+        d.alone = false;
         if (!e.isConnectionLost())
             throw;
-        ConnectionAccess::run(*this, statement, {});
+        start();
     }
-    ++d->depth;
-    if (!d->transactionCheck)
-        return;
+    ++d.depth;
     try {
-        d->transactionCheck(*this);
+        if (!d.alone && !rule.everyTransaction.isEmpty())
+            run(conn, rule.everyTransaction, {});
+        if (d.transactionCheck)
+            d.transactionCheck(conn);
     } catch (...) {
         try {
-            rollback();
+            conn.rollback();
         } catch (...) {
         }
         throw;
+    }
+}
+
+void beginAlone(Connection &conn)
+{
+    ConnectionAccess::beginOutermost(conn, true);
+}
+
+void ConnectionAccess::endAlone(Connection &conn)
+{
+    if (!conn.d->alone)
+        return;
+    conn.d->alone = false;
+    if (conn.d->lost)
+        return; // the lock went with the session
+    try {
+        run(conn, engineDriver(conn).aloneStatements().afterAlone, {});
+    } catch (...) {
+        // A session that cannot unlock is a lost one: its lock goes with it.
     }
 }
 
@@ -138,7 +178,8 @@ void Connection::commit()
     if (d->depth == 1)
         d->constants.clear();
     if (d->lost) {
-        --d->depth;
+        if (--d->depth == 0)
+            d->alone = false;
         throw transactionLost();
     }
     if (d->depth == 1) {
@@ -148,17 +189,23 @@ void Connection::commit()
             // A commit the engine refused (a server's serialization failure,
             // a deferred constraint) ends the transaction with nothing written.
             d->depth = 0;
-            if (e.isConnectionLost())
+            if (e.isConnectionLost()) {
+                d->alone = false; // the lock went with the session
                 throw DbError(QStringLiteral("The connection to the database server was lost while saving; "
                                              "whether the last change was saved is not known. (%1)")
                                   .arg(e.message()),
                               DbError::Kind::ConnectionLost);
+            }
             try {
                 ConnectionAccess::run(*this, QStringLiteral("ROLLBACK"), {});
             } catch (...) {
             }
+            ConnectionAccess::endAlone(*this);
             throw;
         }
+        d->depth = 0;
+        ConnectionAccess::endAlone(*this);
+        return;
     } else
         ConnectionAccess::run(*this, QStringLiteral("RELEASE SAVEPOINT ") + savepointName(d->depth - 1), {});
     --d->depth;
@@ -171,10 +218,18 @@ void Connection::rollback()
     // The level is gone whatever the engine answers, and with it what was read in it.
     d->constants.clear();
     const int level = --d->depth;
-    if (d->lost)
+    if (d->lost) {
+        d->alone = false;
         return; // the server ended the transaction with the connection
+    }
     if (level == 0) {
-        ConnectionAccess::run(*this, QStringLiteral("ROLLBACK"), {});
+        try {
+            ConnectionAccess::run(*this, QStringLiteral("ROLLBACK"), {});
+        } catch (...) {
+            ConnectionAccess::endAlone(*this);
+            throw;
+        }
+        ConnectionAccess::endAlone(*this);
     } else {
         const QString sp = savepointName(level);
         ConnectionAccess::run(*this, QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, {});

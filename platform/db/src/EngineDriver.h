@@ -28,6 +28,17 @@ public:
     // Opens a transaction at depth 0.
     virtual QString beginStatement() const = 0;
 
+    // How a transaction that conflicts keep undoing runs alone (see
+    // ConnectionAccess::beginAlone): a statement every outermost transaction
+    // runs first, one run before the begin of a transaction that runs alone
+    // and one after it ended. Empty where the engine lets one writer in at a time.
+    struct AloneStatements {
+        QString everyTransaction;
+        QString beforeAlone;
+        QString afterAlone;
+    };
+    virtual AloneStatements aloneStatements() const { return {}; }
+
     // Columns and primary key of a table or view; throws when it does not exist.
     virtual TableSchema readTableSchema(const QSqlDatabase &db, const QString &table) const = 0;
 

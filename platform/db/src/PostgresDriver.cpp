@@ -127,6 +127,16 @@ QString PostgresDriver::beginStatement() const
     return QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE");
 }
 
+// One advisory lock of the database: every transaction holds it shared until
+// it ends; one that runs alone takes it exclusively for its session before
+// its BEGIN, so that its snapshot is taken only once all others have ended.
+PostgresDriver::AloneStatements PostgresDriver::aloneStatements() const
+{
+    const QString key = QStringLiteral("7305718930251615841"); // any constant the programs share
+    return {QStringLiteral("SELECT pg_advisory_xact_lock_shared(%1)").arg(key),
+            QStringLiteral("SELECT pg_advisory_lock(%1)").arg(key), QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(key)};
+}
+
 TableSchema PostgresDriver::readTableSchema(const QSqlDatabase &db, const QString &table) const
 {
     QSqlQuery info = runStatement(

@@ -1,5 +1,6 @@
 #include "db/StoredProc.h"
 #include "ProcedureLookup.h"
+#include "db/TransactionAlone.h"
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
@@ -24,6 +25,9 @@ bool isRefusal(int returnValue, const QHash<QString, QVariant> &outputs)
 // attempt (up to half a second), so that workstations that keep meeting each
 // other on the same rows spread out.
 constexpr int kMaxAttempts = 16;
+// From this attempt on the call runs alone (db::beginAlone):
+// a long call that shorter ones keep undoing still goes through.
+constexpr int kFirstAttemptAlone = 5;
 
 void pauseBeforeRetry(int attempt)
 {
@@ -33,9 +37,12 @@ void pauseBeforeRetry(int attempt)
 
 // One run of a procedure in its own transaction (or savepoint): committed,
 // or rolled back when the procedure fails or refuses.
-int runOnce(Connection &conn, const ProcedureDef &def, ProcCall &call)
+int runOnce(Connection &conn, const ProcedureDef &def, ProcCall &call, bool alone)
 {
-    conn.begin();
+    if (alone)
+        beginAlone(conn);
+    else
+        conn.begin();
     int rv = 0;
     try {
         rv = def.fn(call);
@@ -134,7 +141,7 @@ void StoredProc::execProc()
         ProcCall call(*m_conn, inputs);
         int rv = 0;
         try {
-            rv = runOnce(*m_conn, def, call);
+            rv = runOnce(*m_conn, def, call, ownsTransaction && attempt >= kFirstAttemptAlone);
         } catch (const DbError &e) {
             if (!e.isRetryable() || !ownsTransaction || attempt == kMaxAttempts
                 || m_conn->unguardedTransactionsForTesting())

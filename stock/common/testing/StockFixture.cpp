@@ -43,16 +43,21 @@ QString StockFixture::dataLinkPath() const
     return dir.filePath(QStringLiteral("DataLink.udl"));
 }
 
-QString StockFixture::dataLinkText(const QString &password) const
+QString dataLinkTextFor(const QString &connectionString, const QString &password)
 {
-    QMap<QString, QString> values = db::Connection::parseConnectionString(database->connectionString());
-    if (!database->onServer())
+    QMap<QString, QString> values = db::Connection::parseConnectionString(connectionString);
+    if (!values.contains(QStringLiteral("Initial Catalog")))
         return QStringLiteral("Provider=SQLite;Data Source=") + values.value(QStringLiteral("Data Source"));
     if (!password.isEmpty())
         values[QStringLiteral("Password")] = password;
     return QStringLiteral("Provider=PostgreSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4")
         .arg(values.value(QStringLiteral("Data Source")), values.value(QStringLiteral("Initial Catalog")),
              values.value(QStringLiteral("User ID")), values.value(QStringLiteral("Password")));
+}
+
+QString StockFixture::dataLinkText(const QString &password) const
+{
+    return dataLinkTextFor(database->connectionString(), password);
 }
 
 QByteArray StockFixture::fileBytes(const QString &path) const

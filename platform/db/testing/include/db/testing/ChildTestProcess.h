@@ -14,30 +14,40 @@
 // begin together.
 namespace db::testing {
 
-// Starts this test program running only testName, with variable=value added to
-// the environment. The child's output goes to the test's output.
-inline std::unique_ptr<QProcess> startChildTest(const QString &testName, const QString &variable,
-                                                const QString &value,
-                                                const QProcessEnvironment &extra = {})
+// Starts program with arguments, variables added to the environment; its
+// output goes to the test's output.
+inline std::unique_ptr<QProcess> startChildProgram(const QString &program, const QStringList &arguments,
+                                                   const QProcessEnvironment &extra = {})
 {
     auto child = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(variable, value);
     env.insert(extra);
     child->setProcessEnvironment(env);
-    child->setProgram(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
-    child->setArguments({QStringLiteral("--gtest_filter=") + testName});
+    child->setProgram(program);
+    child->setArguments(arguments);
     child->setProcessChannelMode(QProcess::ForwardedChannels);
     child->start();
     EXPECT_TRUE(child->waitForStarted());
     return child;
 }
 
-// Waits for a child to end normally and gives its exit code (-1 when it crashed
-// or did not end within a minute).
-inline int waitForChild(QProcess &child)
+// Starts this test program running only testName, with variable=value added to
+// the environment. The child's output goes to the test's output.
+inline std::unique_ptr<QProcess> startChildTest(const QString &testName, const QString &variable,
+                                                const QString &value,
+                                                const QProcessEnvironment &extra = {})
 {
-    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit)
+    QProcessEnvironment env = extra;
+    env.insert(variable, value);
+    return startChildProgram(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                             {QStringLiteral("--gtest_filter=") + testName}, env);
+}
+
+// Waits for a child to end normally and gives its exit code (-1 when it crashed
+// or did not end within timeoutMs, a minute unless given).
+inline int waitForChild(QProcess &child, int timeoutMs = 60000)
+{
+    if (!child.waitForFinished(timeoutMs) || child.exitStatus() != QProcess::NormalExit)
         return -1;
     return child.exitCode();
 }

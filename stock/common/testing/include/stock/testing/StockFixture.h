@@ -15,6 +15,10 @@
 
 namespace stock::testing {
 
+// The DataLink.udl text of a test database's connection string ("Provider=SQLite;..."
+// or "Provider=PostgreSQL;..."), its password replaced when one is given.
+QString dataLinkTextFor(const QString &connectionString, const QString &password = {});
+
 // A stock program's folder in a temporary directory: ExePath, a prepared
 // database of the selected engine (db::testing::TestDatabase: the file
 // data/Patronvault.sqlite, or a database on the test server) and a DataLink.udl
