@@ -1,9 +1,8 @@
 // A cash sale (open a bill, three lines, settle in cash) at a number of bills
 // already in the day, through the procedures on the embedded database on disk,
 // against the floor: the same row writes with statements prepared once.
-#include "BenchOptions.h"
+#include "BenchRun.h"
 #include "CashSaleDatabase.h"
-#include "RatioRecorder.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -72,10 +71,5 @@ int main(int argc, char **argv)
                 ->Unit(benchmark::kMicrosecond);
         }
     }
-    int benchArgc = int(options.benchmarkArgs.size()) - 1;
-    benchmark::Initialize(&benchArgc, options.benchmarkArgs.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    recorder.print();
-    return 0;
+    return runRegisteredBenchmarks(options, recorder);
 }
