@@ -3,9 +3,8 @@
 // (and on the PostgreSQL test server when one is named), against the floor:
 // the same row writes with statements prepared once.
 #include "BenchEngines.h"
-#include "BenchOptions.h"
+#include "BenchRun.h"
 #include "CashSaleDatabase.h"
-#include "RatioRecorder.h"
 #include "StatementCounter.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -98,10 +97,5 @@ int main(int argc, char **argv)
                 ->Unit(benchmark::kMicrosecond);
         }
     }
-    int benchArgc = int(options.benchmarkArgs.size()) - 1;
-    benchmark::Initialize(&benchArgc, options.benchmarkArgs.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    recorder.print();
-    return 0;
+    return runRegisteredBenchmarks(options, recorder);
 }

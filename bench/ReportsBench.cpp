@@ -5,8 +5,7 @@
 // holds only the summary rows of the last year and the bills of the last
 // month, so little more than what the operations return. A ratio near 1 shows
 // that the time grows with the rows returned, not with the rows stored.
-#include "BenchOptions.h"
-#include "RatioRecorder.h"
+#include "BenchRun.h"
 #include "ReportHistoryDatabase.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -110,10 +109,5 @@ int main(int argc, char **argv)
             }
         }
     }
-    int benchArgc = int(options.benchmarkArgs.size()) - 1;
-    benchmark::Initialize(&benchArgc, options.benchmarkArgs.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    recorder.print();
-    return 0;
+    return runRegisteredBenchmarks(options, recorder);
 }

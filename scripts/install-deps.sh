@@ -9,6 +9,7 @@ PACKAGES=(
   fonts-noto-cjk poppler-utils
   clang libclang-rt-14-dev
   iproute2 sqlite3 libsqlite3-dev
+  xvfb libxcb1-dev # the start-up benchmark: a private X server, watched through xcb
   libc6 # iconv with its GB2312 converter (gconv), for the pinyin initials
 )
 missing=()

@@ -1,20 +1,42 @@
 #include "frame_codec.h"
 
+#include <vector>
+
 namespace tagrw32 {
+
+namespace {
+
+std::vector<uint8_t> escaped(std::span<const uint8_t> frame)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve(2 * frame.size() + 2);
+    for (uint8_t b : frame) {
+        bytes.push_back(b);
+        if (b == kEscape)
+            bytes.push_back(b);
+    }
+    return bytes;
+}
+
+}  // namespace
 
 void write_escaped(ByteLink &link, std::span<const uint8_t> frame)
 {
-    for (uint8_t b : frame) {
-        link.put_byte(b);
-        if (b == kEscape)
-            link.put_byte(b);
-    }
+    link.put_bytes(escaped(frame));
 }
 
 void write_frame_end(ByteLink &link, uint8_t end_byte)
 {
-    link.put_byte(kEscape);
-    link.put_byte(end_byte);
+    const uint8_t end[] = {kEscape, end_byte};
+    link.put_bytes(end);
+}
+
+void write_frame(ByteLink &link, std::span<const uint8_t> frame, uint8_t end_byte)
+{
+    std::vector<uint8_t> bytes = escaped(frame);
+    bytes.push_back(kEscape);
+    bytes.push_back(end_byte);
+    link.put_bytes(bytes);
 }
 
 CollectedFrame collect_frame(ByteLink &link, std::span<uint8_t> buffer)

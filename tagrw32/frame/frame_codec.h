@@ -22,6 +22,9 @@ void write_escaped(ByteLink &link, std::span<const uint8_t> frame);
 // Writes the end marker 0x44 followed by `end_byte`.
 void write_frame_end(ByteLink &link, uint8_t end_byte = kEtx);
 
+// write_escaped, then write_frame_end, handed to the link in one put_bytes.
+void write_frame(ByteLink &link, std::span<const uint8_t> frame, uint8_t end_byte = kEtx);
+
 struct CollectedFrame {
     enum class Outcome { Complete, ReadFailed, Overlong };
     Outcome outcome;

@@ -64,8 +64,7 @@ int send_command_frame(ByteLink &link, FrameState &state, uint8_t command,
         return RF_ERR_COMM;
     if (link.get_byte() < 0)
         return RF_ERR_COMM;
-    write_escaped(link, std::span(frame.data(), total));
-    write_frame_end(link);
+    write_frame(link, std::span(frame.data(), total));
     link.get_byte();  // the reader's answer to the frame; not examined
     return RF_OK;
 }

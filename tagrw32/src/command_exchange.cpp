@@ -1,7 +1,6 @@
 #include "command_exchange.h"
 
 #include "library_state.h"
-#include "serial_port.h"
 #include "tagrw32.h"
 
 #include <algorithm>
@@ -9,22 +8,20 @@
 
 namespace tagrw32 {
 
-int16_t send_command(int32_t handle, uint8_t command, std::span<const uint8_t> request)
+int16_t CommandExchange::send(uint8_t command, std::span<const uint8_t> request)
 {
-    if (handle == 0)
+    if (handle_ == 0)
         return RF_ERR_NO_HANDLE;
-    SerialLink link(handle);
     return static_cast<int16_t>(
-        send_command_frame(link, library_state().frame, command, request));
+        send_command_frame(link_, library_state().frame, command, request));
 }
 
-int16_t receive_reply(int32_t handle, std::span<uint8_t> reply, std::size_t required)
+int16_t CommandExchange::receive(std::span<uint8_t> reply, std::size_t required)
 {
-    if (handle == 0)
+    if (handle_ == 0)
         return RF_ERR_NO_HANDLE;
-    SerialLink link(handle);
     return static_cast<int16_t>(
-        receive_reply_frame(link, library_state().frame, reply, required));
+        receive_reply_frame(link_, library_state().frame, reply, required));
 }
 
 namespace {
@@ -32,9 +29,10 @@ namespace {
 int16_t exchange_requiring(int32_t handle, uint8_t command, std::span<const uint8_t> request,
                            std::span<uint8_t> reply, std::size_t required)
 {
-    if (const int16_t sent = send_command(handle, command, request); sent != RF_OK)
+    CommandExchange exchange(handle);
+    if (const int16_t sent = exchange.send(command, request); sent != RF_OK)
         return sent;
-    return receive_reply(handle, reply, required);
+    return exchange.receive(reply, required);
 }
 
 }  // namespace

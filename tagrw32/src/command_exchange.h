@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host_protocol.h"
+#include "serial_port.h"
 
 #include <array>
 #include <cstddef>
@@ -15,15 +16,27 @@ namespace tagrw32 {
 // A local reply area large enough for any reply, zeroed.
 using ReplyArea = std::array<uint8_t, kMaxReplyData>;
 
-// Sends one command frame: 0, RF_ERR_NO_HANDLE, RF_ERR_COMM, or RF_ERR_PARAM
-// when the request does not fit in one frame.
-int16_t send_command(int32_t handle, uint8_t command, std::span<const uint8_t> request);
+// One command exchange on a port: the command frame out, the reply frame in,
+// on one link, so that bytes of the reply that arrive with the last bytes of
+// the command's turn are kept for the reply.
+class CommandExchange {
+public:
+    explicit CommandExchange(int32_t handle) : handle_(handle), link_(handle) {}
 
-// Receives one reply frame into `reply` (its size is the room). A status-0
-// reply with fewer than `required` data bytes gives RF_ERR_COMM.
-int16_t receive_reply(int32_t handle, std::span<uint8_t> reply, std::size_t required = 0);
+    // Sends one command frame: 0, RF_ERR_NO_HANDLE, RF_ERR_COMM, or
+    // RF_ERR_PARAM when the request does not fit in one frame.
+    int16_t send(uint8_t command, std::span<const uint8_t> request);
 
-// send_command, then receive_reply; the first non-zero result is returned.
+    // Receives one reply frame into `reply` (its size is the room). A status-0
+    // reply with fewer than `required` data bytes gives RF_ERR_COMM.
+    int16_t receive(std::span<uint8_t> reply, std::size_t required = 0);
+
+private:
+    int32_t handle_;
+    SerialLink link_;
+};
+
+// send, then receive; the first non-zero result is returned.
 int16_t exchange(int32_t handle, uint8_t command, std::span<const uint8_t> request,
                  std::span<uint8_t> reply);
 int16_t exchange(int32_t handle, uint8_t command, std::initializer_list<uint8_t> request,

@@ -78,11 +78,12 @@ int16_t rf_select_2(int32_t icdev, const unsigned char *serial, unsigned char *a
 int16_t rf_desfile_ats(int32_t icdev, unsigned char cid, unsigned char *ats)
 {
     const uint8_t request[1] = {cid};
-    if (const int16_t sent = send_command(icdev, kCmdAts, request); sent != RF_OK)
+    CommandExchange exchange(icdev);
+    if (const int16_t sent = exchange.send(kCmdAts, request); sent != RF_OK)
         return sent;
     // The card now uses this CID, whatever becomes of the reply.
     library_state().desfire_cid = cid;
-    return receive_reply(icdev, to_caller(ats));
+    return exchange.receive(to_caller(ats));
 }
 
 int16_t rf_desfile_pps(int32_t icdev, unsigned char value)

@@ -106,10 +106,11 @@ int16_t rf_get_status(int32_t icdev, unsigned char *status)
 int16_t rf_config(int32_t icdev, unsigned char mode, unsigned char baud)
 {
     const uint8_t request[2] = {mode, baud};
-    if (send_command(icdev, kCmdConfig, request) != RF_OK)
+    CommandExchange exchange(icdev);
+    if (exchange.send(kCmdConfig, request) != RF_OK)
         return RF_ERR_CONFIG_SEND;
     ReplyArea discarded{};
-    return receive_reply(icdev, discarded);
+    return exchange.receive(discarded);
 }
 
 int16_t rf_set_control_bit(int32_t icdev, unsigned char bit)

@@ -1,5 +1,5 @@
 // A reader request laid out byte by byte before it is sent. It may grow past
-// what one command frame carries; send_command refuses such a request with
+// what one command frame carries; sending refuses such a request with
 // RF_ERR_PARAM before any traffic.
 #pragma once
 

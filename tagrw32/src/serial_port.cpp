@@ -48,11 +48,11 @@ LineState wait_ready(int fd, short events, Clock::time_point deadline)
     }
 }
 
-// Repeats `transfer` (1 when the byte moved, 0 when it could not move yet, -1
-// on failure) until it moves the byte or `timeout_ms` has passed. A line that
-// went away gets one last try, for a byte that arrived with the hang-up.
+// Repeats `transfer` (1 when bytes moved, 0 when none could move yet, -1 on
+// failure) until it moves some or `timeout_ms` has passed. A line that went
+// away gets one last try, for bytes that arrived with the hang-up.
 template <typename Transfer>
-bool move_byte(int fd, short events, int timeout_ms, Transfer transfer)
+bool move_bytes(int fd, short events, int timeout_ms, Transfer transfer)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     bool gone = false;
@@ -70,10 +70,10 @@ bool move_byte(int fd, short events, int timeout_ms, Transfer transfer)
     }
 }
 
-// 1 when one byte moved, 0 when nothing moved and may later, -1 on failure.
+// 1 when bytes moved, 0 when nothing moved and may later, -1 on failure.
 int transfer_result(ssize_t count)
 {
-    if (count == 1)
+    if (count > 0)
         return 1;
     return (count == 0 || errno == EAGAIN || errno == EINTR) ? 0 : -1;
 }
@@ -196,23 +196,48 @@ int SerialLink::put_byte(uint8_t byte)
 {
     if (!terminal_)
         return RF_ERR_COMM;
-    const bool written = move_byte(fd_, POLLOUT, kWriteTimeoutMs,
-                                   [&] { return transfer_result(write(fd_, &byte, 1)); });
+    const bool written = move_bytes(fd_, POLLOUT, kWriteTimeoutMs,
+                                    [&] { return transfer_result(write(fd_, &byte, 1)); });
     return written ? RF_OK : RF_ERR_COMM;
+}
+
+void SerialLink::put_bytes(std::span<const uint8_t> bytes)
+{
+    if (!terminal_)
+        return;
+    // Each round gives the first unwritten byte its own time-out; when it
+    // cannot be written it is skipped, as put_byte's caller would.
+    while (!bytes.empty()) {
+        ssize_t count = 0;
+        const bool written = move_bytes(fd_, POLLOUT, kWriteTimeoutMs, [&] {
+            count = write(fd_, bytes.data(), bytes.size());
+            return transfer_result(count);
+        });
+        bytes = bytes.subspan(written ? static_cast<std::size_t>(count) : 1);
+    }
 }
 
 int SerialLink::get_byte()
 {
     if (!terminal_)
         return RF_ERR_COMM;
-    uint8_t byte = 0;
-    const bool read_one = move_byte(fd_, POLLIN, kReadTimeoutMs,
-                                    [&] { return transfer_result(read(fd_, &byte, 1)); });
-    return read_one ? byte : RF_ERR_COMM;
+    if (input_next_ == input_end_) {
+        ssize_t count = 0;
+        const bool arrived = move_bytes(fd_, POLLIN, kReadTimeoutMs, [&] {
+            count = read(fd_, input_.data(), input_.size());
+            return transfer_result(count);
+        });
+        if (!arrived)
+            return RF_ERR_COMM;
+        input_next_ = 0;
+        input_end_ = static_cast<std::size_t>(count);
+    }
+    return input_[input_next_++];
 }
 
 void SerialLink::drain_then_clear_input()
 {
+    input_next_ = input_end_ = 0;
     if (!terminal_)
         return;
     // tcdrain() cannot time out: watch the output queue instead.

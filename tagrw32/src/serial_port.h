@@ -4,6 +4,8 @@
 
 #include "byte_link.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,24 +30,34 @@ int32_t open_serial_port(const std::string &device, uint32_t baud);
 // 0, or RF_ERR_PORT_CLOSE when the handle cannot be closed.
 int32_t close_serial_port(int32_t handle);
 
-// Byte link on an open port: 2 s for each byte awaited, 700 ms for each write.
-// A handle that is not a terminal (a regular file, a closed descriptor) moves
-// no byte, and a line that hangs up fails at once; both give RF_ERR_COMM.
+// Byte link on an open port: 2 s for each byte awaited, 700 ms for each byte
+// written. A handle that is not a terminal (a regular file, a closed
+// descriptor) moves no byte, and a line that hangs up fails at once; both give
+// RF_ERR_COMM. One read takes every byte that has arrived and get_byte hands
+// them out one by one, so a byte already there is never waited for and the
+// wait for the next one starts when it is asked for; put_bytes writes as many
+// as the line takes in one call. Unread bytes live as long as the link: one
+// link serves one command exchange.
 class SerialLink final : public ByteLink {
 public:
     explicit SerialLink(int32_t handle);
     int put_byte(uint8_t byte) override;
+    void put_bytes(std::span<const uint8_t> bytes) override;
     int get_byte() override;
     // Waits until the driver's output queue is empty, at most the write
-    // time-out, then drops unread input.
+    // time-out, then drops unread input, read or not.
     void drain_then_clear_input() override;
 
     static constexpr int kReadTimeoutMs = 2000;
     static constexpr int kWriteTimeoutMs = 700;
+    static constexpr std::size_t kInputQueueSize = 1024;
 
 private:
     int fd_;
     bool terminal_;
+    std::array<uint8_t, kInputQueueSize> input_;
+    std::size_t input_next_ = 0;  // next byte get_byte hands out
+    std::size_t input_end_ = 0;   // end of what the last read took
 };
 
 }  // namespace tagrw32

@@ -2,6 +2,7 @@
 // lead to no reader at all: each call ends with -17 instead of waiting for
 // ever. The calls run in a child process, so that a call that never ends shows
 // as a failure here rather than a test that hangs.
+#include "raw_line.h"
 #include "tagrw32.h"
 
 #include <gtest/gtest.h>
@@ -24,44 +25,9 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 // Far beyond the longest exchange the protocol allows; only a call that does
 // not end at all reaches it.
 constexpr int kHangMs = 15000;
-constexpr int kReaderWaitMs = 10000;
-
-// Both ends of a pseudo-terminal, opened so that neither becomes a
-// controlling terminal.
-struct Pty {
-    Pty()
-    {
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        char name[128];
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
-            ptsname_r(master, name, sizeof name) != 0)
-            return;
-        path = name;
-        slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    }
-    ~Pty()
-    {
-        close_master();
-        if (slave >= 0)
-            close(slave);
-    }
-    void close_master()
-    {
-        if (master >= 0)
-            close(master);
-        master = -1;
-    }
-    bool ok() const { return master >= 0 && slave >= 0; }
-
-    int master = -1;
-    int slave = -1;  // held so that the line stays up until the master goes
-    std::string path;
-};
 
 // Runs `call` in a child process. The child first makes itself a session of
 // its own with a terminal of its own, as a program started from a desktop
@@ -109,35 +75,6 @@ private:
     pid_t pid_ = -1;
     int answer_ = -1;
 };
-
-// The reader's side: reads one byte from the master, waiting at most kReaderWaitMs.
-int read_byte(int master)
-{
-    pollfd p{master, POLLIN, 0};
-    uint8_t byte = 0;
-    if (poll(&p, 1, kReaderWaitMs) != 1 || read(master, &byte, 1) != 1)
-        return -1;
-    return byte;
-}
-
-bool write_bytes(int master, const Bytes &bytes)
-{
-    return write(master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-}
-
-// Reads a frame transfer: STX, go-ahead, frame bytes up to the end marker.
-bool take_command(int master)
-{
-    if (read_byte(master) != 0x02 || !write_bytes(master, {0x44}))
-        return false;
-    for (;;) {
-        const int byte = read_byte(master);
-        if (byte < 0)
-            return false;
-        if (byte == 0x44 && read_byte(master) != 0x44)
-            return true;
-    }
-}
 
 // Sends a beep command from a fresh process on the pty as COM1.
 int beep_on(const std::string &device)

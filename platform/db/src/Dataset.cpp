@@ -1,5 +1,6 @@
 #include "ConnectionImpl.h"
 #include "DatasetImpl.h"
+#include "DatasetSqliteRows.h"
 #include "ExecStatement.h"
 #include "SqlStatement.h"
 #include "db/DbError.h"
@@ -11,6 +12,10 @@ void fetchRows(const QSqlDatabase &db, const QString &sql, const QVariantList &p
                const QList<QPair<QString, QVariant>> &named, bool hiddenRowid,
                QStringList &columns, std::vector<DatasetRow> &rows)
 {
+    requireOpen(db);
+    const StatementForm form = statementForm(sql);
+    if (fetchSqliteRows(db, form, orderedValues(form, positional, named), hiddenRowid, columns, rows))
+        return;
     QSqlQuery query = runStatement(db, sql, positional, named);
     const QSqlRecord record = query.record();
     const int first = hiddenRowid ? 1 : 0;
@@ -203,26 +208,42 @@ void Dataset::Impl::loadRows(const QStringList &columns, std::vector<DatasetRow>
     fields = columns;
     rebuildIndex();
     rows = std::move(fetched);
+    const QList<MoneyColumn> money = moneyColumns();
     for (DatasetRow &row : rows) {
-        readMoney(row);
+        readMoney(row, money);
         runCalcFields(row);
     }
     rebuildView();
 }
 
-void Dataset::Impl::readMoney(DatasetRow &row) const
+QList<Dataset::Impl::MoneyColumn> Dataset::Impl::moneyColumns() const
 {
+    QList<MoneyColumn> columns;
     for (const QString &name : moneyNames) {
         const int index = fieldIndex.value(name.toLower(), -1);
-        if (index < 0 || index >= row.values.size())
+        if (index >= 0 && index < fields.size())
+            columns.append({index, name});
+    }
+    return columns;
+}
+
+void Dataset::Impl::readMoney(DatasetRow &row) const
+{
+    readMoney(row, moneyColumns());
+}
+
+void Dataset::Impl::readMoney(DatasetRow &row, const QList<MoneyColumn> &columns) const
+{
+    for (const MoneyColumn &column : columns) {
+        if (column.index >= row.values.size())
             continue;
-        QVariant &value = row.values[index];
+        QVariant &value = row.values[column.index];
         try {
             const std::optional<money::Money> m = money::Money::fromStoredVariant(value);
             value = m ? m->toVariant() : QVariant();
         } catch (const std::exception &) {
             throw DbError(QStringLiteral("'%1' is not an amount stored in ten-thousandths for field '%2'.")
-                              .arg(value.toString(), name));
+                              .arg(value.toString(), column.name));
         }
     }
 }

@@ -80,7 +80,14 @@ struct Dataset::Impl {
     void checkBrowseMode();  // posts a pending edit before the cursor moves
     void fetchAll(QStringList &columns, std::vector<DatasetRow> &fetched);
     void loadRows(const QStringList &columns, std::vector<DatasetRow> &&fetched);
-    void readMoney(DatasetRow &row) const; // money fields' stored integers -> Money
+    // Money fields' stored integers -> Money; the columns found once per load.
+    struct MoneyColumn {
+        int index;
+        QString name;
+    };
+    QList<MoneyColumn> moneyColumns() const;
+    void readMoney(DatasetRow &row) const;
+    void readMoney(DatasetRow &row, const QList<MoneyColumn> &columns) const;
 
     // Write-back (DatasetWriteBack.cpp); each returns the row as the database now holds it.
     DatasetRow writeInsert();

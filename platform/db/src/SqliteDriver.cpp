@@ -10,18 +10,17 @@
 
 namespace db {
 
-namespace {
-
-constexpr int kBusyTimeoutMs = 10000;
-
-// The sqlite3 handle of the connection this driver opened.
-sqlite3 *handleOf(const QSqlDatabase &db)
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
 
 // Engine settings and functions of a freshly opened connection; the failure text, or empty.
 QString ready(QSqlDatabase &db)
@@ -36,7 +35,7 @@ QString ready(QSqlDatabase &db)
     } catch (const DbError &e) {
         return QStringLiteral("Cannot open the database %1: %2").arg(db.databaseName(), e.message());
     }
-    sqlite3 *handle = handleOf(db);
+    sqlite3 *handle = sqliteHandle(db);
     if (!handle)
         return QStringLiteral("Cannot open the database %1: no SQLite handle.").arg(db.databaseName());
     if (const char *error = registerDecimalFunctions(handle); *error)

@@ -1,7 +1,12 @@
 #pragma once
 #include "EngineDriver.h"
 
+struct sqlite3;
+
 namespace db {
+
+// The sqlite3 handle of a Qt connection to SQLite; null for any other engine.
+sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
 // The embedded engine: one SQLite file in WAL mode with foreign keys on, a
 // busy timeout, and the decimal SQL functions (SqliteDecimalFunctions.h)

@@ -78,16 +78,30 @@ void PtyEndpoint::unplug()
 
 int PtyLink::put_byte(uint8_t byte)
 {
-    for (;;) {
-        const ssize_t written = write(master_, &byte, 1);
-        if (written == 1)
-            return 0;
+    const uint8_t bytes[] = {byte};
+    return write_all(bytes) ? 0 : -1;
+}
+
+void PtyLink::put_bytes(std::span<const uint8_t> bytes)
+{
+    write_all(bytes);
+}
+
+bool PtyLink::write_all(std::span<const uint8_t> bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = write(master_, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(written));
+            continue;
+        }
         if (written < 0 && errno != EAGAIN && errno != EINTR)
-            return -1;
+            return false;
         pollfd p{master_, POLLOUT, 0};
         if (poll(&p, 1, timeout_ms_) <= 0)
-            return -1;
+            return false;
     }
+    return true;
 }
 
 int PtyLink::get_byte()

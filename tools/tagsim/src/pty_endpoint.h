@@ -38,6 +38,8 @@ public:
     PtyLink(int master, std::function<void(uint8_t)> on_read)
         : master_(master), on_read_(std::move(on_read)) {}
     int put_byte(uint8_t byte) override;
+    // One write for all the bytes, as a reader sends a frame without a pause.
+    void put_bytes(std::span<const uint8_t> bytes) override;
     int get_byte() override;
     void drain_then_clear_input() override {}
     void set_timeout(int milliseconds) { timeout_ms_ = milliseconds; }
@@ -45,6 +47,9 @@ public:
     void set_read_delay(int milliseconds) { read_delay_ms_ = milliseconds; }
 
 private:
+    // False when the line fails or stays full for the time-out.
+    bool write_all(std::span<const uint8_t> bytes);
+
     int master_;
     std::function<void(uint8_t)> on_read_;
     int timeout_ms_ = 1000;

@@ -321,10 +321,11 @@ Simulator::Outcome Simulator::transmit(PtyLink &link, std::vector<uint8_t> frame
         return Outcome::HostRestarted;
     if (go_ahead < 0)
         return hang_up ? Outcome::Unplugged : Outcome::NoAnswer;
-    write_escaped(link, frame);
-    if (cut)
+    if (cut) {
+        write_escaped(link, frame);
         return hang_up ? Outcome::Unplugged : Outcome::NoAnswer;
-    write_frame_end(link, end);
+    }
+    write_frame(link, frame, end);
     const int answer = link.get_byte();
     if (answer == kGoAhead)
         return Outcome::Acknowledged;

@@ -1,0 +1,30 @@
+#include "ItemCatalogueDatabase.h"
+#include "db/Connection.h"
+#include "patronvault/Database.h"
+#include <QDir>
+#include <stdexcept>
+
+ItemCatalogueDatabase::ItemCatalogueDatabase(const QString &folder, int items)
+    : m_file(QDir(folder).filePath(QStringLiteral("catalogue-%1.sqlite").arg(items)))
+    , m_dm(std::make_unique<tillora::TDMod>(folder))
+{
+    if (items > 0x10000)
+        throw std::invalid_argument("at most 65536 items have a four-digit code");
+    db::Connection &conn = m_dm->ADOConnection();
+    conn.setConnectionString(QStringLiteral("Data Source=%1").arg(m_file));
+    conn.open();
+    patronvault::prepareDatabase(conn);
+    db::inTransaction(conn, [&] {
+        conn.execute(QStringLiteral("INSERT INTO T_菜类库 (菜类代码, 菜类名称, 菜类统计代码) VALUES "
+                                    "('10', '热菜', '01'), ('11', '凉菜', '01'), ('20', '酒水', '02'), ('21', '香烟', '02')"));
+        conn.execute(QStringLiteral(
+                         "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k + 1 < ?) "
+                         "INSERT INTO T_菜品库 (菜品代码, 菜品名称, 拼音, 菜类代码, 单位, 单价1, 单价2, 单价3, 会员单价, "
+                         "提成金额, 成本, 成本价, 启用允许打折, 启用允许赠送, 启用状态) "
+                         "SELECT printf('%04X', k), '宫保鸡丁' || k, 'gbjd' || k, "
+                         "CASE k % 4 WHEN 0 THEN '10' WHEN 1 THEN '11' WHEN 2 THEN '20' ELSE '21' END, '份', "
+                         "380000 + k, 360000, 340000, 320000, 10000, 150000, 150000, k % 2, 0, 1 FROM n"),
+                     {items});
+    });
+    conn.execute(QStringLiteral("ANALYZE"));
+}
