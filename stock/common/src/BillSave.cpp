@@ -157,7 +157,7 @@ QString TfrmBillBase::ValidateBill()
                                     .arg(name, QryBillDetail->text(row, QStringLiteral("PiHao")))
                               : QStringLiteral("商品【%1】录入信息重复！").arg(name);
     }
-    return {};
+    return CheckLinesAfterDuplicates();
 }
 
 QString TfrmBillBase::SaveBill()
@@ -181,6 +181,10 @@ QString TfrmBillBase::SaveBill()
             writeBill(conn, remembered);
         });
     } catch (const SaveRefused &refused) {
+        BillNo = peeked;
+        SetEditMode(remembered);
+        return refused.text;
+    } catch (const TBillSaveRefusal &refused) {
         BillNo = peeked;
         SetEditMode(remembered);
         return refused.text;
@@ -273,12 +277,13 @@ void TfrmBillBase::writeLines(db::Connection &conn)
                                .arg(m_kind.lineTable, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     LineCount = 1;
     for (int row = 0; row < QryBillDetail->count(); ++row) {
+        const QVariantMap numbers = SavedLineNumbers(row);
         QVariantList values;
         for (const TBillLineColumn &c : columns) {
             if (c.field.compare(m_kind.numberColumn, Qt::CaseInsensitive) == 0)
                 values << BillNo;
-            else if (c.field.compare(QStringLiteral("MingXiXL"), Qt::CaseInsensitive) == 0)
-                values << LineCount;
+            else if (numbers.contains(c.field))
+                values << numbers.value(c.field);
             else
                 values << QryBillDetail->value(row, c.field);
         }

@@ -443,5 +443,14 @@ QString TfrmBillBase::ReportTemplate() const { return m_kind.reportTemplate; }
 void TfrmBillBase::SetNewLineDefaults(int) {}
 void TfrmBillBase::FillChosenGoods(int, const db::Dataset &) {}
 QString TfrmBillBase::QuantityField() const { return QStringLiteral("ShuLiang"); }
+QString TfrmBillBase::CheckLinesAfterDuplicates() { return {}; }
+QVariantMap TfrmBillBase::SavedLineNumbers(int) { return {{QStringLiteral("MingXiXL"), LineCount}}; }
+
+TSelectStatement TfrmBillBase::LinePrintStatement(const QString &number) const
+{
+    return TSelectStatement(QStringLiteral("select * from %1 where %2 = ? order by MingXiXL")
+                                .arg(m_kind.linePrintView, m_kind.numberColumn),
+                            {number});
+}
 
 } // namespace stock
