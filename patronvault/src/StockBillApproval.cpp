@@ -15,6 +15,7 @@ const QString kErrStr = QStringLiteral("@ErrStr");
 
 // The common checks on the stored bill; nothing when it may be approved.
 std::optional<ApprovalRefusal> checkStoredBill(db::Connection &conn, const StockBillTables &t,
+                                               const QString &batchLineTable, const QList<int> &batchLineTypes,
                                                StockBillToApprove &bill)
 {
     QSqlQuery header = conn.query(QStringLiteral("SELECT KuFangBM, %1, DanJuZT, QiJianBM, %3 FROM %2 WHERE %3 = ?")
@@ -34,7 +35,8 @@ std::optional<ApprovalRefusal> checkStoredBill(db::Connection &conn, const Stock
     if (period != QLatin1String(" "))
         return ApprovalRefusal{kBillCarriedForward,
                                QStringLiteral("单据【%1】已经结转，不能保存或审核！").arg(bill.number)};
-    const int lines = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(t.lineTable, t.numberColumn),
+    const QString lineTable = batchLineTypes.contains(bill.type) ? batchLineTable : t.lineTable;
+    const int lines = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(lineTable, t.numberColumn),
                                   {bill.number})
                           .toInt();
     if (lines == 0)
@@ -52,7 +54,13 @@ std::optional<ApprovalRefusal> checkStoredBill(db::Connection &conn, const Stock
 
 db::ProcedureDef stockBillApproval(const StockBillTables &tables, StockBillMove move)
 {
-    auto fn = [tables, move](db::ProcCall &call) {
+    return stockBillApproval(tables, std::move(move), QString(), {});
+}
+
+db::ProcedureDef stockBillApproval(const StockBillTables &tables, StockBillMove move, const QString &batchLineTable,
+                                   const QList<int> &batchLineTypes)
+{
+    auto fn = [tables, move, batchLineTable, batchLineTypes](db::ProcCall &call) {
         auto refuse = [&](const ApprovalRefusal &refusal) {
             call.setOut(kErrCode, refusal.code);
             call.setOut(kErrStr, refusal.reason);
@@ -62,7 +70,7 @@ db::ProcedureDef stockBillApproval(const StockBillTables &tables, StockBillMove 
         StockBillToApprove bill;
         bill.number = call.text(kNumber).trimmed();
         bill.approver = call.text(kApprover).trimmed();
-        if (const auto refusal = checkStoredBill(conn, tables, bill))
+        if (const auto refusal = checkStoredBill(conn, tables, batchLineTable, batchLineTypes, bill))
             return refuse(*refusal);
         bill.at = databaseNow(conn).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (const auto refusal = move(conn, bill))

@@ -6,7 +6,9 @@
 extern "C" void LoadBillExport(const char **ErrMsg, int32_t BillType, int32_t Mode)
 {
     QString error;
-    stock::RunExportedLoader(error, stock::issuebook::kLoaderPrefix, [] { return QString(); },
-                             [&] { stock::issuebook::OpenWindow(BillType, Mode, true); });
+    int permissionMode = Mode;
+    stock::RunExportedLoader(error, stock::issuebook::kLoaderPrefix,
+                             [&] { return stock::issuebook::LoaderChecks(BillType, permissionMode); },
+                             [&] { stock::issuebook::OpenWindow(BillType, permissionMode, true); });
     *ErrMsg = stock::ExportedText(error);
 }

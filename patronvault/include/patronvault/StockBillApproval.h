@@ -1,5 +1,6 @@
 #pragma once
 #include "db/Procedure.h"
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -59,6 +60,10 @@ using StockBillMove = std::function<std::optional<ApprovalRefusal>(db::Connectio
 // period, has lines, approver known), then move, then DanJuZT := 2 with
 // ShenHeR and ShenHeRQ. @ErrCode 0 on success; a refusal leaves nothing written.
 db::ProcedureDef stockBillApproval(const StockBillTables &tables, StockBillMove move);
+// The same for a kind whose types in batchLineTypes keep their lines in
+// batchLineTable (stock-out loss and return bills: SR_ExportDetailBatch).
+db::ProcedureDef stockBillApproval(const StockBillTables &tables, StockBillMove move, const QString &batchLineTable,
+                                   const QList<int> &batchLineTypes);
 
 // One movement of a goods (and batch) in a warehouse for the account books.
 struct StockMovement {

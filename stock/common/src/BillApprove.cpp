@@ -127,9 +127,7 @@ void TfrmBillBase::PrintReport(int mode)
         SysData->PrintBill(TSelectStatement(QStringLiteral("select * from %1 where %2 = ?")
                                                 .arg(m_kind.listView, m_kind.numberColumn),
                                             {number}),
-                           TSelectStatement(QStringLiteral("select * from %1 where %2 = ? order by MingXiXL")
-                                                .arg(m_kind.linePrintView, m_kind.numberColumn),
-                                            {number}),
+                           LinePrintStatement(number),
                            ReportTemplate(), {}, mode == 1);
     } catch (const std::exception &) {
         AppMessage.ShowInfo(ui::currentExceptionText());

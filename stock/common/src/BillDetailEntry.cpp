@@ -98,8 +98,9 @@ void TfrmBillBase::openCodeLookup(QChar &key)
     QryBillDetail->setValue(row, QStringLiteral("ShangPinBM"), chosen.asString(QStringLiteral("ShangPinBM")));
     QryBillDetail->setValue(row, QStringLiteral("ShangPinMC"), chosen.asString(QStringLiteral("ShangPinMC")));
     QryBillDetail->setValue(row, QStringLiteral("DanWei"), chosen.fieldByName(QStringLiteral("DanWei")));
-    FillChosenGoods(row, chosen);
+    // The window's fill may move on to the line's next input column.
     selectLine(row, ChosenGoodsColumn());
+    FillChosenGoods(row, chosen);
 }
 
 TSelectStatement TfrmBillBase::GoodsStatementWith(const QString &extraColumns) const

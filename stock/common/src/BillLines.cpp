@@ -63,8 +63,11 @@ QList<QVariantList> TBillLines::readStored(db::Connection &conn, const QString &
         QStringList fields;
         for (const TBillLineColumn &c : m_columns)
             fields << (c.calculated ? QStringLiteral("NULL") : c.field);
-        QSqlQuery q = conn.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY MingXiXL")
-                                     .arg(fields.join(QStringLiteral(", ")), lineTable, numberColumn),
+        QSqlQuery q = conn.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY MingXiXL%4")
+                                     .arg(fields.join(QStringLiteral(", ")), lineTable, numberColumn,
+                                          // batch lines: the batches of one line in their order
+                                          columnOf(QStringLiteral("PiCiXL")) >= 0 ? QStringLiteral(", PiCiXL")
+                                                                                  : QString()),
                                  {number});
         while (q.next()) {
             QVariantList row;

@@ -161,7 +161,7 @@ QString TfrmBillBase::ValidateBill()
                                     .arg(name, QryBillDetail->text(row, QStringLiteral("PiHao")))
                               : QStringLiteral("商品【%1】录入信息重复！").arg(name);
     }
-    return {};
+    return CheckLinesAfterDuplicates();
 }
 
 QString TfrmBillBase::SaveBill()
@@ -185,6 +185,10 @@ QString TfrmBillBase::SaveBill()
             writeBill(conn, remembered);
         });
     } catch (const SaveRefused &refused) {
+        BillNo = peeked;
+        SetEditMode(remembered);
+        return refused.text;
+    } catch (const TBillSaveRefusal &refused) {
         BillNo = peeked;
         SetEditMode(remembered);
         return refused.text;
@@ -279,14 +283,15 @@ void TfrmBillBase::writeLines(db::Connection &conn)
                                .arg(m_kind.lineTable, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     LineCount = 1;
     for (int row = 0; row < QryBillDetail->count(); ++row) {
+        const QVariantMap numbers = SavedLineNumbers(row);
         QVariantList values;
         for (const TBillLineColumn &c : columns) {
             if (c.calculated)
                 continue;
             if (c.field.compare(m_kind.numberColumn, Qt::CaseInsensitive) == 0)
                 values << BillNo;
-            else if (c.field.compare(QStringLiteral("MingXiXL"), Qt::CaseInsensitive) == 0)
-                values << LineCount;
+            else if (numbers.contains(c.field))
+                values << numbers.value(c.field);
             else
                 values << QryBillDetail->value(row, c.field);
         }

@@ -447,5 +447,14 @@ void TfrmBillBase::SetNewLineDefaults(int) {}
 void TfrmBillBase::FillChosenGoods(int, const db::Dataset &) {}
 QString TfrmBillBase::QuantityField() const { return QStringLiteral("ShuLiang"); }
 qint64 TfrmBillBase::MergeQuantity(const QVariant &stored) const { return stored.toLongLong(); }
+QString TfrmBillBase::CheckLinesAfterDuplicates() { return {}; }
+QVariantMap TfrmBillBase::SavedLineNumbers(int) { return {{QStringLiteral("MingXiXL"), LineCount}}; }
+
+TSelectStatement TfrmBillBase::LinePrintStatement(const QString &number) const
+{
+    return TSelectStatement(QStringLiteral("select * from %1 where %2 = ? order by MingXiXL")
+                                .arg(m_kind.linePrintView, m_kind.numberColumn),
+                            {number});
+}
 
 } // namespace stock

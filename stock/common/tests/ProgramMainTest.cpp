@@ -1,6 +1,7 @@
 #include "stock/testing/StockFixture.h"
 #include "stock/ProgramMain.h"
 #include <QApplication>
+#include <stdexcept>
 
 namespace stock {
 namespace {
@@ -184,8 +185,8 @@ TEST(ProgramLoader, ExceptionBecomesPrefixAndMessage)
     QString error = "old";
     RunLoader(error, "加载商品出库窗口出错: ", [] {});
     EXPECT_EQ(error, "");
-    RunLoader(error, "加载商品出库窗口出错: ", [] { WindowNotAvailable("TfrmBillExport", "stock-out bill"); });
-    EXPECT_EQ(error, "加载商品出库窗口出错: The stock-out bill window (TfrmBillExport) is not available in this build.");
+    RunLoader(error, "加载商品出库窗口出错: ", [] { throw std::runtime_error("窗口创建失败"); });
+    EXPECT_EQ(error, "加载商品出库窗口出错: 窗口创建失败");
 }
 
 } // namespace

@@ -26,6 +26,12 @@ class DatasetModel;
 
 namespace stock {
 
+// Thrown by a window's SaveOwnWrites to refuse the save with its own text
+// (shown as it is, without the save error's prefix); the save rolls back.
+struct TBillSaveRefusal {
+    QString text;
+};
+
 // The base of the stock bill windows (stock-out, stock-in, stock-take): tool
 // bar, header and list tabs, detail grid, footer and navigation, with the
 // behaviour the three share: search, new, modify, cancel, save (header, lines
@@ -168,6 +174,13 @@ protected:
     virtual QString QuantityField() const;
     // A line's quantity as MergeDuplicateLine adds it (default: as stored).
     virtual qint64 MergeQuantity(const QVariant &stored) const;
+    // The window's checks over all lines, after the duplicates (stock, for example).
+    virtual QString CheckLinesAfterDuplicates();
+    // The numbers a line is saved with (MingXiXL and the window's own
+    // numbering columns), asked for each line in order; default MingXiXL 1..n.
+    virtual QVariantMap SavedLineNumbers(int row);
+    // The lines statement of the printed bill; default the print view ordered by MingXiXL.
+    virtual TSelectStatement LinePrintStatement(const QString &number) const;
 
     // For the hooks.
     int currentLine() const;

@@ -1,0 +1,220 @@
+#include "ExportWindowFixture.h"
+#include <QComboBox>
+#include <QToolButton>
+
+using ui::Answer;
+
+namespace stock::issuebook {
+namespace {
+
+using testing::ExportWindowFixture;
+
+class ExportWindow : public ExportWindowFixture {
+protected:
+    // An approved requisition request of the sales warehouse 00001 to 00002, in small units.
+    void addRequest(const QString &number, const QList<std::pair<QString, qint64>> &lines)
+    {
+        admin.execute("INSERT INTO SR_Request (ShenQingDH, ShenQingLB, KuFangBM, ChuKuDW, ShenQingR, ShenQingRQ, DanJuZT) "
+                      "VALUES (?, 0, '00001', '00002', '2', '2024-05-01 09:00:00', 2)",
+                      {number});
+        int line = 1;
+        for (const auto &[code, smallUnits] : lines)
+            admin.execute("INSERT INTO SR_RequestDetail (ShenQingDH, MingXiXL, ShangPinBM, ShuLiang, BeiZhu) "
+                          "VALUES (?, ?, ?, ?, '冷藏')",
+                          {number, line++, code, smallUnits * 10000});
+    }
+
+    // New bill, the first request the picker offers copied in.
+    void newBillFromRequest()
+    {
+        window->btnAppend->click();
+        ASSERT_EQ(window->EditMode, 0);
+        ASSERT_TRUE(window->btnLydh->isEnabled());
+        int offered = -1;
+        ui::testing::onNextModal<TfrmBillSelect>([&](TfrmBillSelect *picker) {
+            offered = picker->list().recordCount();
+            picker->btnOk->click();
+        });
+        window->btnLydh->click();
+        EXPECT_EQ(offered, 1);
+    }
+
+    void approve()
+    {
+        boxes.answerNext(Answer::Yes);
+        window->btnCheck->click();
+    }
+};
+
+TEST_F(ExportWindow, LossBillWithBatchLinesIsSavedApprovedAndPrinted)
+{
+    const QString tomorrow = serverDate(1);
+    addStock("00002", "0101", 10, 0, {{"B2", "2020-01-01", 80050, 4}, {"B1", tomorrow, 75000, 6}});
+    addStock("00002", "0102", 3, 0, {{"B7", QVariant(), 91000, 3}});
+    openWindow(4);
+    EXPECT_EQ(window->pgcBillDetail->tabText(window->pgcBillDetail->indexOf(window->tsBatchDetail())), "批次明细");
+    window->btnAppend->click();
+    ASSERT_EQ(window->EditMode, 0);
+
+    // A batch not yet expired: the loss is asked for.
+    window->mnuAddDetail->trigger();
+    chooseGoods(0, 'q');
+    EXPECT_EQ(selectedField(), "PiHao");
+    boxes.answerNext(Answer::Yes);
+    typeIntoCell(0, "PiHao", "B1");
+    EXPECT_EQ(boxTexts(), QStringList({"该批号商品还未过期，您确定需要进行报损吗？"}));
+    EXPECT_EQ(selectedField(), "ChuKuCBDJ");
+    EXPECT_EQ(window->QryBillDetail->text(0, "XiaoQi"), tomorrow);
+    typeIntoCell(0, "ChuKuCBDJ", "7.5");
+    EXPECT_EQ(selectedField(), "ShuLiang");
+    // More than the batch holds is warned at once.
+    typeIntoCell(0, "ShuLiang", "7");
+    EXPECT_EQ(boxes.last().text, "商品【青岛啤酒】批号B1当前库存只有6箱，不能出库！");
+    typeIntoCell(0, "ShuLiang", "3");
+    EXPECT_EQ(selectedField(), "BeiZhu");
+
+    window->mnuAddDetail->trigger();
+    chooseGoods(1, 'x');
+    typeIntoCell(1, "PiHao", "B7");
+    typeIntoCell(1, "ShuLiang", "2");
+    window->mnuAddDetail->trigger();
+    chooseGoods(2, 'q');
+    typeIntoCell(2, "PiHao", "B2");
+    typeIntoCell(2, "ChuKuCBDJ", "8.005");
+    typeIntoCell(2, "ShuLiang", "4");
+    // Expired and undated batches are taken without a question.
+    EXPECT_EQ(boxes.count(), 2);
+
+    window->btnSave->click();
+    const QString number = todaysNumber(1);
+    ASSERT_EQ(boxes.last().text, "单据【" + number + "】保存成功！");
+    EXPECT_EQ(texts("SELECT MingXiXL, PiCiXL, ShangPinBM, PiHao, XiaoQi, CanKaoCBDJ, ChuKuCBDJ, LingShouDJ, ShuLiang "
+                    "FROM SR_ExportDetailBatch ORDER BY MingXiXL, PiCiXL"),
+              QStringList({"1|1|0101|B1|" + tomorrow + "|75000|75000|1200000|30000",
+                           "1|2|0101|B2|2020-01-01|80050|80050|1200000|40000",
+                           "2|1|0102|B7|-|91000|91000|1500000|20000"}));
+    EXPECT_EQ(texts("SELECT ChuKuLB, RuKuDW, KuFangBM, DanJuZT FROM SR_Export"), QStringList({"4|-|00002|0"}));
+
+    approve();
+    ASSERT_EQ(boxes.last().text, "单据【" + number + "】审核成功！");
+    EXPECT_EQ(texts("SELECT ShangPinBM, KuCunShu FROM SR_Store ORDER BY ShangPinBM"), QStringList({"0101|30000", "0102|10000"}));
+    EXPECT_EQ(texts("SELECT PiHao, KuCunShu FROM SR_StoreBatch ORDER BY PiHao"),
+              QStringList({"B1|30000", "B2|0", "B7|10000"}));
+    EXPECT_EQ(texts("SELECT FangXiang, DanJuLB, YeWuLB, DanJuHM, MingXiXL, PiHao, ShuLiang, CBDJ FROM SR_AccountSum ORDER BY ID"),
+              QStringList({"0|2|4|" + number + "|1|B1|30000|75000", "0|2|4|" + number + "|1|B2|40000|80050",
+                           "0|2|4|" + number + "|2|B7|20000|91000"}));
+    EXPECT_EQ(window->edtZt->text(), "已审核");
+
+    const QString printed = printedText();
+    for (const char *expected : {"批号", "青岛啤酒", "喜力啤酒", "B1", "B2", "B7", "8.005", "32.02", "72.72", "1,140.00"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n" << printed.toStdString();
+    EXPECT_TRUE(printed.contains(number)) << printed.toStdString();
+}
+
+TEST_F(ExportWindow, RequisitionCopiedFromARequestIssuesTheOldestBatchesFirst)
+{
+    addStock("00002", "0101", 10, 0, {{"B2", "2020-01-01", 80050, 4}, {"B1", serverDate(1), 75000, 6}});
+    addStock("00002", "0102", 3, 0, {{"B7", QVariant(), 91000, 3}});
+    // 120 small units are 5 packages; 36 are 1.5, rounded to 2.
+    addRequest("SL001", {{"0101", 120}, {"0102", 36}});
+    openWindow(0);
+    newBillFromRequest();
+    EXPECT_EQ(comboValue(window->cboRkkw), "00001");
+    EXPECT_EQ(window->edtLydh->text(), "SL001");
+    EXPECT_FALSE(window->cboRkkw->isEnabled());
+    ASSERT_EQ(window->QryBillDetail->count(), 2);
+    EXPECT_EQ(window->QryBillDetail->value(0, "ShuLiang").toLongLong(), 50000);
+    EXPECT_EQ(window->QryBillDetail->value(1, "ShuLiang").toLongLong(), 20000);
+
+    window->btnSave->click();
+    const QString number = todaysNumber(1);
+    ASSERT_EQ(boxes.last().text, "单据【" + number + "】保存成功！");
+    EXPECT_EQ(texts("SELECT ChuKuLB, RuKuDW, LaiYuanDH FROM SR_Export"), QStringList({"0|00001|SL001"}));
+    EXPECT_EQ(texts("SELECT MingXiXL, ShangPinBM, DanWei, LingShouDJ, ShuLiang, BeiZhu FROM SR_ExportDetail ORDER BY MingXiXL"),
+              QStringList({"1|0101|箱|1200000|50000|冷藏", "2|0102|箱|1500000|20000|冷藏"}));
+    EXPECT_EQ(texts("SELECT DanJuZT FROM SR_Request"), QStringList({"3"}));
+
+    approve();
+    ASSERT_EQ(boxes.last().text, "单据【" + number + "】审核成功！");
+    EXPECT_EQ(texts("SELECT ShangPinBM, KuCunShu FROM SR_Store ORDER BY ShangPinBM"), QStringList({"0101|50000", "0102|10000"}));
+    EXPECT_EQ(texts("SELECT PiHao, KuCunShu FROM SR_StoreBatch ORDER BY PiHao"),
+              QStringList({"B1|50000", "B2|0", "B7|10000"}));
+    EXPECT_EQ(texts("SELECT MingXiXL, PiCiXL, PiHao, ShuLiang, ChuKuCBDJ FROM SR_ExportDetailBatch ORDER BY MingXiXL, PiCiXL"),
+              QStringList({"1|1|B2|40000|80050", "1|2|B1|10000|75000", "2|1|B7|20000|91000"}));
+    EXPECT_EQ(texts("SELECT MingXiXL, PiHao, ShuLiang, CBDJ, LingShouDJ FROM SR_AccountSum ORDER BY ID"),
+              QStringList({"1|B2|40000|80050|1200000", "1|B1|10000|75000|1200000", "2|B7|20000|91000|1500000"}));
+    // The approval's batches show beside the plain lines.
+    EXPECT_EQ(window->batchLines()->count(), 3);
+
+    const QString printed = printedText();
+    for (const char *expected : {"商品出库单", "青岛啤酒", "喜力啤酒", "冷藏", "SL001"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n" << printed.toStdString();
+}
+
+TEST_F(ExportWindow, BadInputIsRefusedWithItsMessageAndNothingIsWritten)
+{
+    addStock("00002", "0101", 10, 0, {{"B2", "2020-01-01", 80050, 4}, {"B1", serverDate(1), 75000, 6}});
+    addStock("00002", "0102", 3, 0, {{"B7", QVariant(), 91000, 3}});
+    openWindow(0);
+
+    // More than the stock.
+    addRequest("SL001", {{"0102", 96}});
+    newBillFromRequest();
+    window->btnSave->click();
+    EXPECT_EQ(boxes.last().text, "商品【喜力啤酒】当前库存只有3箱，不能出库！");
+    EXPECT_EQ(window->EditMode, 0);
+
+    // The request consumed meanwhile by another workstation.
+    window->QryBillDetail->setValue(0, "ShuLiang", QVariant::fromValue<qint64>(20000));
+    admin.execute("UPDATE SR_Request SET DanJuZT = 3");
+    window->btnSave->click();
+    EXPECT_EQ(boxes.last().text, "来源单据【SL001】已经执行！");
+    EXPECT_EQ(window->EditMode, 0);
+    EXPECT_EQ(admin.scalar("SELECT COUNT(*) FROM SR_Export").toInt(), 0);
+    EXPECT_EQ(admin.scalar("SELECT COUNT(*) FROM SR_ExportDetail").toInt(), 0);
+
+    // A loss of a batch that does not exist.
+    delete window.data();
+    openWindow(4);
+    window->btnAppend->click();
+    window->mnuAddDetail->trigger();
+    chooseGoods(0, 'q');
+    typeIntoCell(0, "PiHao", "B9");
+    EXPECT_EQ(boxes.last().text, "商品【青岛啤酒】取出库成本价出错！\r错误代码: 1\r错误原因: 商品【0101】不存在批号为B9的库存信息！");
+    EXPECT_EQ(selectedField(), "PiHao");
+    typeIntoCell(0, "ChuKuCBDJ", "1");
+    window->btnSave->click();
+    EXPECT_EQ(boxes.last().text, "商品【青岛啤酒】不存在批号为B9的库存信息,不能出库！");
+    EXPECT_EQ(admin.scalar("SELECT COUNT(*) FROM SR_ExportDetailBatch").toInt(), 0);
+}
+
+TEST_F(ExportWindow, ApprovalAfterTheWarehouseTurnedToBatchesIsRefusedWhole)
+{
+    useWarehouse("00003");
+    addStock("00003", "0101", 5, 81234);
+    addStock("00003", "0201", 5, 30000);
+    openWindow(2);
+    window->btnAppend->click();
+    window->mnuAddDetail->trigger();
+    chooseGoods(0, 'q');
+    typeIntoCell(0, "ShuLiang", "2");
+    window->mnuAddDetail->trigger();
+    chooseGoods(1, 'z');
+    typeIntoCell(1, "ShuLiang", "5");
+    window->btnSave->click();
+    const QString number = todaysNumber(1);
+    ASSERT_EQ(boxes.last().text, "单据【" + number + "】保存成功！");
+    // Another workstation switches the warehouse to batches before the approval.
+    admin.execute("UPDATE SR_Sys_StoreRoom SET ChuKuFS = 1 WHERE KuFangBM = '00003'");
+    approve();
+    EXPECT_EQ(boxes.last().text, "单据【" + number + "】审核出错！\r错误代码: 13\r错误原因: 商品【青岛啤酒】批次库存只有0箱，不能出库！");
+    EXPECT_EQ(window->EditMode, 5);
+    EXPECT_EQ(texts("SELECT ShangPinBM, KuCunShu FROM SR_Store WHERE KuFangBM = '00003' ORDER BY ShangPinBM"),
+              QStringList({"0101|50000", "0201|50000"}));
+    EXPECT_EQ(admin.scalar("SELECT COUNT(*) FROM SR_AccountSum").toInt(), 0);
+    EXPECT_EQ(admin.scalar("SELECT COUNT(*) FROM SR_ExportDetailBatch").toInt(), 0);
+    EXPECT_EQ(texts("SELECT DanJuZT FROM SR_Export"), QStringList({"0"}));
+}
+
+} // namespace
+} // namespace stock::issuebook
