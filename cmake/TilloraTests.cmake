@@ -20,14 +20,15 @@ function(tillora_add_test name)
                                              TILLORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    # One value per property: the discovery flattens lists in properties, so a
+    # list would swallow the properties after it.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 120)
   if(T_SERVER_TESTS)
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
       TEST_FILTER "${T_SERVER_TESTS}"
       TEST_SUFFIX ".postgres"
-      # One variable per property: the discovery flattens lists in properties.
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                  ENVIRONMENT_MODIFICATION "TILLORA_TEST_ENGINE=set:postgres"
                  TIMEOUT 120)

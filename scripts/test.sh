@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh -DTILLORA_WERROR=ON
+# No debug information and light optimisation: a third less compile time on a
+# small CI machine; the tests exercise the same code.
+bash scripts/build.sh -DTILLORA_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG"
 source scripts/postgres-cluster.sh
 trap postgres_cluster_stop EXIT
 trap 'exit 130' INT TERM
