@@ -49,9 +49,13 @@ DbError engineError(const QSqlError &error)
                            .arg(engineMessage(error)),
                        DbError::Kind::ConnectionLost);
     // SQLSTATE class 40 serialization_failure and deadlock_detected: the
-    // server rolled the transaction back; running it again may succeed.
+    // server rolled the transaction back; running it again may succeed. The
+    // embedded engine's SQLITE_BUSY ("database is locked"): another writer
+    // held the file past the busy wait, so the rolled-back call may run again.
+    // (Server SQLSTATEs have five characters: the two never meet.)
     const QString state = error.nativeErrorCode();
-    const bool retryable = state == QLatin1String("40001") || state == QLatin1String("40P01");
+    const bool retryable =
+        state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("5");
     return DbError(engineMessage(error), retryable ? DbError::Kind::Retryable : DbError::Kind::Failure);
 }
 

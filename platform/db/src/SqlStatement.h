@@ -12,7 +12,7 @@ namespace db {
 QString engineMessage(const QSqlError &error);
 
 // The DbError of a failed statement; a server's serialization failure or
-// deadlock is retryable.
+// deadlock, and the embedded engine's "database is locked", are retryable.
 DbError engineError(const QSqlError &error);
 
 // A value as it is handed to the engine: dates and times become the text

@@ -1,6 +1,9 @@
 #include "TempDatabase.h"
 #include "db/DbError.h"
 #include "db/StoredProc.h"
+#include <chrono>
+#include <future>
+#include <thread>
 
 using db::DbError;
 using db::ProcCall;
@@ -225,4 +228,32 @@ TEST_F(StoredProcTest, TheTransactionCheckRunsInsideEveryOutermostTransactionAnd
     conn.setTransactionCheck({});
     add.execProc();
     EXPECT_EQ(conn.scalar("SELECT count(*) FROM log").toInt(), 3);
+}
+
+// The embedded engine: a writer that holds the file longer than the busy wait
+// makes the call's BEGIN fail with "database is locked"; the call runs again
+// instead of handing that to the user.
+TEST_F(StoredProcTest, ACallFindingTheFileLockedPastTheWaitRunsAgain)
+{
+    if (!embedded())
+        GTEST_SKIP() << "the server has no file lock";
+    std::promise<void> locked;
+    std::thread holder([&] {
+        db::Connection other;
+        other.setBaseDir(dir.path());
+        database->open(other);
+        other.begin();
+        other.execute("INSERT INTO log (v) VALUES (1)");
+        locked.set_value();
+        // Longer than the engine's busy wait (10 s).
+        std::this_thread::sleep_for(std::chrono::milliseconds(10500));
+        other.commit();
+    });
+    locked.get_future().wait();
+    StoredProc proc(&conn, "usp_Add");
+    proc.setParam("@Value", 2);
+    EXPECT_NO_THROW(proc.execProc());
+    holder.join();
+    EXPECT_EQ(proc.param("@Total").toInt(), 3);
+    EXPECT_EQ(conn.scalar("SELECT count(*) FROM log").toInt(), 2);
 }

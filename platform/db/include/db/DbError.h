@@ -6,8 +6,9 @@ namespace db {
 
 // Every failure of the data-access layer; what() carries the engine's message.
 // A retryable error (a serialization failure or deadlock of a server
-// transaction) left the transaction rolled back by the engine: running the
-// whole transaction again may succeed. A lost connection (the server went
+// transaction, or the embedded file still locked by another writer after the
+// busy wait) means the transaction must be rolled back: running the whole
+// transaction again may succeed. A lost connection (the server went
 // away or ended the session) took any open transaction with it; the
 // connection opens again on its next statement.
 class DbError : public std::runtime_error {
