@@ -55,6 +55,11 @@ QStringList TfrmBillExport::GoodsTitles() const
     return TfrmBillBase::GoodsTitles() << QStringLiteral("库存数");
 }
 
+QStringList TfrmBillExport::GoodsMoneyFields() const
+{
+    return TfrmBillBase::GoodsMoneyFields() << QStringLiteral("KuCunShu");
+}
+
 void TfrmBillExport::FillChosenGoods(int row, const db::Dataset &chosen)
 {
     TBillLines &lines = *QryBillDetail;

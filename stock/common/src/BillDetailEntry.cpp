@@ -80,7 +80,7 @@ void TfrmBillBase::openCodeLookup(QChar &key)
     const int row = currentLine();
     bool cancelled = false;
     QString error;
-    SysData->Query2->setMoneyFields({QStringLiteral("LingShouDJ")});
+    SysData->Query2->setMoneyFields(GoodsMoneyFields());
     SysData->SelectCode(100, 400, GoodsStatement(), GoodsFields(), GoodsTitles(), key, cancelled, error);
     if (!error.isEmpty()) {
         AppMessage.ShowInfo(QStringLiteral("取商品信息出错！\r出错原因：") + error);
@@ -134,6 +134,11 @@ QStringList TfrmBillBase::GoodsFields() const
 QStringList TfrmBillBase::GoodsTitles() const
 {
     return {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("零售价")};
+}
+
+QStringList TfrmBillBase::GoodsMoneyFields() const
+{
+    return {QStringLiteral("LingShouDJ")};
 }
 
 void TfrmBillBase::DetailEnter(int row, int column)

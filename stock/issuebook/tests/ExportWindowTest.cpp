@@ -1,5 +1,8 @@
 #include "ExportWindowFixture.h"
+#include "stock/testing/BillGridDriver.h"
+#include <QAbstractItemModel>
 #include <QComboBox>
+#include <QTableView>
 #include <QToolButton>
 
 using ui::Answer;
@@ -56,9 +59,19 @@ TEST_F(ExportWindow, LossBillWithBatchLinesIsSavedApprovedAndPrinted)
     window->btnAppend->click();
     ASSERT_EQ(window->EditMode, 0);
 
-    // A batch not yet expired: the loss is asked for.
+    // A batch not yet expired: the loss is asked for. The look-up shows the stock in units.
     window->mnuAddDetail->trigger();
-    chooseGoods(0, 'q');
+    window->dbgBillDetail->setCurrentIndex(stock::testing::lineCell(*window, 0, "ShangPinBM"));
+    QString shownStock;
+    ui::testing::onNextModal<TfrmCodeSelect>([&](TfrmCodeSelect *popup) {
+        const QAbstractItemModel *model = popup->dbgList->model();
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (model->headerData(column, Qt::Horizontal).toString() == "库存数")
+                shownStock = model->index(0, column).data().toString();
+        QTest::keyClick(popup->edtCode, Qt::Key_Return);
+    });
+    QTest::keyClick(window->dbgBillDetail, 'q');
+    EXPECT_EQ(shownStock, "10");
     EXPECT_EQ(selectedField(), "PiHao");
     boxes.answerNext(Answer::Yes);
     typeIntoCell(0, "PiHao", "B1");

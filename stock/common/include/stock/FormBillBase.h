@@ -167,6 +167,8 @@ protected:
     virtual TSelectStatement GoodsStatement() const;
     virtual QStringList GoodsFields() const;
     virtual QStringList GoodsTitles() const;
+    // The look-up's columns held in ten-thousandths, shown in units.
+    virtual QStringList GoodsMoneyFields() const;
     virtual void DetailEnter(int row, int column);
     // The column selected after a goods was chosen in the look-up.
     virtual QString ChosenGoodsColumn() const;

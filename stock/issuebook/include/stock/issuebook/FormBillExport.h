@@ -57,6 +57,7 @@ protected:
     TSelectStatement GoodsStatement() const override;
     QStringList GoodsFields() const override;
     QStringList GoodsTitles() const override;
+    QStringList GoodsMoneyFields() const override;
     void DetailEnter(int row, int column) override;
     QVariantMap SavedLineNumbers(int row) override;
 
