@@ -115,6 +115,9 @@ void TfrmSingleBase::setListArea(QWidget *area)
     const int index = spType->indexOf(m_listArea);
     m_listArea->hide();
     spType->insertWidget(index, area);
+    // The new area takes the width the window gains; the tree keeps its own.
+    spType->setStretchFactor(index, 1);
+    spType->setSizes({210, 800});
     m_listArea = area;
 }
 

@@ -58,7 +58,8 @@ TQueryGrid::TQueryGrid(db::Dataset *dataset, QWidget *parent)
     m_view->horizontalHeader()->setSectionsClickable(true);
     m_view->verticalHeader()->setDefaultSectionSize(20);
     m_footer->horizontalHeader()->hide();
-    m_footer->verticalHeader()->hide();
+    // An empty row title as wide as the list's keeps the sums under their columns.
+    m_footer->setVerticalHeaderLabels({QString()});
     m_footer->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_footer->setSelectionMode(QAbstractItemView::NoSelection);
     m_footer->setFocusPolicy(Qt::NoFocus);
@@ -75,6 +76,7 @@ TQueryGrid::TQueryGrid(db::Dataset *dataset, QWidget *parent)
 
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &TQueryGrid::titleClick);
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { syncWidths(); });
+    connect(m_view->verticalHeader(), &QHeaderView::geometriesChanged, this, [this] { syncWidths(); });
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer->horizontalScrollBar(),
             &QScrollBar::setValue);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
@@ -184,6 +186,9 @@ void TQueryGrid::updateFooter()
 void TQueryGrid::syncWidths()
 {
     m_footer->verticalHeader()->setDefaultSectionSize(22);
+    const QHeaderView *rowTitles = m_view->verticalHeader();
+    m_footer->verticalHeader()->setVisible(rowTitles->isVisible());
+    m_footer->verticalHeader()->setFixedWidth(rowTitles->width());
     for (int i = 0; i < m_columns.size(); ++i)
         m_footer->setColumnWidth(i, m_view->columnWidth(i));
 }
