@@ -1,27 +1,16 @@
 #include "KillProcedures.h"
 #include "FrontDeskCalls.h"
+#include "Ledgers.h"
+#include "StockApprovals.h"
 #include "StockBillWriter.h"
 #include "db/Connection.h"
 #include "patronvault/Backup.h"
 #include "Venue.h"
 #include <QDir>
-#include <QSqlQuery>
 
 namespace killcampaign {
 
 namespace {
-
-// Rows of query (its first column) as a fault each, under the name of the rule.
-QStringList offenders(db::Connection &conn, const QString &rule, const QString &query)
-{
-    QSqlQuery rows = conn.query(query);
-    QStringList keys;
-    while (rows.next())
-        keys << rows.value(0).toString();
-    if (keys.isEmpty())
-        return {};
-    return {rule + QStringLiteral(": ") + keys.mid(0, 5).join(QStringLiteral(", "))};
-}
 
 constexpr qint64 kStartPoints = 1000000;
 
@@ -116,6 +105,15 @@ const std::vector<KillProcedure> &killProcedures()
                               QStringLiteral("SELECT d.PanDianDH FROM SR_TallybookDetail d WHERE NOT EXISTS "
                                              "(SELECT 1 FROM SR_Tallybook b WHERE b.PanDianDH = d.PanDianDH)"));
          }},
+        {QStringLiteral("stock-in-approval"), {},
+         [](KillContext &ctx, int i) { approveNewImport(ctx.conn, i); },
+         [](KillContext &ctx) { return importFaults(ctx.conn); }},
+        {QStringLiteral("stock-out-approval"), [](KillContext &ctx) { stockUpForIssues(ctx.conn); },
+         [](KillContext &ctx, int i) { approveNewExport(ctx.conn, i); },
+         [](KillContext &ctx) { return exportFaults(ctx.conn); }},
+        {QStringLiteral("stock-take-approval"), {},
+         [](KillContext &ctx, int i) { approveNewTallybook(ctx.conn, i); },
+         [](KillContext &ctx) { return tallybookFaults(ctx.conn); }},
         {QStringLiteral("backup"),
          [](KillContext &ctx) { QDir().mkpath(backupFolder(ctx)); },
          [](KillContext &ctx, int) { patronvault::backupDatabase(ctx.conn, backupFile(ctx, newestBackup(ctx) + 1)); },

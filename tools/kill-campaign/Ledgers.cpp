@@ -24,7 +24,7 @@ QString cardLedger()
 
 struct Rule {
     const char *name;
-    QString offenders; // a query giving one key per offending row
+    QString query; // one key per offending row
 };
 
 QList<Rule> rules()
@@ -72,15 +72,20 @@ QStringList ledgerFaults(db::Connection &conn)
     if (!db::testing::databaseIntact(conn))
         return {QStringLiteral("integrity check failed")};
     QStringList faults;
-    for (const Rule &rule : rules()) {
-        QSqlQuery offenders = conn.query(rule.offenders);
-        QStringList keys;
-        while (offenders.next())
-            keys << offenders.value(0).toString();
-        if (!keys.isEmpty())
-            faults << QStringLiteral("%1: %2").arg(QString::fromUtf8(rule.name), keys.mid(0, 5).join(QStringLiteral(", ")));
-    }
+    for (const Rule &rule : rules())
+        faults << offenders(conn, QString::fromUtf8(rule.name), rule.query);
     return faults;
+}
+
+QStringList offenders(db::Connection &conn, const QString &rule, const QString &query)
+{
+    QSqlQuery rows = conn.query(query);
+    QStringList keys;
+    while (rows.next())
+        keys << rows.value(0).toString();
+    if (keys.isEmpty())
+        return {};
+    return {rule + QStringLiteral(": ") + keys.mid(0, 5).join(QStringLiteral(", "))};
 }
 
 void balanceCardsToLedger(db::Connection &conn)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QStringList>
 
 namespace db {
@@ -18,6 +19,10 @@ namespace killcampaign {
 // One line per fault found, naming the rule and a few of the rows that break
 // it; empty when all holds. Throws db::DbError when a query cannot run.
 QStringList ledgerFaults(db::Connection &conn);
+
+// The rows of query (one key each, its first column) as one fault under the
+// name of the rule, with a few of the keys; empty when there are none.
+QStringList offenders(db::Connection &conn, const QString &rule, const QString &query);
 
 // Sets every card's balance to its ledger, so that a venue whose cards were
 // loaded without recharge records starts the campaign consistent.
