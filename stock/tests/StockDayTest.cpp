@@ -293,6 +293,7 @@ TEST_F(StockDay, CountsBillsAndASaleAgreeInSummaryDetailsAndStockLevel)
     const QString written = todaysNumber("CK", 1);
     saveAndApprove(*loss, written);
     closeWindow(loss);
+    EXPECT_EQ(stockOf("00002", "0101"), "18.5");
     addLines(main, kExportLines, written);
 
     const QString sale = sell("0101", 2);
