@@ -3,6 +3,7 @@
 #include "stock/linesbook/LinesbookLoader.h"
 #include "stock/linesbook/TfrmLinesbook.h"
 #include "stock/testing/MovementScenario.h"
+#include "stock/testing/MovementSums.h"
 #include "stock/totalsbook/TfrmTotalsbook.h"
 #include "stock/totalsbook/TotalsbookLoader.h"
 #include "money/Money.h"
@@ -17,29 +18,9 @@ namespace stock {
 namespace {
 
 using money::Money;
-
-Money decimal(const db::Dataset &data, int row, const QString &field)
-{
-    return Money::fromStoredVariant(data.valueAt(row, field)).value_or(Money());
-}
-
-// Per goods: quantity, cost amount and retail amount of the detail lines.
-struct Sums {
-    Money quantity, cost, retail;
-};
-
-QMap<QString, Sums> detailSums(const db::Dataset &lines)
-{
-    QMap<QString, Sums> sums;
-    for (int row = 0; row < lines.recordCount(); ++row) {
-        Sums &s = sums[lines.valueAt(row, "ShangPinBM").toString()];
-        const Money quantity = decimal(lines, row, "ShuLiang");
-        s.quantity += quantity;
-        s.cost += quantity.mulDiv(decimal(lines, row, "CBDJ").stored(), Money::kScale, 2);
-        s.retail += quantity.mulDiv(decimal(lines, row, "LingShouDJ").stored(), Money::kScale, 2);
-    }
-    return sums;
-}
+using testing::decimalAt;
+using testing::detailSums;
+using testing::MovementSums;
 
 class StockQueriesAgree : public testing::MovementScenario {};
 
@@ -55,10 +36,10 @@ TEST_F(StockQueriesAgree, SummaryDetailsAndStockLevelsOfEveryWarehouse)
         linesbook::TfrmLinesbook *details = linesbook::OpenWindow(warehouse, 0, false);
         details->dtpQsrq->setDate(start);
         details->btnSearch->click();
-        const QMap<QString, Sums> issues = detailSums(*details->QryList);
+        const QMap<QString, MovementSums> issues = detailSums(*details->QryList);
         details->RzType->setCurrentIndex(1);
         details->btnSearch->click();
-        const QMap<QString, Sums> receipts = detailSums(*details->QryList);
+        const QMap<QString, MovementSums> receipts = detailSums(*details->QryList);
         closeWindow(details);
 
         levelsbook::TfrmLevelsbook *levels = levelsbook::OpenWindow(warehouse, false);
@@ -66,7 +47,7 @@ TEST_F(StockQueriesAgree, SummaryDetailsAndStockLevelsOfEveryWarehouse)
         const db::Dataset &stock = *levels->QryStore;
         QMap<QString, Money> stockOf;
         for (int row = 0; row < stock.recordCount(); ++row)
-            stockOf[stock.valueAt(row, "ShangPinBM").toString()] = decimal(stock, row, "KuCunShu");
+            stockOf[stock.valueAt(row, "ShangPinBM").toString()] = decimalAt(stock, row, "KuCunShu");
         closeWindow(levels);
 
         totalsbook::TfrmTotalsbook *summary = totalsbook::OpenWindow(warehouse, 0, false);
@@ -77,14 +58,14 @@ TEST_F(StockQueriesAgree, SummaryDetailsAndStockLevelsOfEveryWarehouse)
         for (int row = 0; row < list.recordCount(); ++row) {
             const QString code = list.valueAt(row, "ShangPinBM").toString();
             SCOPED_TRACE(code.toStdString());
-            EXPECT_EQ(decimal(list, row, "QiChuSL"), Money());
-            EXPECT_EQ(decimal(list, row, "ShouRuSL"), receipts.value(code).quantity);
-            EXPECT_EQ(decimal(list, row, "ShouRuCBJE"), receipts.value(code).cost);
-            EXPECT_EQ(decimal(list, row, "ShouRuLSJE"), receipts.value(code).retail);
-            EXPECT_EQ(decimal(list, row, "ZhiChuSL"), issues.value(code).quantity);
-            EXPECT_EQ(decimal(list, row, "ZhiChuCBJE"), issues.value(code).cost);
-            EXPECT_EQ(decimal(list, row, "ZhiChuLSJE"), issues.value(code).retail);
-            EXPECT_EQ(decimal(list, row, "JieCunSL"), stockOf.value(code));
+            EXPECT_EQ(decimalAt(list, row, "QiChuSL"), Money());
+            EXPECT_EQ(decimalAt(list, row, "ShouRuSL"), receipts.value(code).quantity);
+            EXPECT_EQ(decimalAt(list, row, "ShouRuCBJE"), receipts.value(code).cost);
+            EXPECT_EQ(decimalAt(list, row, "ShouRuLSJE"), receipts.value(code).retail);
+            EXPECT_EQ(decimalAt(list, row, "ZhiChuSL"), issues.value(code).quantity);
+            EXPECT_EQ(decimalAt(list, row, "ZhiChuCBJE"), issues.value(code).cost);
+            EXPECT_EQ(decimalAt(list, row, "ZhiChuLSJE"), issues.value(code).retail);
+            EXPECT_EQ(decimalAt(list, row, "JieCunSL"), stockOf.value(code));
         }
         closeWindow(summary);
     }
