@@ -4,9 +4,8 @@
 // back (not timed). On the embedded engine on disk, and on the PostgreSQL
 // test server when one is named.
 #include "BenchEngines.h"
-#include "BenchOptions.h"
+#include "BenchRun.h"
 #include "ClosingDatabase.h"
-#include "RatioRecorder.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -78,10 +77,5 @@ int main(int argc, char **argv)
             }
         }
     }
-    int benchArgc = int(options.benchmarkArgs.size()) - 1;
-    benchmark::Initialize(&benchArgc, options.benchmarkArgs.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    recorder.print();
-    return 0;
+    return runRegisteredBenchmarks(options, recorder);
 }

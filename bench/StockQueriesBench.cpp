@@ -6,8 +6,7 @@
 // integer products instead of the amounts rounded per movement, no views),
 // read value by value with QSqlQuery. A ratio near 1 shows the views,
 // statements and data sets add little to what the tables and indexes cost.
-#include "BenchOptions.h"
-#include "RatioRecorder.h"
+#include "BenchRun.h"
 #include "StockQueryDatabase.h"
 #include "stock/SysDataModule.h"
 #include "stock/totalsbook/TotalsbookStatement.h"
@@ -190,10 +189,5 @@ int main(int argc, char **argv)
             }
         }
     }
-    int benchArgc = int(options.benchmarkArgs.size()) - 1;
-    benchmark::Initialize(&benchArgc, options.benchmarkArgs.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    recorder.print();
-    return 0;
+    return runRegisteredBenchmarks(options, recorder);
 }
