@@ -193,9 +193,9 @@ QString TfrmBillBase::SaveBill()
         SetEditMode(remembered);
         return refused.text;
     } catch (const std::exception &) {
+        // The transaction is undone; the typed lines stay so the save can be tried again.
         const QString message = ui::currentExceptionText();
         BillNo = peeked;
-        QryBillDetail->revert();
         SetEditMode(remembered);
         return m_kind.saveError + message;
     }

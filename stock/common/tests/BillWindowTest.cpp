@@ -238,6 +238,35 @@ TEST_F(BillWindow, ChecksBeforeSavingKeepTheEditMode)
     EXPECT_EQ(window->QryBillDetail->count(), 0);
 }
 
+TEST_F(BillWindow, ASaveFailingInsideItsTransactionKeepsTheTypedLines)
+{
+    openWindow();
+    window->btnAppend->click();
+    window->mnuAddDetail->trigger();
+    chooseGoods(0, 'q', 1);
+    typeIntoCell(0, "ShiJiShu", "12.5");
+    chooseGoods(1, 'z', 1);
+    typeIntoCell(1, "ShiJiShu", "3");
+    // The lines cannot be written: the header written before them is undone.
+    engine.execute("ALTER TABLE SR_TallybookDetail RENAME TO SR_TallybookDetail_away");
+    window->btnSave->click();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.startsWith("保存盘点单据信息出错！\r错误原因：")) << boxes.last().text.toStdString();
+    EXPECT_EQ(window->EditMode, 0);
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM SR_Tallybook"), 0);
+    ASSERT_EQ(window->QryBillDetail->count(), 2);
+    EXPECT_EQ(window->QryBillDetail->text(0, "ShangPinBM"), "0101");
+    EXPECT_EQ(window->QryBillDetail->text(1, "ShangPinBM"), "0201");
+
+    engine.execute("ALTER TABLE SR_TallybookDetail_away RENAME TO SR_TallybookDetail");
+    window->btnSave->click();
+    const QString number = todaysNumber(1);
+    EXPECT_EQ(boxes.last().text, "单据【" + number + "】保存成功！");
+    EXPECT_EQ(rows("SELECT MingXiXL, ShangPinBM, ShiJiShu FROM SR_TallybookDetail WHERE PanDianDH = ? ORDER BY MingXiXL",
+                   {number}),
+              QList<QVariantList>({{1, "0101", 125000}, {2, "0201", 30000}}));
+}
+
 TEST_F(BillWindow, CellsRefuseTextsThatAreNoQuantity)
 {
     openWindow();
