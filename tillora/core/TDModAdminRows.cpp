@@ -2,7 +2,7 @@
 // save, cancel and delete of the current row of the catalogue, operator and
 // business parameter data sets.
 #include "TDMod.h"
-#include "db/DbError.h"
+#include "db/RetriedTransaction.h"
 #include "money/Money.h"
 #include "patronvault/Operators.h"
 #include <stdexcept>
@@ -16,8 +16,6 @@ struct TDMod::EditableTable {
 };
 
 namespace {
-
-constexpr int kSaveAttempts = 3;
 
 bool sameValue(const QVariant &a, const QVariant &b)
 {
@@ -104,25 +102,18 @@ TDMod::RowSave TDMod::SaveRow(db::Dataset &ds, const QVariantMap &values)
     EditRow(ds);
     for (auto it = values.begin(); it != values.end(); ++it)
         ds.setFieldValue(it.key(), it.value());
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return db::inTransaction(m_connection, [&] {
-                if (ds.state() == db::Dataset::State::Insert) {
-                    if (KeyTaken(ds, table))
-                        return RowSave::DuplicateKey;
-                } else if (!MatchesRowAsRead(ds, table)) {
-                    return RowSave::ChangedElsewhere;
-                }
-                ds.post();
-                m_rowsAsRead.remove(&ds);
-                return RowSave::Saved;
-            });
-        } catch (const db::DbError &e) {
-            // A server transaction that met another writer runs again and sees its row.
-            if (!e.isRetryable() || attempt == kSaveAttempts)
-                throw;
+    // A server transaction that met another writer runs again and sees its row.
+    return db::inRetriedTransaction(m_connection, [&] {
+        if (ds.state() == db::Dataset::State::Insert) {
+            if (KeyTaken(ds, table))
+                return RowSave::DuplicateKey;
+        } else if (!MatchesRowAsRead(ds, table)) {
+            return RowSave::ChangedElsewhere;
         }
-    }
+        ds.post();
+        m_rowsAsRead.remove(&ds);
+        return RowSave::Saved;
+    });
 }
 
 void TDMod::CancelRow(db::Dataset &ds)

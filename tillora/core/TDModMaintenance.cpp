@@ -4,16 +4,10 @@
 #include "patronvault/Backup.h"
 #include "patronvault/Operators.h"
 #include "patronvault/Password.h"
+#include "db/RetriedTransaction.h"
 #include <QDir>
 
 namespace tillora {
-
-namespace {
-
-// A server may undo the wipe as a serialization failure; it is run again, as procedures are.
-constexpr int kWipeAttempts = 8;
-
-} // namespace
 
 QString TDMod::BackupFolder() const
 {
@@ -48,20 +42,13 @@ void TDMod::DemoSysInitialize(bool history, bool members)
 {
     if (!history && !members)
         return;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            db::inTransaction(m_connection, [&] {
-                if (history)
-                    RunSQL(ADOQuery1, "exec KR_DemoSysInitialize 1", {}, false);
-                if (members)
-                    RunSQL(ADOQuery1, "exec KR_DemoSysInitialize 2", {}, false);
-            });
-            return;
-        } catch (const db::DbError &e) {
-            if (!e.isRetryable() || attempt >= kWipeAttempts)
-                throw;
-        }
-    }
+    // A server may undo the wipe as a serialization failure; it is run again, as procedures are.
+    db::inRetriedTransaction(m_connection, [&] {
+        if (history)
+            RunSQL(ADOQuery1, "exec KR_DemoSysInitialize 1", {}, false);
+        if (members)
+            RunSQL(ADOQuery1, "exec KR_DemoSysInitialize 2", {}, false);
+    });
 }
 
 } // namespace tillora

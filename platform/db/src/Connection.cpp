@@ -37,8 +37,7 @@ void ConnectionAccess::noteFailure(const Connection &conn, const DbError &error)
 QSqlQuery ConnectionAccess::run(const Connection &conn, const QString &sql, const QVariantList &positional,
                                 const QList<QPair<QString, QVariant>> &named)
 {
-    conn.d->constants.noteStatement(sql);
-    return noting(conn, [&] { return runStatement(conn.database(), sql, positional, named); });
+    return statement(conn, sql, [&] { return runStatement(conn.database(), sql, positional, named); });
 }
 
 const EngineDriver &engineDriver(const Connection &conn)

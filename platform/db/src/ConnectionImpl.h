@@ -44,8 +44,8 @@ public:
     // Opens the outermost transaction; with alone, one that no other
     // transaction of the programs runs beside: on a server it waits until all
     // others have ended and holds new ones back until it ends, so that no
-    // conflict can undo it (StoredProc's last resort for a call undone again
-    // and again). Throws DbError.
+    // conflict can undo it (runRetriedTransaction's last resort for a
+    // transaction undone again and again). Throws DbError.
     static void beginOutermost(Connection &conn, bool alone);
     // After the outermost transaction ended: lets the others run again.
     static void endAlone(Connection &conn);
@@ -59,6 +59,16 @@ public:
             noteFailure(conn, e);
             throw;
         }
+    }
+    // The way of every statement text to the engine: fn() runs sql on conn.
+    // The text is noted first (values the open transaction keeps from a table
+    // it may write are dropped, see Connection::transactionConstant), and the
+    // DbError fn throws is noted.
+    template <typename Fn>
+    static auto statement(const Connection &conn, const QString &sql, Fn &&fn) -> decltype(fn())
+    {
+        conn.d->constants.noteStatement(sql);
+        return noting(conn, std::forward<Fn>(fn));
     }
 };
 

@@ -23,9 +23,8 @@ DbError transactionLost()
 
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
-    d->constants.noteStatement(sql);
     int affected = 0;
-    ConnectionAccess::noting(*this, [&] {
+    ConnectionAccess::statement(*this, sql, [&] {
         d->statements.run(database(), sql, params, [&](QSqlQuery &query) {
             // The engine reports the last change count for statements that change nothing.
             affected = query.isSelect() ? 0 : query.numRowsAffected();
@@ -40,10 +39,9 @@ int Connection::execute(const QString &sql, const QVariantList &params)
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
-    d->constants.noteStatement(sql);
     QVariant result;
     // The cache finishes the statement so that it holds no read snapshot.
-    ConnectionAccess::noting(*this, [&] {
+    ConnectionAccess::statement(*this, sql, [&] {
         d->statements.run(database(), sql, params, [&](QSqlQuery &query) {
             if (query.next())
                 result = query.value(0);
@@ -54,9 +52,8 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 
 QVariantList Connection::firstRow(const QString &sql, const QVariantList &params)
 {
-    d->constants.noteStatement(sql);
     QVariantList row;
-    ConnectionAccess::noting(*this, [&] {
+    ConnectionAccess::statement(*this, sql, [&] {
         d->statements.run(database(), sql, params, [&](QSqlQuery &query) {
             if (!query.next())
                 return;
@@ -72,8 +69,7 @@ QVariantList Connection::firstRow(const QString &sql, const QVariantList &params
 void Connection::forEachRow(const QString &sql, const QVariantList &params,
                             const std::function<void(const QSqlQuery &)> &fn)
 {
-    d->constants.noteStatement(sql);
-    ConnectionAccess::noting(*this, [&] {
+    ConnectionAccess::statement(*this, sql, [&] {
         d->statements.run(database(), sql, params, [&](QSqlQuery &query) {
             while (query.next())
                 fn(query);

@@ -172,7 +172,7 @@ void Dataset::Impl::fetchAll(QStringList &columns, std::vector<DatasetRow> &fetc
                                        .arg(keyIsRowid ? QStringLiteral("rowid AS %1, ").arg(kHiddenRowid) : QString(),
                                             conn->dialect().quoteIdentifier(table),
                                             order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(u", "));
-            fetchRows(db, select, {}, {}, keyIsRowid, columns, fetched);
+            ConnectionAccess::statement(*conn, select, [&] { fetchRows(db, select, {}, {}, keyIsRowid, columns, fetched); });
             schema = std::move(s);
             return;
         }
@@ -192,7 +192,7 @@ void Dataset::Impl::fetchAll(QStringList &columns, std::vector<DatasetRow> &fetc
             return;
         }
 
-        fetchRows(db, sql, positional, named, false, columns, fetched);
+        ConnectionAccess::statement(*conn, sql, [&] { fetchRows(db, sql, positional, named, false, columns, fetched); });
         if (!updateTable.isEmpty()) {
             TableSchema s = engineDriver(*conn).readTableSchema(db, updateTable);
             keys = !explicitKeys.isEmpty() ? explicitKeys : s.primaryKey;

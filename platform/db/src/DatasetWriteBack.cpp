@@ -57,7 +57,9 @@ DatasetRow Dataset::Impl::reread(const DatasetRow &base, const KeyCondition &whe
                                     conn->dialect().quoteIdentifier(s.table), where.sql);
     QStringList columns;
     std::vector<DatasetRow> found;
-    ConnectionAccess::noting(*conn, [&] { fetchRows(conn->database(), select, where.values, {}, s.hasRowid, columns, found); });
+    ConnectionAccess::statement(*conn, select, [&] {
+        fetchRows(conn->database(), select, where.values, {}, s.hasRowid, columns, found);
+    });
     return mergedRow(base, columns, found);
 }
 
@@ -97,8 +99,9 @@ DatasetRow Dataset::Impl::writeInsert()
         // The written row as stored, with the keys and defaults the engine filled in.
         QStringList written;
         std::vector<DatasetRow> found;
-        ConnectionAccess::noting(*conn, [&] {
-            fetchRows(conn->database(), sql + QStringLiteral(" RETURNING *"), values, {}, false, written, found);
+        sql += QStringLiteral(" RETURNING *");
+        ConnectionAccess::statement(*conn, sql, [&] {
+            fetchRows(conn->database(), sql, values, {}, false, written, found);
         });
         return mergedRow(buffer, written, found);
     }

@@ -1,10 +1,8 @@
 #include "db/StoredProc.h"
 #include "ProcedureLookup.h"
-#include "db/TransactionAlone.h"
-#include <QRandomGenerator>
-#include <QThread>
-#include <algorithm>
+#include "db/RetriedTransaction.h"
 #include <exception>
+#include <optional>
 
 namespace db {
 
@@ -18,44 +16,6 @@ bool isRefusal(int returnValue, const QHash<QString, QVariant> &outputs)
 {
     const QVariant errCode = outputs.value(QStringLiteral("@ErrCode"));
     return returnValue < 0 || (!errCode.isNull() && errCode.toInt() != 0);
-}
-
-// A call that a server's serialization failure or deadlock undid runs again,
-// this many times at most, after a random pause whose range doubles with each
-// attempt (up to half a second), so that workstations that keep meeting each
-// other on the same rows spread out.
-constexpr int kMaxAttempts = 16;
-// From this attempt on the call runs alone (db::beginAlone):
-// a long call that shorter ones keep undoing still goes through.
-constexpr int kFirstAttemptAlone = 5;
-
-void pauseBeforeRetry(int attempt)
-{
-    const unsigned range = 8u << std::min(attempt, 6);
-    QThread::msleep(QRandomGenerator::global()->bounded(1u, range + 1));
-}
-
-// One run of a procedure in its own transaction (or savepoint): committed,
-// or rolled back when the procedure fails or refuses.
-int runOnce(Connection &conn, const ProcedureDef &def, ProcCall &call, bool alone)
-{
-    if (alone)
-        beginAlone(conn);
-    else
-        conn.begin();
-    int rv = 0;
-    try {
-        rv = def.fn(call);
-    } catch (...) {
-        // The first failure is the one reported; a failing rollback must not hide it.
-        try {
-            conn.rollback();
-        } catch (...) {
-        }
-        throw;
-    }
-    isRefusal(rv, call.outputs()) ? conn.rollback() : conn.commit();
-    return rv;
 }
 
 } // namespace
@@ -134,27 +94,22 @@ void StoredProc::execProc()
 
     QHash<QString, QVariant> inputs = m_params;
     inputs.remove(kReturnValue);
-    // Only the outermost call owns its transaction and may run it again; a
-    // call inside a caller's transaction leaves the retry to that caller.
-    const bool ownsTransaction = !m_conn->inTransaction();
-    for (int attempt = 1;; ++attempt) {
-        ProcCall call(*m_conn, inputs);
-        int rv = 0;
-        try {
-            rv = runOnce(*m_conn, def, call, ownsTransaction && attempt >= kFirstAttemptAlone);
-        } catch (const DbError &e) {
-            if (!e.isRetryable() || !ownsTransaction || attempt == kMaxAttempts
-                || m_conn->unguardedTransactionsForTesting())
-                throw;
-            pauseBeforeRetry(attempt);
-            continue;
-        } catch (const std::exception &e) {
-            throw DbError(QStringLiteral("Procedure '%1' failed: %2")
-                              .arg(m_name, QString::fromLocal8Bit(e.what())));
-        }
-        keepOutcome(call, rv);
-        return;
+    // A call undone by a conflict runs again with the inputs as given; the
+    // outputs and rows are those of the last run.
+    std::optional<ProcCall> call;
+    int rv = 0;
+    try {
+        runRetriedTransaction(*m_conn, [&] {
+            call.emplace(*m_conn, inputs);
+            rv = def.fn(*call);
+            return isRefusal(rv, call->outputs()) ? TransactionEnd::Rollback : TransactionEnd::Commit;
+        });
+    } catch (const DbError &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw DbError(QStringLiteral("Procedure '%1' failed: %2").arg(m_name, QString::fromLocal8Bit(e.what())));
     }
+    keepOutcome(*call, rv);
 }
 
 void StoredProc::keepOutcome(const ProcCall &call, int rv)

@@ -1,5 +1,7 @@
 #include "TempDatabase.h"
+#include "db/Dataset.h"
 #include <QStringList>
+#include <functional>
 
 // Data kept for the rest of a transaction: read once, never served after
 // something could have changed it.
@@ -97,4 +99,60 @@ TEST_F(TransactionConstantTest, NeverServedAfterItMayHaveChanged)
         other.execute("UPDATE params SET mode = 'd'");
     }
     db::inTransaction(conn, [&] { EXPECT_EQ(mode(), "d"); });
+}
+
+// A table data set's writes are statements of the connection too: the new
+// row (read back by the engine's INSERT ... RETURNING on a server), the
+// edited and the deleted row each drop what was read from their table.
+TEST_F(TransactionConstantTest, ADataSetsWritesDropWhatWasReadFromItsTable)
+{
+    struct Case {
+        const char *name;
+        std::function<void(db::Dataset &)> write;
+        int rowsB; // rows with mode 'b' after the write
+    };
+    const Case cases[] = {
+        {"a new row",
+         [](db::Dataset &ds) {
+             ds.append();
+             ds.setFieldValue("id", 3);
+             ds.setFieldValue("mode", "b");
+             ds.post();
+         },
+         2},
+        {"an edited row",
+         [](db::Dataset &ds) {
+             ASSERT_TRUE(ds.locate("id", 1));
+             ds.edit();
+             ds.setFieldValue("mode", "b");
+             ds.post();
+         },
+         2},
+        {"a deleted row",
+         [](db::Dataset &ds) {
+             ASSERT_TRUE(ds.locate("id", 2));
+             ds.remove();
+         },
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.execute("DELETE FROM params");
+        conn.execute("INSERT INTO params (id, mode) VALUES (1, 'a'), (2, 'b')");
+        db::Dataset params(&conn);
+        params.setTableName("params");
+        params.open();
+        auto rowsB = [&] {
+            return conn.transactionConstant("rowsB", {"params"}, [&] {
+                           return conn.scalar("SELECT COUNT(*) FROM params WHERE mode = 'b'");
+                       })
+                .toInt();
+        };
+        db::inTransaction(conn, [&] {
+            EXPECT_EQ(rowsB(), 1);
+            c.write(params);
+            EXPECT_EQ(rowsB(), c.rowsB);
+        });
+        EXPECT_EQ(rowsB(), c.rowsB);
+    }
 }

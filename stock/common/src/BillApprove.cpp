@@ -1,6 +1,6 @@
 // Approval through the database, void and restore, printing, closing the window.
 #include "stock/FormBillBase.h"
-#include "BillTransaction.h"
+#include "db/RetriedTransaction.h"
 #include "stock/ShareUnit.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
@@ -101,7 +101,7 @@ QString TfrmBillBase::voidOrRestore(int newState, const QString &caption)
     SetEditMode(2);
     db::Connection &conn = *SysData->Connection;
     try {
-        runBillTransaction(conn, [&] {
+        db::inRetriedTransaction(conn, [&] {
             // A bill approved meanwhile by another workstation stays as it is.
             TSysDataModule::RunSQL(*SysData->Query,
                                    TSelectStatement(QStringLiteral("update %1 set DanJuZT = ? where %2 = ? "

@@ -1,6 +1,6 @@
 // New, modify, cancel, the checks before saving or approving, and the save.
 #include "stock/FormBillBase.h"
-#include "BillTransaction.h"
+#include "db/RetriedTransaction.h"
 #include "stock/ShareUnit.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
@@ -174,7 +174,7 @@ QString TfrmBillBase::SaveBill()
     const QString peeked = BillNo;
     db::Connection &conn = *SysData->Connection;
     try {
-        runBillTransaction(conn, [&] {
+        db::inRetriedTransaction(conn, [&] {
             if (remembered == 0) {
                 QString number, error;
                 SysData->GetSerialNo(m_kind.takeCategory, 1, number, error);

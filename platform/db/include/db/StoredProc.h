@@ -12,8 +12,8 @@ namespace db {
 // A call that fails (DbError) or is refused (a negative return value, or an
 // @ErrCode output other than 0) leaves nothing written; a refused call still
 // hands back its return value and outputs.
-// A call that opens the transaction itself runs again (a bounded number of
-// times) when the server undoes it for a serialization failure or deadlock;
+// A call that opens the transaction itself runs again when the engine undoes
+// it for a conflict, by the rule of runRetriedTransaction (RetriedTransaction.h);
 // a call inside an open transaction throws that retryable DbError to its caller.
 class StoredProc {
 public:
