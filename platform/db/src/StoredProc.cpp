@@ -1,6 +1,7 @@
 #include "db/StoredProc.h"
 #include "ProcedureLookup.h"
 #include "db/TransactionAlone.h"
+#include "db/TransactionLocks.h"
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
@@ -41,6 +42,8 @@ int runOnce(Connection &conn, const ProcedureDef &def, ProcCall &call, bool alon
 {
     if (alone)
         beginAlone(conn);
+    else if (!def.lockedFirst.isEmpty() && !conn.inTransaction())
+        beginLocking(conn, def.lockedFirst);
     else
         conn.begin();
     int rv = 0;
