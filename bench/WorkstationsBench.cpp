@@ -1,8 +1,9 @@
 // Several workstations (processes) making cash sales at once on one
-// PostgreSQL database: sales per second with 1, 2, 4 and 8 workstations, and
-// the server's rolled-back transactions per sale (serialization retries).
-// Needs the PostgreSQL test server (TILLORA_TEST_PGHOST, ...); without one it
-// says so and ends. A size given is the number of bills already in the day.
+// database: sales per second with 1, 2, 4 and 8 workstations on each engine
+// (the embedded one always, the PostgreSQL test server when one is named:
+// TILLORA_TEST_PGHOST, ...), and on the server its rolled-back transactions
+// per sale (serialization retries). A size given is the number of bills
+// already in the day.
 #include "BenchEngines.h"
 #include "BenchOptions.h"
 #include "CashSaleDatabase.h"
@@ -70,6 +71,8 @@ struct Round {
 
 qint64 rolledBack(db::Connection &conn)
 {
+    if (conn.dialect().name() != QLatin1String("postgres"))
+        return 0; // one writer at a time: nothing is undone
     return conn.scalar(QStringLiteral("SELECT xact_rollback FROM pg_stat_database WHERE datname = current_database()"))
         .toLongLong();
 }
@@ -137,45 +140,41 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\nusage: bench_workstations [--quick] [bills-in-day]\n", e.what());
         return 2;
     }
-    BenchEngine server;
-    for (const BenchEngine &engine : benchEngines())
-        if (engine.onServer)
-            server = engine;
-    if (!server.onServer) {
-        std::printf("workstations: no PostgreSQL test server named (TILLORA_TEST_PGHOST); not measured\n");
-        return 0;
-    }
     // Quick (CI): one workstation keeps the program building and running; several at once
-    // still run out of serialization retries on this build, which would fail CI by chance.
+    // on a busy CI machine could still run out of serialization retries and fail by chance.
     const QList<int> counts = options.quick ? QList<int>{1} : QList<int>{1, 2, 4, 8};
     const double seconds = options.quick ? 0.5 : 5;
-    try {
-        QTemporaryDir dir;
-        BenchDatabase store(server, dir.path(), QStringLiteral("workstations"));
-        CashSaleDatabase db(store.connectionString(), options.sizes.first());
-        std::map<int, std::vector<double>> rates;
-        std::map<int, std::vector<double>> retries;
-        for (int round = 0; round < options.repetitions; ++round) {
-            for (int count : counts) {
-                const qint64 before = rolledBack(db.connection());
-                const Round r = runRound(store.connectionString(), count, seconds, dir.path(), round);
-                const qint64 after = rolledBack(db.connection());
-                rates[count].push_back(r.salesPerSecond);
-                retries[count].push_back(r.sales ? double(after - before) / double(r.sales) : 0);
-                std::printf("round %d: %d workstations %.1f sales/s\n", round + 1, count, r.salesPerSecond);
-                std::fflush(stdout);
+    for (const BenchEngine &engine : benchEngines()) {
+        try {
+            QTemporaryDir dir;
+            BenchDatabase store(engine, dir.path(), QStringLiteral("workstations"));
+            CashSaleDatabase db(store.connectionString(), options.sizes.first());
+            std::map<int, std::vector<double>> rates;
+            std::map<int, std::vector<double>> retries;
+            for (int round = 0; round < options.repetitions; ++round) {
+                for (int count : counts) {
+                    const qint64 before = rolledBack(db.connection());
+                    const Round r = runRound(store.connectionString(), count, seconds, dir.path(), round);
+                    const qint64 after = rolledBack(db.connection());
+                    rates[count].push_back(r.salesPerSecond);
+                    retries[count].push_back(r.sales ? double(after - before) / double(r.sales) : 0);
+                    std::printf("round %d: %s %d workstations %.1f sales/s\n", round + 1, qPrintable(engine.name), count,
+                                r.salesPerSecond);
+                    std::fflush(stdout);
+                }
             }
-        }
-        for (int count : counts)
-            std::printf("workstations %d %.1f sales/s, %.2f rolled-back transactions per sale\n", count,
-                        median(rates[count]), median(retries[count]));
-        if (rates.count(1))
             for (int count : counts)
-                if (count > 1)
-                    std::printf("speedup workstations_%d %.2f\n", count, median(rates[count]) / median(rates[1]));
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "workstations: %s\n", e.what());
-        return 1;
+                std::printf("workstations_%s %d %.1f sales/s, %.2f rolled-back transactions per sale\n",
+                            qPrintable(engine.name), count, median(rates[count]), median(retries[count]));
+            if (rates.count(1))
+                for (int count : counts)
+                    if (count > 1)
+                        std::printf("speedup workstations_%s_%d %.2f\n", qPrintable(engine.name), count,
+                                    median(rates[count]) / median(rates[1]));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "workstations (%s): %s\n", qPrintable(engine.name), e.what());
+            return 1;
+        }
     }
     return 0;
 }

@@ -33,14 +33,11 @@ WarehouseSettings warehouseSettings(db::Connection &conn, const QString &code)
 {
     const QVariantList row = conn.transactionConstant(QStringLiteral("patronvault:SR_Sys_StoreRoom:") + code,
                                                       {QStringLiteral("SR_Sys_StoreRoom")}, [&] {
-                                                          QSqlQuery q = conn.query(
+                                                          // A statement prepared once per connection.
+                                                          return QVariant(conn.firstRow(
                                                               QStringLiteral("SELECT KuFangLB, ChuKuFS, JiJiaFS "
                                                                              "FROM SR_Sys_StoreRoom WHERE KuFangBM = ?"),
-                                                              {code});
-                                                          QVariantList values;
-                                                          if (q.next())
-                                                              values << q.value(0) << q.value(1) << q.value(2);
-                                                          return QVariant(values);
+                                                              {code}));
                                                       })
                                  .toList();
     WarehouseSettings w;

@@ -21,6 +21,11 @@ struct SoldGoods {
     qint64 price = 0;
 };
 
+// The table a procedure that takes goods from stock locks first
+// (db::ProcedureDef::lockedFirst): sales of the same goods would otherwise
+// undo each other on their stock rows.
+inline constexpr char kSaleStockLock[] = "sale_stock_lock";
+
 enum class StockCheck { Enough, NoStockRow, TooLow };
 
 // Whether `warehouse` holds the goods of the sale; lines of one item count

@@ -365,7 +365,8 @@ db::ProcedureDef usp_CommitOrderDish()
             {accountNo, sMoney, userId, userName, QStringLiteral("@Cash"), QStringLiteral("@CashMoney"),
              QStringLiteral("@Card"), cardId, QStringLiteral("@CardMoney"), QStringLiteral("@Free"),
              QStringLiteral("@DKQ"), QStringLiteral("@DKQMoney"), QStringLiteral("@BankCard"),
-             QStringLiteral("@BankMoney"), errStr}};
+             QStringLiteral("@BankMoney"), errStr},
+            {QString::fromLatin1(kSaleStockLock)}};
 }
 
 } // namespace patronvault::proc

@@ -23,14 +23,22 @@ db::ProcedureDef usp_CreateAccount()
             return -3;
         }
         const QString day = rollWorkDateForward(conn, today);
-        const QString number = nextBillNumber(conn, QDate::fromString(day, QStringLiteral("yyyy-MM-dd")));
-        conn.execute(QStringLiteral("INSERT INTO T_帐单库 (帐单号, 查询日期, 收银员代码, 收银员姓名, 帐单状态代码) "
-                                    "VALUES (?, ?, ?, ?, 0)"),
-                     {number, day, textParam(call, userId, 6), textParam(call, userName, 8)});
+        const QDate date = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+        const QVariantList cashier = {textParam(call, userId, 6), textParam(call, userName, 8)};
+        // The insert tests the number against the open day's bills by their
+        // key, not by a read of the bill table's newest page, which every
+        // sale writes.
+        QString number;
+        do {
+            number = nextBillNumber(conn, date);
+        } while (conn.execute(QStringLiteral("INSERT INTO T_帐单库 (帐单号, 查询日期, 收银员代码, 收银员姓名, 帐单状态代码) "
+                                             "VALUES (?, ?, ?, ?, 0) ON CONFLICT (帐单号) DO NOTHING"),
+                              QVariantList{number, day} + cashier)
+                 == 0);
         call.setOut(accountNo, number);
         return 0;
     };
-    return {fn, {userName, userId, accountNo}};
+    return {fn, {userName, userId, accountNo}, {QString::fromLatin1(kBillNumberLock)}};
 }
 
 } // namespace patronvault::proc

@@ -1,4 +1,6 @@
 #include "ProcedureParams.h"
+#include "SaleStock.h"
+#include "patronvault/DailyCycle.h"
 #include "db/Connection.h"
 #include "db/StoredProc.h"
 #include <QSqlQuery>
@@ -155,7 +157,10 @@ db::ProcedureDef usp_Tillora_Comsume()
         call.setOut(errStr, QString());
         return int(Charged);
     };
-    return {fn, {sMoney, userId, userName, cardId, cardMoney, errStr, accountNo}};
+    // The calls inside run in this transaction: it takes their locks.
+    return {fn,
+            {sMoney, userId, userName, cardId, cardMoney, errStr, accountNo},
+            {QString::fromLatin1(kBillNumberLock), QString::fromLatin1(kSaleStockLock)}};
 }
 
 } // namespace patronvault::proc

@@ -18,12 +18,9 @@ const char *const kBillNumberTables[] = {
     "T_历史消费明细库",   "T_帐单付款方式明细",     "T_历史帐单付款方式明细",
 };
 
-bool billExists(db::Connection &conn, const QString &number)
+bool closedBillExists(db::Connection &conn, const QString &number)
 {
-    return conn.scalar(QStringLiteral("SELECT 1 FROM T_帐单库 WHERE 帐单号 = ? "
-                                      "UNION ALL SELECT 1 FROM T_历史帐单库 WHERE 帐单号 = ?"),
-                       {number, number})
-        .isValid();
+    return conn.scalar(QStringLiteral("SELECT 1 FROM T_历史帐单库 WHERE 帐单号 = ?"), {number}).isValid();
 }
 
 } // namespace
@@ -81,16 +78,27 @@ qint64 lastSequence(db::Connection &conn, const QString &table, const QString &l
 
 QString nextBillNumber(db::Connection &conn, const QDate &businessDate)
 {
+    const QString date = businessDate.toString(kDateFormat);
     const QString prefix = businessDate.toString(QStringLiteral("yyyyMMdd"));
-    const QString low = prefix + QString(kSequenceDigits, u'0');
-    const QString high = prefix + QString(kSequenceDigits, u'9');
-    qint64 last = 0;
-    for (const char *table : kBillNumberTables)
-        last = std::max(last, lastSequence(conn, QString::fromUtf8(table), low, high));
+    const QVariant kept =
+        conn.scalar(QStringLiteral("SELECT last_sequence FROM bill_number WHERE business_date = ?"), {date});
+    qint64 last = kept.toLongLong();
+    if (!kept.isValid()) {
+        // The first number of the date: go on from what the tables hold.
+        const QString low = prefix + QString(kSequenceDigits, u'0');
+        const QString high = prefix + QString(kSequenceDigits, u'9');
+        for (const char *table : kBillNumberTables)
+            last = std::max(last, lastSequence(conn, QString::fromUtf8(table), low, high));
+    }
     for (qint64 sequence = last + 1; sequence <= kLastSequence; ++sequence) {
         const QString number = prefix + QStringLiteral("%1").arg(sequence, kSequenceDigits, 10, QChar(u'0'));
-        if (!billExists(conn, number))
-            return number;
+        if (closedBillExists(conn, number))
+            continue;
+        conn.execute(kept.isValid()
+                         ? QStringLiteral("UPDATE bill_number SET last_sequence = ? WHERE business_date = ?")
+                         : QStringLiteral("INSERT INTO bill_number (last_sequence, business_date) VALUES (?, ?)"),
+                     {sequence, date});
+        return number;
     }
     throw db::DbError(QStringLiteral("No bill number is left for the business date %1.")
                           .arg(businessDate.toString(kDateFormat)));

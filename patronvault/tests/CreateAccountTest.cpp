@@ -58,10 +58,43 @@ TEST_F(CreateAccount, NumberIsAboveEveryNumberOfTheDayInCurrentAndHistoryTables)
         for (const char *table : {"T_帐单库", "T_历史帐单库", "T_消费明细库", "T_历史消费明细库", "T_帐单付款方式明细",
                                   "T_历史帐单付款方式明细"})
             conn.execute(QString("DELETE FROM ") + table);
+        conn.execute("DELETE FROM bill_number"); // each case opens the date's first bill
         conn.execute(insert.arg(text(day)), {taken});
         conn.execute(insert.arg(text(day)).replace("(7,", "(8,"), {otherDay});
         const auto opened = createAccount();
         EXPECT_EQ(opened.number, prefixOf(day) + "0000042");
+    }
+}
+
+TEST_F(CreateAccount, NumbersGoOnFromTheLastOneHandedOutOfTheDate)
+{
+    // Only the first number of a date comes from the tables: a number whose
+    // bill is gone is not given again, and one held by a bill written
+    // without a number from the procedure is passed over.
+    struct Case {
+        const char *name;
+        const char *change; // run after the first bill: the second number its parameter, the day %1
+        const char *expectedSequence;
+    };
+    const Case cases[] = {
+        {"the first bill deleted", "DELETE FROM T_帐单库 WHERE 帐单号 <> ? AND 查询日期 = '%1'", "0000002"},
+        {"the next number held by an open day's bill", "INSERT INTO T_帐单库 (帐单号, 查询日期) VALUES (?, '%1')",
+         "0000003"},
+        {"the next number held by a closed bill", "INSERT INTO T_历史帐单库 (帐单号, 查询日期) VALUES (?, '%1')",
+         "0000003"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *table : {"T_帐单库", "T_历史帐单库", "bill_number"})
+            conn.execute(QString("DELETE FROM ") + table);
+        const QDate day = today();
+        setWorkDate(day);
+        EXPECT_EQ(createAccount().number, prefixOf(day) + "0000001");
+        conn.execute(QString(c.change).arg(text(day)), {prefixOf(day) + "0000002"});
+        const auto opened = createAccount();
+        EXPECT_EQ(opened.result, 0);
+        EXPECT_EQ(opened.number, prefixOf(day) + c.expectedSequence);
+        EXPECT_EQ(conn.scalar("SELECT 帐单状态代码 FROM T_帐单库 WHERE 帐单号 = ?", {opened.number}).toInt(), 0);
     }
 }
 

@@ -27,11 +27,19 @@ QString rollWorkDateForward(db::Connection &conn, const QDate &today);
 // closings within one night do not run the business date ahead.
 QDate workDateAfterClosing(const QDate &closed, const QDate &today);
 
-// A new 15-character bill number of the business date: 'yyyyMMdd' and a
-// 7-digit sequence of that date (the last 6 characters are the receipt's
-// 单号). It is higher than every number of that date in the current and
-// history bill, line and payment tables. Called inside the transaction that
-// inserts the bill, which keeps concurrent callers apart.
+// Takes a new 15-character bill number of the business date: 'yyyyMMdd' and
+// a 7-digit sequence of that date (the last 6 characters are the receipt's
+// 单号), higher than every number handed out for that date before (kept in
+// bill_number) and, for the first of the date, than every number of that
+// date in the current and history bill, line and payment tables; never one
+// of a closed bill. Called inside the transaction that inserts the bill,
+// which holds kBillNumberLock from its start; the caller inserts with
+// "ON CONFLICT (帐单号) DO NOTHING" and takes the next number while the
+// number is in T_帐单库 (only a bill written past this function can hold it).
 QString nextBillNumber(db::Connection &conn, const QDate &businessDate);
+
+// The table a procedure that calls nextBillNumber locks first
+// (db::ProcedureDef::lockedFirst): its callers take numbers one at a time.
+inline constexpr char kBillNumberLock[] = "bill_number_lock";
 
 } // namespace patronvault

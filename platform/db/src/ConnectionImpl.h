@@ -46,7 +46,8 @@ public:
     // others have ended and holds new ones back until it ends, so that no
     // conflict can undo it (runRetriedTransaction's last resort for a
     // transaction undone again and again). Throws DbError.
-    static void beginOutermost(Connection &conn, bool alone);
+    // With lockedFirst, those tables are locked right after the begin (db::beginLocking).
+    static void beginOutermost(Connection &conn, bool alone, const QStringList &lockedFirst = {});
     // After the outermost transaction ended: lets the others run again.
     static void endAlone(Connection &conn);
     // Runs fn(), noting the DbError it throws.

@@ -2,6 +2,7 @@
 #include "SqlStatement.h"
 #include <QSqlRecord>
 #include "db/TransactionAlone.h"
+#include "db/TransactionLocks.h"
 
 namespace db {
 
@@ -106,7 +107,7 @@ void Connection::begin()
     ConnectionAccess::beginOutermost(*this, false);
 }
 
-void ConnectionAccess::beginOutermost(Connection &conn, bool alone)
+void ConnectionAccess::beginOutermost(Connection &conn, bool alone, const QStringList &lockedFirst)
 {
     Connection::Impl &d = *conn.d;
     if (d.depth > 0)
@@ -135,6 +136,17 @@ void ConnectionAccess::beginOutermost(Connection &conn, bool alone)
     }
     ++d.depth;
     try {
+        // Before the first statement that reads. A transaction that runs
+        // alone has nobody to wait for.
+        if (!d.unguarded && !d.alone) {
+            QStringList tables = lockedFirst;
+            tables.sort(); // one order for every caller: no deadlock between two of them
+            for (const QString &table : tables) {
+                const QString lock = engineDriver(conn).lockTableStatement(table);
+                if (!lock.isEmpty())
+                    run(conn, lock, {});
+            }
+        }
         if (!d.alone && !rule.everyTransaction.isEmpty())
             run(conn, rule.everyTransaction, {});
         if (d.transactionCheck)
@@ -151,6 +163,11 @@ void ConnectionAccess::beginOutermost(Connection &conn, bool alone)
 void beginAlone(Connection &conn)
 {
     ConnectionAccess::beginOutermost(conn, true);
+}
+
+void beginLocking(Connection &conn, const QStringList &tables)
+{
+    ConnectionAccess::beginOutermost(conn, false, tables);
 }
 
 void ConnectionAccess::endAlone(Connection &conn)

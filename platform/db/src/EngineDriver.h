@@ -39,6 +39,15 @@ public:
     };
     virtual AloneStatements aloneStatements() const { return {}; }
 
+    // Locks `table` against other writers for the rest of the transaction
+    // before its first read (see db::beginLocking). Empty where the engine
+    // lets one writer in at a time.
+    virtual QString lockTableStatement(const QString &table) const
+    {
+        Q_UNUSED(table);
+        return {};
+    }
+
     // Columns and primary key of a table or view; throws when it does not exist.
     virtual TableSchema readTableSchema(const QSqlDatabase &db, const QString &table) const = 0;
 

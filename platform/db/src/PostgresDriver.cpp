@@ -137,6 +137,14 @@ PostgresDriver::AloneStatements PostgresDriver::aloneStatements() const
             QStringLiteral("SELECT pg_advisory_lock(%1)").arg(key), QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(key)};
 }
 
+// LOCK TABLE takes no snapshot: run before the first read, the transaction
+// sees everything the previous holder committed. The mode lets plain reads
+// through and holds back every other writer of the table.
+QString PostgresDriver::lockTableStatement(const QString &table) const
+{
+    return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
+}
+
 TableSchema PostgresDriver::readTableSchema(const QSqlDatabase &db, const QString &table) const
 {
     QSqlQuery info = runStatement(

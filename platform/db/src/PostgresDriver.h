@@ -18,6 +18,7 @@ public:
     QSqlDatabase open(const QString &name) override;
     QString beginStatement() const override;
     AloneStatements aloneStatements() const override;
+    QString lockTableStatement(const QString &table) const override;
     TableSchema readTableSchema(const QSqlDatabase &db, const QString &table) const override;
     bool insertReturnsRow() const override;
     bool createDatabase() override;

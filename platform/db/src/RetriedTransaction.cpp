@@ -1,6 +1,7 @@
 #include "db/RetriedTransaction.h"
 #include "db/DbError.h"
 #include "db/TransactionAlone.h"
+#include "db/TransactionLocks.h"
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
@@ -21,10 +22,13 @@ void pauseBeforeRetry(int attempt)
     QThread::msleep(QRandomGenerator::global()->bounded(1u, range + 1));
 }
 
-void runOnce(Connection &conn, const std::function<TransactionEnd()> &attempt, bool alone)
+void runOnce(Connection &conn, const std::function<TransactionEnd()> &attempt, bool alone,
+             const QStringList &lockedFirst)
 {
     if (alone)
         beginAlone(conn);
+    else if (!lockedFirst.isEmpty() && !conn.inTransaction())
+        beginLocking(conn, lockedFirst);
     else
         conn.begin();
     TransactionEnd end = TransactionEnd::Rollback;
@@ -43,13 +47,14 @@ void runOnce(Connection &conn, const std::function<TransactionEnd()> &attempt, b
 
 } // namespace
 
-void runRetriedTransaction(Connection &conn, const std::function<TransactionEnd()> &attempt)
+void runRetriedTransaction(Connection &conn, const std::function<TransactionEnd()> &attempt,
+                           const QStringList &lockedFirst)
 {
     // Only the outermost transaction may run again; a savepoint leaves that to its owner.
     const bool ownsTransaction = !conn.inTransaction();
     for (int n = 1;; ++n) {
         try {
-            runOnce(conn, attempt, ownsTransaction && n >= kFirstAttemptAlone);
+            runOnce(conn, attempt, ownsTransaction && n >= kFirstAttemptAlone, lockedFirst);
             return;
         } catch (const DbError &e) {
             if (!e.isRetryable() || !ownsTransaction || n == kMaxAttempts || conn.unguardedTransactionsForTesting())

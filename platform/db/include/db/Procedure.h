@@ -56,6 +56,9 @@ using ProcedureFn = std::function<int(ProcCall &)>;
 struct ProcedureDef {
     ProcedureFn fn;
     QStringList parameters; // declared input/output names in order, e.g. {"@UserName", "@UserID"}
+    // Lock tables the call takes before its first read when it opens the
+    // transaction (db::beginLocking): one per conflict its runs meet for certain.
+    QStringList lockedFirst = {};
 };
 
 // Procedures by exact name.

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/Connection.h"
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -20,9 +21,11 @@ enum class TransactionEnd { Commit, Rollback };
 // again. Inside an open transaction it runs once, in a savepoint, and a
 // conflict passes up to the transaction's owner; with the transaction rule
 // switched off for a test (setUnguardedTransactionsForTesting) it runs once.
-// Any exception rolls the attempt back and passes through (a conflict after
-// the last attempt included); throws DbError.
-void runRetriedTransaction(Connection &conn, const std::function<TransactionEnd()> &attempt);
+// An outermost attempt that does not run alone begins with lockedFirst locked
+// (beginLocking). Any exception rolls the attempt back and passes through (a
+// conflict after the last attempt included); throws DbError.
+void runRetriedTransaction(Connection &conn, const std::function<TransactionEnd()> &attempt,
+                           const QStringList &lockedFirst = {});
 
 // fn() as a retried transaction (above) that commits; hands back fn's result.
 template <typename Fn>

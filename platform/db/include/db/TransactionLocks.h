@@ -1,0 +1,20 @@
+#pragma once
+#include <QStringList>
+
+namespace db {
+
+class Connection;
+
+// Opens the outermost transaction on conn with `tables` locked before it
+// reads anything, held until it ends. On a server, calls that would conflict
+// for certain (two taking the next bill number of a day, two taking the same
+// goods from stock) lock the same table and so wait for each other instead of
+// one undoing the other. The tables are kept for the purpose: no transaction
+// writes them, since a transaction running alone (beginAlone) takes no such
+// lock and must not wait for one held by a call that waits for it. Tables are
+// locked in name order. On SQLite, which lets one writer in at a time, it is
+// begin(). Names are the program's own, never input. Throws DbError, also
+// when a transaction is open already.
+void beginLocking(Connection &conn, const QStringList &tables);
+
+} // namespace db
