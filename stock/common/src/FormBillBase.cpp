@@ -1,4 +1,5 @@
 #include "stock/FormBillBase.h"
+#include "stock/GridFooter.h"
 #include "stock/ShareUnit.h"
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
@@ -232,16 +233,58 @@ void TfrmBillBase::buildDetail()
     dbgBillDetail->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgBillDetail->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                    | QAbstractItemView::AnyKeyPressed);
+    // Alternate rows in the system's 3D light colour.
+    dbgBillDetail->setAlternatingRowColors(true);
+    QPalette rows = dbgBillDetail->palette();
+    rows.setColor(QPalette::AlternateBase, QColor(0xE3, 0xE3, 0xE3));
+    dbgBillDetail->setPalette(rows);
     const QList<int> visible = QryBillDetail->visibleColumns();
     for (int i = 0; i < visible.size(); ++i)
         dbgBillDetail->setColumnWidth(i, QryBillDetail->columns().at(visible.at(i)).width);
+    // The sums row in money green.
+    m_detailFooter = new TGridFooter(dbgBillDetail, QColor(0xC0, 0xDC, 0xC0), tsBillDetail);
+    detail->setSpacing(0);
     detail->addWidget(dbgBillDetail);
+    detail->addWidget(m_detailFooter);
+    connect(QryBillDetail, &QAbstractItemModel::modelReset, this, &TfrmBillBase::detailLinesChanged);
+    connect(QryBillDetail, &QAbstractItemModel::layoutChanged, this, &TfrmBillBase::detailLinesChanged);
+    connect(QryBillDetail, &QAbstractItemModel::dataChanged, this, &TfrmBillBase::detailLinesChanged);
+    connect(QryBillDetail, &QAbstractItemModel::rowsInserted, this, &TfrmBillBase::detailLinesChanged);
+    connect(QryBillDetail, &QAbstractItemModel::rowsRemoved, this, &TfrmBillBase::detailLinesChanged);
+    refreshDetailFooter();
     pmuDetail = new QMenu(this);
     mnuAddDetail = pmuDetail->addAction(QStringLiteral("增加"));
     mnuAddDetail->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
     mnuDelDetail = pmuDetail->addAction(QStringLiteral("删除"));
     mnuDelDetail->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
     dbgBillDetail->installEventFilter(this);
+}
+
+void TfrmBillBase::detailLinesChanged()
+{
+    if (m_detailFooterPending)
+        return;
+    m_detailFooterPending = true;
+    QMetaObject::invokeMethod(this, &TfrmBillBase::refreshDetailFooter, Qt::QueuedConnection);
+}
+
+void TfrmBillBase::refreshDetailFooter()
+{
+    m_detailFooterPending = false;
+    const QList<int> visible = QryBillDetail->visibleColumns();
+    for (int i = 0; i < visible.size(); ++i) {
+        const bool sum = QryBillDetail->columns().at(visible.at(i)).footer == TBillLineColumn::Footer::Sum;
+        m_detailFooter->setText(i, QryBillDetail->footerText(i),
+                                sum ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    }
+}
+
+QString TfrmBillBase::detailFooterText(const QString &field)
+{
+    if (m_detailFooterPending)
+        refreshDetailFooter();
+    const int shown = int(QryBillDetail->visibleColumns().indexOf(QryBillDetail->columnOf(field)));
+    return shown < 0 ? QString() : m_detailFooter->text(shown);
 }
 
 void TfrmBillBase::connectHandlers()
