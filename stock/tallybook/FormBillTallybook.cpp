@@ -106,12 +106,7 @@ TfrmBillTallybook::TfrmBillTallybook(QWidget *parent) : TfrmBillBase(tallybookKi
 {
     setObjectName(QStringLiteral("frmBillTallybook"));
     lblBillTitle->setText(QStringLiteral("商品盘点单"));
-    for (QLabel *label : pnlBillMaster->findChildren<QLabel *>()) {
-        if (label->text() == QLatin1String("单据号码:")) {
-            label->setObjectName(QStringLiteral("lblDjhm"));
-            label->setText(QStringLiteral("盘点单号:"));
-        }
-    }
+    lblDjhm->setText(QStringLiteral("盘点单号:"));
     cboPdkw = cboStoreRoom;
     cboPdlb = cboBillType;
     cboPdr = cboPerson;

@@ -16,12 +16,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace stock {
 
@@ -151,7 +153,8 @@ void TfrmBillBase::buildHeader()
     edtZdr = lineEdit(QStringLiteral("edtZdr"));
     edtZdrq = lineEdit(QStringLiteral("edtZdrq"));
     edtZt = lineEdit(QStringLiteral("edtZt"));
-    field(1, 0, QStringLiteral("单据号码:"), edtDjhm);
+    lblDjhm = field(1, 0, QStringLiteral("单据号码:"), edtDjhm);
+    lblDjhm->setObjectName(QStringLiteral("lblDjhm"));
     field(1, 1, QStringLiteral("制 单 人:"), edtZdr);
     field(1, 2, QStringLiteral("制单日期:"), edtZdrq);
     field(1, 3, QStringLiteral("状    态:"), edtZt);
@@ -272,6 +275,10 @@ void TfrmBillBase::refreshDetailFooter()
 {
     m_detailFooterPending = false;
     const QList<int> visible = QryBillDetail->visibleColumns();
+    // A grid without footer texts shows no footer row.
+    m_detailFooter->setHidden(std::all_of(visible.cbegin(), visible.cend(), [this](int column) {
+        return QryBillDetail->columns().at(column).footer == TBillLineColumn::Footer::None;
+    }));
     for (int i = 0; i < visible.size(); ++i) {
         const bool sum = QryBillDetail->columns().at(visible.at(i)).footer == TBillLineColumn::Footer::Sum;
         m_detailFooter->setText(i, QryBillDetail->footerText(i),
@@ -330,6 +337,15 @@ void TfrmBillBase::connectHandlers()
 
 void TfrmBillBase::showEvent(QShowEvent *event)
 {
+    // A window's first size (adjustSize) is at most two thirds of the screen,
+    // narrower than the tool bars on a small screen, whose last buttons would
+    // hide behind the tool bar's extension arrow: the first size takes the
+    // layout's width and height, within the screen's free area. Left alone
+    // when the window was sized before it was shown.
+    if (isWindow() && !testAttribute(Qt::WA_Resized)) {
+        if (const QScreen *shownOn = screen())
+            resize(size().expandedTo(sizeHint()).boundedTo(shownOn->availableGeometry().size()));
+    }
     QDialog::showEvent(event);
     setWindowState(windowState() | Qt::WindowMaximized);
 }

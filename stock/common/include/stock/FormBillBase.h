@@ -118,7 +118,7 @@ public:
     QComboBox *cboStoreRoom, *cboBillType, *cboPerson;
     QDateEdit *dtpPersonDate;
     QTimeEdit *dtpPersonTime;
-    QLabel *lblStoreRoom, *lblBillType, *lblPerson, *lblPersonDate, *lblSm;
+    QLabel *lblDjhm, *lblStoreRoom, *lblBillType, *lblPerson, *lblPersonDate, *lblSm;
     // List criteria.
     QDateEdit *dtpQsrq, *dtpJzrq;
     QComboBox *cboDjzt;
