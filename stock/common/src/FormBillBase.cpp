@@ -327,6 +327,12 @@ void TfrmBillBase::connectHandlers()
     };
     connect(QryBillDetail, &TBillLines::linePosted, this, &TfrmBillBase::QryBillDetailAfterPost);
     connect(QryBillDetail, &TBillLines::cellRefused, this, [](const QString &error) { AppMessage.ShowInfo(error); });
+    // A right click reaches the grid's viewport, which asks the grid for its
+    // menu (in viewport coordinates); the menu key reaches the event filter.
+    connect(dbgBillDetail, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (EditMode < 2)
+            pmuDetail->exec(dbgBillDetail->viewport()->mapToGlobal(at));
+    });
     connect(mnuAddDetail, &QAction::triggered, this, &TfrmBillBase::mnuAddDetailClick);
     connect(mnuDelDetail, &QAction::triggered, this, &TfrmBillBase::mnuDelDetailClick);
     connect(cboPerson, &QComboBox::currentIndexChanged, this, &TfrmBillBase::headerChanged);

@@ -1,4 +1,5 @@
 #include "stock/GridFooter.h"
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -27,7 +28,8 @@ TGridFooter::TGridFooter(QTableView *grid, const QColor &colour, QWidget *parent
     connect(model, &QAbstractItemModel::columnsRemoved, this, &TGridFooter::followGrid);
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, &TGridFooter::followGrid);
     connect(grid->horizontalHeader(), &QHeaderView::sectionCountChanged, this, &TGridFooter::followGrid);
-    connect(grid->verticalHeader(), &QHeaderView::geometriesChanged, this, &TGridFooter::followGrid);
+    // The row titles widen as rows come and go, and show or hide with them.
+    grid->verticalHeader()->installEventFilter(this);
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
     followGrid();
 }
@@ -51,18 +53,27 @@ QString TGridFooter::text(int column) const
     return cell ? cell->text() : QString();
 }
 
+bool TGridFooter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid->verticalHeader()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        followGrid();
+    return QTableWidget::eventFilter(watched, event);
+}
+
 void TGridFooter::followGrid()
 {
     const int columns = m_grid->model()->columnCount();
     if (columnCount() != columns)
         setColumnCount(columns);
     const QHeaderView *rowTitles = m_grid->verticalHeader();
-    verticalHeader()->setVisible(rowTitles->isVisible());
+    verticalHeader()->setVisible(rowTitles->isVisibleTo(m_grid));
     verticalHeader()->setFixedWidth(rowTitles->width());
     for (int i = 0; i < columns; ++i) {
         setColumnHidden(i, m_grid->isColumnHidden(i));
         setColumnWidth(i, m_grid->columnWidth(i));
     }
+    updateGeometries(); // the cells move beside the row titles' new width
     horizontalScrollBar()->setValue(m_grid->horizontalScrollBar()->value());
 }
 

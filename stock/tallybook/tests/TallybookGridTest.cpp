@@ -1,7 +1,11 @@
 #include "TallybookWindowFixture.h"
 #include "stock/GridFooter.h"
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
+#include <QTimer>
 
 using ui::Answer;
 
@@ -62,6 +66,9 @@ TEST_F(TallybookWindowTest, FooterSumsFollowTheLinesAsTheyAreFilledTypedAndDelet
     ASSERT_EQ(footer->columnCount(), tally->QryBillDetail->columnCount());
     for (int i = 0; i < footer->columnCount(); ++i)
         EXPECT_EQ(footer->columnWidth(i), tally->dbgBillDetail->columnWidth(i)) << i;
+    QCoreApplication::processEvents();
+    EXPECT_GT(tally->dbgBillDetail->verticalHeader()->width(), 0) << "the lines' row titles";
+    EXPECT_EQ(footer->viewport()->x(), tally->dbgBillDetail->viewport()->x()) << "the sums start where the lines do";
 }
 
 // The detail grid's columns in order; batch columns only in a batch-managed
@@ -154,6 +161,52 @@ TEST_F(TallybookWindowTest, GridsShowTheCountsColumnsWithTheirTitlesAndWidths)
     openTallybook(1);
     SCOPED_TRACE("a warehouse that keeps no costs");
     expectDetailColumns(*tally, false, false);
+}
+
+// A right click on the lines of a bill being entered opens the line menu, from
+// which the stock keeper fills the count from the warehouse's stock.
+TEST_F(TallybookWindowTest, RightClickOnTheLinesOpensTheLineMenu)
+{
+    move("0101", 50000, true, 1, "RK20240501001");
+    openTallybook(1);
+    tally->show();
+    QWidget *lines = tally->dbgBillDetail->viewport();
+    auto rightClick = [&] {
+        const QPoint at(20, 20);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, lines->mapToGlobal(at));
+        QApplication::sendEvent(lines, &click);
+    };
+    QStringList offered;
+    QTimer::singleShot(50, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *item : menu->actions()) {
+                if (item->isVisible() && !item->isSeparator())
+                    offered << item->text();
+            }
+            menu->actions().at(3)->trigger();
+            menu->close();
+        }
+    });
+    tally->btnAppend->click();
+    rightClick();
+    EXPECT_EQ(offered, QStringList({"增加", "删除", "导入当前库存", "导入商品信息"}));
+    ASSERT_EQ(tally->QryBillDetail->count(), 1);
+    EXPECT_EQ(tally->QryBillDetail->text(0, "ShangPinMC"), "青岛啤酒");
+
+    // Browsing, the lines have no menu.
+    boxes.answerNext(Answer::Yes);
+    tally->btnCancel->click();
+    ASSERT_EQ(tally->EditMode, 5);
+    bool shown = false;
+    QTimer::singleShot(50, [&] {
+        if (QWidget *menu = QApplication::activePopupWidget()) {
+            shown = true;
+            menu->close();
+        }
+    });
+    rightClick();
+    QTest::qWait(100);
+    EXPECT_FALSE(shown);
 }
 
 } // namespace

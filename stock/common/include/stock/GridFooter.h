@@ -19,6 +19,9 @@ public:
     void setText(int column, const QString &text, Qt::Alignment alignment);
     QString text(int column) const; // "" for a column without footer text
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // Column count, widths, hidden columns and the row titles' width as the grid's.
     void followGrid();
