@@ -1,4 +1,5 @@
 #include "stock/FormBillBase.h"
+#include "stock/FirstWindowSize.h"
 #include "stock/GridFooter.h"
 #include "stock/ShareUnit.h"
 #include "db/Dataset.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimeEdit>
@@ -343,15 +343,7 @@ void TfrmBillBase::connectHandlers()
 
 void TfrmBillBase::showEvent(QShowEvent *event)
 {
-    // A window's first size (adjustSize) is at most two thirds of the screen,
-    // narrower than the tool bars on a small screen, whose last buttons would
-    // hide behind the tool bar's extension arrow: the first size takes the
-    // layout's width and height, within the screen's free area. Left alone
-    // when the window was sized before it was shown.
-    if (isWindow() && !testAttribute(Qt::WA_Resized)) {
-        if (const QScreen *shownOn = screen())
-            resize(size().expandedTo(sizeHint()).boundedTo(shownOn->availableGeometry().size()));
-    }
+    applyFirstWindowSize(*this);
     QDialog::showEvent(event);
     setWindowState(windowState() | Qt::WindowMaximized);
 }

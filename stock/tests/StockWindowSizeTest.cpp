@@ -1,7 +1,15 @@
 #include "BillWindowFixture.h"
+#include "stock/FormSingleBase.h"
 #include "stock/issuebook/FormBillExport.h"
+#include "stock/levelsbook/LevelsbookLoader.h"
+#include "stock/levelsbook/TfrmLevelsbook.h"
+#include "stock/linesbook/LinesbookLoader.h"
+#include "stock/linesbook/TfrmLinesbook.h"
 #include "stock/receivebook/FormBillImport.h"
 #include "stock/tallybook/FormBillTallybook.h"
+#include "stock/totalsbook/TfrmTotalsbook.h"
+#include "stock/totalsbook/TotalsbookLoader.h"
+#include <QPointer>
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
@@ -13,9 +21,9 @@
 namespace stock {
 namespace {
 
-// The bill windows of the three bill programs, each opened as its loader does,
-// on the screens a venue's computer has.
-class BillToolBar : public testing::BillWindowFixture {
+// The stock windows, each opened as its loader does, on the screens a venue's
+// computer has.
+class StockWindowSize : public testing::BillWindowFixture {
 protected:
     struct Program {
         const char *name;
@@ -66,7 +74,8 @@ protected:
     }
 };
 
-TEST_F(BillToolBar, EveryButtonIsShownAtTheFirstSizeOnSmallAndLargeScreens)
+// The bill windows of the three bill programs.
+TEST_F(StockWindowSize, BillWindowsShowEveryButtonAtTheFirstSizeOnSmallAndLargeScreens)
 {
     QList<QScreen *> screens;
     for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
@@ -93,8 +102,30 @@ TEST_F(BillToolBar, EveryButtonIsShownAtTheFirstSizeOnSmallAndLargeScreens)
     }
 }
 
+// The query windows open on the small screen at their layout's width too, every button shown.
+TEST_F(StockWindowSize, QueryWindowsOpenAtTheirLayoutsWidth)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_EQ(screen->size(), QSize(1024, 768));
+    const std::pair<const char *, std::function<TfrmSingleBase *()>> windows[] = {
+        {"Totalsbook", [] { return totalsbook::OpenWindow("00002", 0, false); }},
+        {"Linesbook", [] { return linesbook::OpenWindow("00002", 0, false); }},
+        {"Levelsbook", [] { return levelsbook::OpenWindow("00002", false); }},
+    };
+    for (const auto &[name, open] : windows) {
+        SCOPED_TRACE(name);
+        QPointer<TfrmSingleBase> window = open();
+        ASSERT_TRUE(window);
+        const int available = screen->availableGeometry().width();
+        EXPECT_EQ(window->width(), qMin(available, window->sizeHint().width()));
+        for (QToolButton *button : {window->btnSearch, window->btnPrint, window->btnPreview, window->btnExit})
+            EXPECT_TRUE(button->isVisible()) << qPrintable(button->text());
+        delete window.data();
+    }
+}
+
 // The bill number's label names each program's bill.
-TEST_F(BillToolBar, NumberLabelNamesTheProgramsBill)
+TEST_F(StockWindowSize, NumberLabelNamesTheProgramsBill)
 {
     for (const Program &program : programs()) {
         SCOPED_TRACE(program.name);
