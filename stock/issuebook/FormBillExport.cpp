@@ -151,10 +151,7 @@ void TfrmBillExport::buildOwnControls()
 {
     setWindowTitle(QStringLiteral("商品出库"));
     lblBillTitle->setText(QStringLiteral("商品出库单"));
-    for (QLabel *label : pnlBillMaster->findChildren<QLabel *>()) {
-        if (label->text() == QLatin1String("单据号码:"))
-            label->setText(QStringLiteral("出库单号:"));
-    }
+    lblDjhm->setText(QStringLiteral("出库单号:"));
     cboStoreRoom->setObjectName(QStringLiteral("cboCkkw"));
     cboBillType->setObjectName(QStringLiteral("cboCklb"));
     cboPerson->setObjectName(QStringLiteral("cboCkr"));

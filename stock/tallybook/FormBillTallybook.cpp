@@ -1,7 +1,6 @@
 #include "stock/tallybook/FormBillTallybook.h"
 #include "stock/tallybook/TallybookRules.h"
 #include "stock/ShareUnit.h"
-#include "patronvault/StockDecimal.h"
 #include "db/Dataset.h"
 #include "ui/Application.h"
 #include <QAction>
@@ -64,11 +63,41 @@ TBillLineColumns tallybookColumns()
         {QStringLiteral("ShiJiShu"), QStringLiteral("实际数"), C::Decimal, 0, 4, true, true, true, 60},
     };
     C costGain{QStringLiteral("ChengBenYKJE"), QStringLiteral("成本盈亏金额"), C::Decimal, 0, 2, true, false, costs, 90};
-    costGain.calculated = true;
     C retailGain{QStringLiteral("LingShouYKJE"), QStringLiteral("零售盈亏金额"), C::Decimal, 0, 2, true, false, true, 90};
-    retailGain.calculated = true;
+    for (C *gain : {&costGain, &retailGain}) {
+        gain->calculated = true;
+        gain->shownPlaces = 2;
+    }
     columns << costGain << retailGain;
+    for (C &column : columns) {
+        if (column.field == QLatin1String("ShangPinBM")) {
+            column.footer = C::Footer::Text;
+            column.footerText = QStringLiteral("合    计:");
+        } else if (column.field == QLatin1String("ZhangMianShu") || column.field == QLatin1String("ShiJiShu")
+                   || column.calculated) {
+            column.footer = C::Footer::Sum;
+        }
+    }
     return columns;
+}
+
+QList<TBillListColumn> listColumns()
+{
+    return {
+        {QStringLiteral("PanDianDH"), QStringLiteral("盘点单号"), 100},
+        {QStringLiteral("KuFangMC"), QStringLiteral("盘点库位"), 150},
+        {QStringLiteral("PanDianLBMC"), QStringLiteral("盘点类别"), 85},
+        {QStringLiteral("PanDianRMC"), QStringLiteral("盘点人"), 80},
+        {QStringLiteral("PanDianRQ"), QStringLiteral("盘点日期"), 120, true},
+        {QStringLiteral("ShuoMing"), QStringLiteral("说明"), 200},
+        {QStringLiteral("ZhiDanRMC"), QStringLiteral("制单人"), 80},
+        {QStringLiteral("ZhiDanRQ"), QStringLiteral("制单日期"), 120, true},
+        {QStringLiteral("KuFangZGMC"), QStringLiteral("库房主管"), 80},
+        {QStringLiteral("ShenHeRMC"), QStringLiteral("审核人"), 80},
+        {QStringLiteral("ShenHeRQ"), QStringLiteral("审核日期"), 120},
+        {QStringLiteral("DanJuZTMC"), QStringLiteral("单据状态"), 60, true},
+        {QStringLiteral("QiJianMC"), QStringLiteral("期间"), 80},
+    };
 }
 
 } // namespace
@@ -77,12 +106,7 @@ TfrmBillTallybook::TfrmBillTallybook(QWidget *parent) : TfrmBillBase(tallybookKi
 {
     setObjectName(QStringLiteral("frmBillTallybook"));
     lblBillTitle->setText(QStringLiteral("商品盘点单"));
-    for (QLabel *label : pnlBillMaster->findChildren<QLabel *>()) {
-        if (label->text() == QLatin1String("单据号码:")) {
-            label->setObjectName(QStringLiteral("lblDjhm"));
-            label->setText(QStringLiteral("盘点单号:"));
-        }
-    }
+    lblDjhm->setText(QStringLiteral("盘点单号:"));
     cboPdkw = cboStoreRoom;
     cboPdlb = cboBillType;
     cboPdr = cboPerson;
@@ -112,6 +136,7 @@ TfrmBillTallybook::TfrmBillTallybook(QWidget *parent) : TfrmBillBase(tallybookKi
     connect(mnuImpStore, &QAction::triggered, this, &TfrmBillTallybook::mnuImpStoreClick);
     connect(mnuImpArticle, &QAction::triggered, this, &TfrmBillTallybook::mnuImpArticleClick);
     QryBillDetail->onCalcField = [this](int row, const QString &field) { return calculatedField(row, field); };
+    setListColumns(listColumns());
 }
 
 QString TfrmBillTallybook::LoadHeaderCombos()
@@ -244,8 +269,7 @@ QVariant TfrmBillTallybook::calculatedField(int row, const QString &field) const
                                                  lines.value(row, QStringLiteral("ShiJiShu")),
                                                  lines.value(row, QStringLiteral("ChengBenDJ")),
                                                  lines.value(row, QStringLiteral("LingShouDJ")));
-        const qint64 value = field == QLatin1String("ChengBenYKJE") ? amounts.costGain : amounts.retailGain;
-        return patronvault::decimalToText(value, 2);
+        return QVariant::fromValue(field == QLatin1String("ChengBenYKJE") ? amounts.costGain : amounts.retailGain);
     } catch (const std::exception &) {
         return {}; // beyond precision: shown empty
     }

@@ -60,7 +60,8 @@ QString CellText(const TBillLineColumn &column, const QVariant &value)
         return QString();
     if (column.kind == TBillLineColumn::Decimal) {
         if (const auto stored = patronvault::decimalFromColumn(value))
-            return patronvault::decimalToText(*stored);
+            return column.shownPlaces < 0 ? patronvault::decimalToText(*stored)
+                                          : patronvault::decimalToText(*stored, column.shownPlaces);
         return QString();
     }
     return value.toString();

@@ -1,5 +1,6 @@
 #include "stock/BillLines.h"
 #include "stock/BillCellValue.h"
+#include "patronvault/StockDecimal.h"
 #include "db/Connection.h"
 #include <QSqlQuery>
 #include <algorithm>
@@ -169,15 +170,46 @@ QVariant TBillLines::data(const QModelIndex &index, int role) const
     if (column < 0)
         return {};
     const TBillLineColumn &c = m_columns.at(column);
-    if ((role == Qt::DisplayRole || role == Qt::EditRole) && c.calculated) {
-        const QVariant calculated = onCalcField ? onCalcField(index.row(), c.field) : QVariant();
-        return calculated.typeId() == QMetaType::QString ? calculated : QVariant(CellText(c, calculated));
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        const QVariant value = cellValue(index.row(), column);
+        return value.typeId() == QMetaType::QString && c.calculated ? value : QVariant(CellText(c, value));
     }
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return CellText(c, m_rows.at(index.row()).at(column));
     if (role == Qt::TextAlignmentRole)
         return int(c.kind == TBillLineColumn::Text ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
     return {};
+}
+
+QVariant TBillLines::cellValue(int row, int column) const
+{
+    const TBillLineColumn &c = m_columns.at(column);
+    if (c.calculated)
+        return onCalcField ? onCalcField(row, c.field) : QVariant();
+    return m_rows.at(row).at(column);
+}
+
+QString TBillLines::footerText(int section) const
+{
+    const int column = visibleColumns().value(section, -1);
+    if (column < 0)
+        return {};
+    const TBillLineColumn &c = m_columns.at(column);
+    if (c.footer == TBillLineColumn::Footer::Text)
+        return c.footerText;
+    if (c.footer != TBillLineColumn::Footer::Sum)
+        return {};
+    __int128 sum = 0;
+    for (int row = 0; row < m_rows.size(); ++row) {
+        std::optional<qint64> value;
+        try {
+            value = patronvault::decimalFromColumn(cellValue(row, column));
+        } catch (const std::invalid_argument &) {
+            return {}; // no stored number: no sum to show
+        }
+        sum += value.value_or(0);
+    }
+    if (sum > patronvault::kDecimalLimit || sum < -patronvault::kDecimalLimit)
+        return {};
+    return CellText(c, QVariant::fromValue<qint64>(qint64(sum)));
 }
 
 bool TBillLines::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -129,6 +129,16 @@ QString TfrmBillBase::runSearch()
     return error;
 }
 
+void TfrmBillBase::setListColumns(const QList<TBillListColumn> &columns)
+{
+    QList<db::DatasetModel::Column> shown;
+    for (const TBillListColumn &c : columns)
+        shown.append({c.field, c.title, QString(), c.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter});
+    m_listModel->setColumns(shown);
+    for (int i = 0; i < columns.size(); ++i)
+        dbgBillList->setColumnWidth(i, columns.at(i).width);
+}
+
 void TfrmBillBase::syncListSelection()
 {
     const QSignalBlocker block(dbgBillList->selectionModel());

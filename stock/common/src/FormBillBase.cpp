@@ -1,4 +1,6 @@
 #include "stock/FormBillBase.h"
+#include "stock/FirstWindowSize.h"
+#include "stock/GridFooter.h"
 #include "stock/ShareUnit.h"
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
@@ -21,6 +23,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace stock {
 
@@ -150,7 +153,8 @@ void TfrmBillBase::buildHeader()
     edtZdr = lineEdit(QStringLiteral("edtZdr"));
     edtZdrq = lineEdit(QStringLiteral("edtZdrq"));
     edtZt = lineEdit(QStringLiteral("edtZt"));
-    field(1, 0, QStringLiteral("单据号码:"), edtDjhm);
+    lblDjhm = field(1, 0, QStringLiteral("单据号码:"), edtDjhm);
+    lblDjhm->setObjectName(QStringLiteral("lblDjhm"));
     field(1, 1, QStringLiteral("制 单 人:"), edtZdr);
     field(1, 2, QStringLiteral("制单日期:"), edtZdrq);
     field(1, 3, QStringLiteral("状    态:"), edtZt);
@@ -232,16 +236,62 @@ void TfrmBillBase::buildDetail()
     dbgBillDetail->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgBillDetail->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                    | QAbstractItemView::AnyKeyPressed);
+    // Alternate rows in the system's 3D light colour.
+    dbgBillDetail->setAlternatingRowColors(true);
+    QPalette rows = dbgBillDetail->palette();
+    rows.setColor(QPalette::AlternateBase, QColor(0xE3, 0xE3, 0xE3));
+    dbgBillDetail->setPalette(rows);
     const QList<int> visible = QryBillDetail->visibleColumns();
     for (int i = 0; i < visible.size(); ++i)
         dbgBillDetail->setColumnWidth(i, QryBillDetail->columns().at(visible.at(i)).width);
+    // The sums row in money green.
+    m_detailFooter = new TGridFooter(dbgBillDetail, QColor(0xC0, 0xDC, 0xC0), tsBillDetail);
+    detail->setSpacing(0);
     detail->addWidget(dbgBillDetail);
+    detail->addWidget(m_detailFooter);
+    connect(QryBillDetail, &QAbstractItemModel::modelReset, this, &TfrmBillBase::detailLinesChanged);
+    connect(QryBillDetail, &QAbstractItemModel::layoutChanged, this, &TfrmBillBase::detailLinesChanged);
+    connect(QryBillDetail, &QAbstractItemModel::dataChanged, this, &TfrmBillBase::detailLinesChanged);
+    connect(QryBillDetail, &QAbstractItemModel::rowsInserted, this, &TfrmBillBase::detailLinesChanged);
+    connect(QryBillDetail, &QAbstractItemModel::rowsRemoved, this, &TfrmBillBase::detailLinesChanged);
+    refreshDetailFooter();
     pmuDetail = new QMenu(this);
     mnuAddDetail = pmuDetail->addAction(QStringLiteral("增加"));
     mnuAddDetail->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
     mnuDelDetail = pmuDetail->addAction(QStringLiteral("删除"));
     mnuDelDetail->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
     dbgBillDetail->installEventFilter(this);
+}
+
+void TfrmBillBase::detailLinesChanged()
+{
+    if (m_detailFooterPending)
+        return;
+    m_detailFooterPending = true;
+    QMetaObject::invokeMethod(this, &TfrmBillBase::refreshDetailFooter, Qt::QueuedConnection);
+}
+
+void TfrmBillBase::refreshDetailFooter()
+{
+    m_detailFooterPending = false;
+    const QList<int> visible = QryBillDetail->visibleColumns();
+    // A grid without footer texts shows no footer row.
+    m_detailFooter->setHidden(std::all_of(visible.cbegin(), visible.cend(), [this](int column) {
+        return QryBillDetail->columns().at(column).footer == TBillLineColumn::Footer::None;
+    }));
+    for (int i = 0; i < visible.size(); ++i) {
+        const bool sum = QryBillDetail->columns().at(visible.at(i)).footer == TBillLineColumn::Footer::Sum;
+        m_detailFooter->setText(i, QryBillDetail->footerText(i),
+                                sum ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    }
+}
+
+QString TfrmBillBase::detailFooterText(const QString &field)
+{
+    if (m_detailFooterPending)
+        refreshDetailFooter();
+    const int shown = int(QryBillDetail->visibleColumns().indexOf(QryBillDetail->columnOf(field)));
+    return shown < 0 ? QString() : m_detailFooter->text(shown);
 }
 
 void TfrmBillBase::connectHandlers()
@@ -277,6 +327,12 @@ void TfrmBillBase::connectHandlers()
     };
     connect(QryBillDetail, &TBillLines::linePosted, this, &TfrmBillBase::QryBillDetailAfterPost);
     connect(QryBillDetail, &TBillLines::cellRefused, this, [](const QString &error) { AppMessage.ShowInfo(error); });
+    // A right click reaches the grid's viewport, which asks the grid for its
+    // menu (in viewport coordinates); the menu key reaches the event filter.
+    connect(dbgBillDetail, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (EditMode < 2)
+            pmuDetail->exec(dbgBillDetail->viewport()->mapToGlobal(at));
+    });
     connect(mnuAddDetail, &QAction::triggered, this, &TfrmBillBase::mnuAddDetailClick);
     connect(mnuDelDetail, &QAction::triggered, this, &TfrmBillBase::mnuDelDetailClick);
     connect(cboPerson, &QComboBox::currentIndexChanged, this, &TfrmBillBase::headerChanged);
@@ -287,6 +343,7 @@ void TfrmBillBase::connectHandlers()
 
 void TfrmBillBase::showEvent(QShowEvent *event)
 {
+    applyFirstWindowSize(*this);
     QDialog::showEvent(event);
     setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -1,4 +1,5 @@
 #include "stock/FormSingleBase.h"
+#include "stock/FirstWindowSize.h"
 #include "stock/ExportUnit.h"
 #include "stock/FilterExpression.h"
 #include "stock/ShareUnit.h"
@@ -270,6 +271,7 @@ void TfrmSingleBase::Guarded(const std::function<void()> &handler)
 
 void TfrmSingleBase::showEvent(QShowEvent *event)
 {
+    applyFirstWindowSize(*this);
     QDialog::showEvent(event);
     if (!parentWidget())
         setWindowState(windowState() | Qt::WindowMaximized);

@@ -1,12 +1,11 @@
 #include "stock/QueryGrid.h"
+#include "stock/GridFooter.h"
 #include "db/DatasetModel.h"
 #include "money/Money.h"
 #include "money/NumberMask.h"
 #include <QHeaderView>
 #include <QIdentityProxyModel>
-#include <QScrollBar>
 #include <QTableView>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace stock {
@@ -46,7 +45,7 @@ QString titleText(const QString &title)
 
 TQueryGrid::TQueryGrid(db::Dataset *dataset, QWidget *parent)
     : QWidget(parent), m_dataset(dataset), m_model(new db::DatasetModel(dataset, this)),
-      m_colours(new RowColourModel(dataset, this)), m_view(new QTableView(this)), m_footer(new QTableWidget(1, 0, this))
+      m_colours(new RowColourModel(dataset, this)), m_view(new QTableView(this))
 {
     m_colours->setSourceModel(m_model);
     m_view->setModel(m_colours);
@@ -57,16 +56,7 @@ TQueryGrid::TQueryGrid(db::Dataset *dataset, QWidget *parent)
     m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_view->horizontalHeader()->setSectionsClickable(true);
     m_view->verticalHeader()->setDefaultSectionSize(20);
-    m_footer->horizontalHeader()->hide();
-    // An empty row title as wide as the list's keeps the sums under their columns.
-    m_footer->setVerticalHeaderLabels({QString()});
-    m_footer->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_footer->setSelectionMode(QAbstractItemView::NoSelection);
-    m_footer->setFocusPolicy(Qt::NoFocus);
-    m_footer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_footer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_footer->setFixedHeight(24);
-    m_footer->setStyleSheet(QStringLiteral("QTableWidget { background: #C9DEF8; }"));
+    m_footer = new TGridFooter(m_view, QColor(0xC9, 0xDE, 0xF8), this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -75,10 +65,6 @@ TQueryGrid::TQueryGrid(db::Dataset *dataset, QWidget *parent)
     layout->addWidget(m_footer);
 
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &TQueryGrid::titleClick);
-    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { syncWidths(); });
-    connect(m_view->verticalHeader(), &QHeaderView::geometriesChanged, this, [this] { syncWidths(); });
-    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer->horizontalScrollBar(),
-            &QScrollBar::setValue);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
         if (index.isValid() && m_dataset->isOpen() && index.row() < m_dataset->recordCount()
             && m_dataset->recNo() != index.row())
@@ -99,15 +85,7 @@ void TQueryGrid::setColumns(const QList<TQueryColumn> &columns)
     for (const TQueryColumn &c : columns)
         modelColumns.append({c.field, titleText(c.title), c.displayFormat, c.alignment});
     m_model->setColumns(modelColumns);
-    m_footer->setColumnCount(int(columns.size()));
-    for (int i = 0; i < columns.size(); ++i) {
-        auto *item = new QTableWidgetItem;
-        item->setTextAlignment(columns.at(i).footer == TQueryColumn::Footer::Sum ? columns.at(i).alignment
-                                                                                 : Qt::AlignLeft | Qt::AlignVCenter);
-        m_footer->setItem(0, i, item);
-    }
     m_view->horizontalHeader()->setMinimumHeight(40);
-    syncWidths();
     updateFooter();
 }
 
@@ -144,7 +122,7 @@ int TQueryGrid::columnOf(const QString &field) const
 QString TQueryGrid::footerText(const QString &field) const
 {
     const int column = columnOf(field);
-    return column < 0 ? QString() : m_footer->item(0, column)->text();
+    return column < 0 ? QString() : m_footer->text(column);
 }
 
 void TQueryGrid::titleClick(int column)
@@ -178,19 +156,9 @@ void TQueryGrid::updateFooter()
             text = c.displayFormat.isEmpty() ? sum.toString()
                                              : money::formatWithMask(total, c.displayFormat).value_or(sum.toString());
         }
-        m_footer->item(0, i)->setText(text);
+        m_footer->setText(i, text, c.footer == TQueryColumn::Footer::Sum ? c.alignment : Qt::AlignLeft | Qt::AlignVCenter);
     }
     m_colours->refresh();
-}
-
-void TQueryGrid::syncWidths()
-{
-    m_footer->verticalHeader()->setDefaultSectionSize(22);
-    const QHeaderView *rowTitles = m_view->verticalHeader();
-    m_footer->verticalHeader()->setVisible(rowTitles->isVisible());
-    m_footer->verticalHeader()->setFixedWidth(rowTitles->width());
-    for (int i = 0; i < m_columns.size(); ++i)
-        m_footer->setColumnWidth(i, m_view->columnWidth(i));
 }
 
 void TQueryGrid::showCurrentRow(int row)

@@ -17,7 +17,8 @@ struct TCellValue {
 // characters. Blanks around the text are dropped; an empty text is NULL.
 TCellValue ReadCellValue(const TBillLineColumn &column, const QString &text);
 
-// The text a cell shows for a stored value (decimals in their shortest form).
+// The text a cell shows for a stored value (decimals in their shortest form,
+// or with the column's shownPlaces).
 QString CellText(const TBillLineColumn &column, const QVariant &value);
 
 } // namespace stock

@@ -33,6 +33,7 @@ struct TBillKind {
 // One column of the line table as the detail grid shows and edits it.
 struct TBillLineColumn {
     enum Kind { Text, Decimal, Integer };
+    enum class Footer { None, Text, Sum };
 
     QString field;
     QString title;
@@ -44,7 +45,18 @@ struct TBillLineColumn {
     bool visible = true;
     int width = 80;          // pixels
     bool calculated = false; // computed by TBillLines::onCalcField, not a column of the line table
+    Footer footer = Footer::None; // the grid's footer row under the column
+    QString footerText{};         // Footer::Text: "合    计:"
+    int shownPlaces = -1;         // Decimal: decimals always shown ("3.00"); -1: the shortest form
 };
 using TBillLineColumns = QList<TBillLineColumn>;
+
+// One column of the bill list: the list view's field, its title and width in pixels.
+struct TBillListColumn {
+    QString field;
+    QString title;
+    int width = 80;
+    bool centred = false;
+};
 
 } // namespace stock

@@ -59,6 +59,12 @@ public:
     // a stored decimal, or a text shown as it is.
     std::function<QVariant(int row, const QString &field)> onCalcField;
 
+    // The footer under shown column section: its fixed text, or the exact sum
+    // of its values over all lines (a calculated column's as onCalcField gives
+    // them), shown as its cells are; "" for a sum beyond precision 18 or over
+    // a value that is no stored number.
+    QString footerText(int section) const;
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -73,6 +79,8 @@ signals:
 
 private:
     int fieldIndex(const QString &field) const; // throws std::out_of_range for an unknown field
+    // What a line holds in a column (column index into m_columns): stored or calculated.
+    QVariant cellValue(int row, int column) const;
 
     TBillLineColumns m_columns;
     QList<QVariantList> m_rows;

@@ -26,6 +26,8 @@ class DatasetModel;
 
 namespace stock {
 
+class TGridFooter;
+
 // Thrown by a window's SaveOwnWrites to refuse the save with its own text
 // (shown as it is, without the save error's prefix); the save rolls back.
 struct TBillSaveRefusal {
@@ -116,7 +118,7 @@ public:
     QComboBox *cboStoreRoom, *cboBillType, *cboPerson;
     QDateEdit *dtpPersonDate;
     QTimeEdit *dtpPersonTime;
-    QLabel *lblStoreRoom, *lblBillType, *lblPerson, *lblPersonDate, *lblSm;
+    QLabel *lblDjhm, *lblStoreRoom, *lblBillType, *lblPerson, *lblPersonDate, *lblSm;
     // List criteria.
     QDateEdit *dtpQsrq, *dtpJzrq;
     QComboBox *cboDjzt;
@@ -128,6 +130,8 @@ public:
 
     // A tool bar item (button or spacer: "rsSave", "rsCheck", "rsSearch", ...) is shown.
     bool toolItemVisible(const QString &name) const;
+    // The detail grid's footer under the line column field ("" when none or not shown).
+    QString detailFooterText(const QString &field);
 
 protected:
     TfrmBillBase(const TBillKind &kind, const TBillLineColumns &lineColumns, QWidget *parent = nullptr);
@@ -184,6 +188,9 @@ protected:
     // The lines statement of the printed bill; default the print view ordered by MingXiXL.
     virtual TSelectStatement LinePrintStatement(const QString &number) const;
 
+    // The bill list's columns, in order.
+    void setListColumns(const QList<TBillListColumn> &columns);
+
     // For the hooks.
     int currentLine() const;
     void selectLine(int row, const QString &field);
@@ -227,10 +234,15 @@ private:
     // Another line (other MingXiXL) of the same goods (and batch) as row; -1 when none.
     int findDuplicateLine(int row) const;
     void syncListSelection();
+    // The footer follows the lines once per turn of the event loop, however many changed.
+    void detailLinesChanged();
+    void refreshDetailFooter();
 
     TBillKind m_kind;
     QHash<QString, QAction *> m_toolItems;
     db::DatasetModel *m_listModel;
+    TGridFooter *m_detailFooter;
+    bool m_detailFooterPending = false;
     bool m_scrollAttached = true;
     QVariantList m_loadedHeader; // the stored header row as loaded, for the save's check
 };

@@ -8,12 +8,13 @@
 #include <utility>
 
 class QTableView;
-class QTableWidget;
 namespace db {
 class DatasetModel;
 }
 
 namespace stock {
+
+class TGridFooter;
 
 // One column of a query grid.
 struct TQueryColumn {
@@ -62,14 +63,13 @@ public:
 
 private:
     void updateFooter();
-    void syncWidths();
     void showCurrentRow(int row);
 
     db::Dataset *m_dataset;
     db::DatasetModel *m_model;
     class RowColourModel *m_colours;
     QTableView *m_view;
-    QTableWidget *m_footer;
+    TGridFooter *m_footer;
     QList<TQueryColumn> m_columns;
     int m_sortColumn = -1;
     bool m_ascending = false;

@@ -1,0 +1,32 @@
+#pragma once
+#include <QColor>
+#include <QTableWidget>
+
+class QTableView;
+
+namespace stock {
+
+// The footer row of a grid (sums, "合    计:"): one cell under each column of
+// the grid's model, kept under its column as the grid's columns change, are
+// resized or hidden, and as the grid scrolls sideways. The owner puts the
+// texts in. Nothing here throws.
+class TGridFooter : public QTableWidget {
+    Q_OBJECT
+public:
+    // grid must have its model; the footer goes in the layout under it.
+    TGridFooter(QTableView *grid, const QColor &colour, QWidget *parent = nullptr);
+
+    void setText(int column, const QString &text, Qt::Alignment alignment);
+    QString text(int column) const; // "" for a column without footer text
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Column count, widths, hidden columns and the row titles' width as the grid's.
+    void followGrid();
+
+    QTableView *m_grid;
+};
+
+} // namespace stock
