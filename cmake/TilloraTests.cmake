@@ -18,6 +18,14 @@ function(tillora_test_precompiled_headers name widgets)
   endif()
 endfunction()
 
+# A sanitized build runs two to three times slower: its tests get three times
+# the time.
+if(TILLORA_SANITIZE)
+  set(TILLORA_TEST_TIMEOUT 360)
+else()
+  set(TILLORA_TEST_TIMEOUT 120)
+endif()
+
 # tillora_add_test(<name> [QT_MAIN] SOURCES ... LIBS ... [SERVER_TESTS <filter>])
 # One GoogleTest program per component; each test case is its own CTest test.
 # QT_MAIN: the program's main() creates a QApplication (widgets, timers, modal windows).
@@ -42,7 +50,7 @@ function(tillora_add_test name)
     # One value per property: the discovery flattens lists in properties, so a
     # list would swallow the properties after it.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 120)
+               TIMEOUT ${TILLORA_TEST_TIMEOUT})
   if(T_SERVER_TESTS)
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
@@ -50,6 +58,6 @@ function(tillora_add_test name)
       TEST_SUFFIX ".postgres"
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                  ENVIRONMENT_MODIFICATION "TILLORA_TEST_ENGINE=set:postgres"
-                 TIMEOUT 120)
+                 TIMEOUT ${TILLORA_TEST_TIMEOUT})
   endif()
 endfunction()

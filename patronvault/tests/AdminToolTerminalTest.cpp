@@ -38,8 +38,13 @@ public:
             argv.push_back(a.data());
         argv.push_back(nullptr);
 
+        // Ctrl-C at its default, as a console's shell starts a program, even
+        // when this test runs with SIGINT ignored (started in the background).
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
         m_pid = ::fork();
         if (m_pid == 0) {
+            ::sigaction(SIGINT, &byDefault, nullptr);
             ::setsid();
             const int tty = ::open(slaveName.constData(), O_RDWR);
             if (tty < 0 || ::ioctl(tty, TIOCSCTTY, 0) != 0)

@@ -7,6 +7,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace ui;
 using ui::testing::RecordingDialogs;
@@ -41,6 +44,14 @@ TEST(RecordingDialogs, UninstallsItselfAndRefusesUnscriptedFileDialogs)
 
 TEST(Application, ExceptionInAnEventHandlerShowsTheErrorBoxAndTheLoopGoesOn)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Qt Widgets and Gui are built without unwinding clean-ups: the exception
+    // skips the destructors of QApplication::notify's copy of the mouse event
+    // and of a QPointer to the button, which leak a few hundred bytes in Qt.
+    // Their allocation stacks end inside Qt, so no suppression entry could tell
+    // them from a leak of ours; the leak check leaves out this test only.
+    __lsan::ScopedDisabler exceptionThroughQtFrames;
+#endif
     RecordingDialogs boxes;
     QPushButton button("x");
     QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("磁盘已满"); });
