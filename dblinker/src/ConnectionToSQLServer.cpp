@@ -23,8 +23,7 @@ bool connect(db::Connection &connection)
         return false;
     connection.setConnectionString(settings::sqlServerConnectionString(*linker));
     // Opening writes to an embedded file: another program's file is refused first.
-    patronvault::refuseForeignEmbeddedFile(connection);
-    connection.open();
+    connection.open(patronvault::refuseForeignDatabaseFile);
     return connection.isOpen();
 }
 

@@ -45,8 +45,7 @@ void prepareDatabase(db::Connection &conn)
 
 void openDatabase(db::Connection &conn)
 {
-    refuseForeignEmbeddedFile(conn);
-    conn.open();
+    conn.open(refuseForeignDatabaseFile);
     prepareDatabase(conn);
 }
 

@@ -1,17 +1,12 @@
 #include "patronvault/EmbeddedFileCheck.h"
 #include "patronvault/Schema.h"
-#include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/SqliteFile.h"
 
 namespace patronvault {
 
-void refuseForeignEmbeddedFile(const db::Connection &conn)
+void refuseForeignDatabaseFile(const QString &file, const db::SqliteFileContents &contents)
 {
-    const QString file = conn.embeddedFile();
-    if (file.isEmpty())
-        return;
-    const db::SqliteFileContents contents = db::inspectSqliteFile(file);
     switch (contents.kind) {
     case db::SqliteFileContents::Kind::Missing:
     case db::SqliteFileContents::Kind::Empty:

@@ -14,15 +14,20 @@ namespace {
 const QString kSchemaDir = QStringLiteral(":/patronvault/schema");
 const QString kVersionTable = QStringLiteral("schema_version");
 
+// Versions run 1, 2, 3, ...: the file at `position` (from 0) holds version position + 1.
+void checkPlace(qsizetype position, int version, const QString &name)
+{
+    if (version != position + 1)
+        throw db::DbError(QStringLiteral("Schema file %1 has version %2; expected version %3.")
+                              .arg(name)
+                              .arg(version)
+                              .arg(position + 1));
+}
+
 void checkSequence(const QList<SchemaFile> &files)
 {
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (files.at(i).version != i + 1)
-            throw db::DbError(QStringLiteral("Schema file %1 has version %2; expected version %3.")
-                                  .arg(files.at(i).name)
-                                  .arg(files.at(i).version)
-                                  .arg(i + 1));
-    }
+    for (qsizetype i = 0; i < files.size(); ++i)
+        checkPlace(i, files.at(i).version, files.at(i).name);
 }
 
 bool hasVersionTable(db::Connection &conn)
@@ -74,17 +79,22 @@ void applyOne(db::Connection &conn, const SchemaFile &file)
     });
 }
 
-// Version and text of one file; throws when its name does not start with the version.
-SchemaFile readSchemaFile(const QString &folder, const QString &name)
+// The version a file's name starts with; throws when it does not.
+int versionOf(const QString &name)
 {
     static const QRegularExpression pattern(QStringLiteral("^(\\d+)_[^/]*\\.sql$"));
     const auto match = pattern.match(name);
     if (!match.hasMatch())
         throw db::DbError(QStringLiteral("Schema file %1 does not start with its version number.").arg(name));
+    return match.captured(1).toInt();
+}
+
+QString readSchemaText(const QString &folder, const QString &name)
+{
     QFile file(folder + u'/' + name);
     if (!file.open(QIODevice::ReadOnly))
         throw db::DbError(QStringLiteral("Schema file %1 cannot be read.").arg(name));
-    return {match.captured(1).toInt(), name, QString::fromUtf8(file.readAll()), {}};
+    return QString::fromUtf8(file.readAll());
 }
 
 QStringList sqlFilesIn(const QString &folder)
@@ -92,45 +102,64 @@ QStringList sqlFilesIn(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
 }
 
+// The files of one version, by name: the common one and the engines' ones.
+struct VersionFiles {
+    QString name;   // the version's name (its common file's, else its first engine file's)
+    bool common = false;
+    QHash<QString, QString> engineFiles; // engine -> file name
+};
+
+// The built-in files by version, their names checked; nothing read yet.
+QMap<int, VersionFiles> schemaFileNames()
+{
+    QMap<int, VersionFiles> byVersion;
+    for (const QString &name : sqlFilesIn(kSchemaDir)) {
+        const int version = versionOf(name);
+        if (byVersion.contains(version))
+            throw db::DbError(QStringLiteral("Schema files %1 and %2 hold the same version.")
+                                  .arg(byVersion.value(version).name, name));
+        byVersion.insert(version, {name, true, {}});
+    }
+    const QStringList engines = QDir(kSchemaDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &engine : engines) {
+        for (const QString &name : sqlFilesIn(kSchemaDir + u'/' + engine)) {
+            const int version = versionOf(name);
+            VersionFiles &files = byVersion[version];
+            if (files.engineFiles.contains(engine))
+                throw db::DbError(QStringLiteral("Schema folder %1 holds two files of version %2.")
+                                      .arg(engine)
+                                      .arg(version));
+            if (files.name.isEmpty())
+                files.name = name;
+            files.engineFiles.insert(engine, name);
+        }
+    }
+    qsizetype position = 0;
+    for (auto it = byVersion.cbegin(); it != byVersion.cend(); ++it)
+        checkPlace(position++, it.key(), it->name);
+    return byVersion;
+}
+
 } // namespace
 
 QList<SchemaFile> schemaFiles()
 {
-    QMap<int, SchemaFile> byVersion;
-    for (const QString &name : sqlFilesIn(kSchemaDir)) {
-        SchemaFile file = readSchemaFile(kSchemaDir, name);
-        if (byVersion.contains(file.version))
-            throw db::DbError(QStringLiteral("Schema files %1 and %2 hold the same version.")
-                                  .arg(byVersion.value(file.version).name, name));
-        byVersion.insert(file.version, file);
+    QList<SchemaFile> files;
+    const QMap<int, VersionFiles> byVersion = schemaFileNames();
+    for (auto it = byVersion.cbegin(); it != byVersion.cend(); ++it) {
+        SchemaFile file{it.key(), it->name, it->common ? readSchemaText(kSchemaDir, it->name) : QString(), {}};
+        for (auto engine = it->engineFiles.cbegin(); engine != it->engineFiles.cend(); ++engine)
+            file.engineSql.insert(engine.key(), readSchemaText(kSchemaDir + u'/' + engine.key(), engine.value()));
+        files.append(file);
     }
-    const QStringList engines = QDir(kSchemaDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &engine : engines) {
-        const QString folder = kSchemaDir + u'/' + engine;
-        for (const QString &name : sqlFilesIn(folder)) {
-            const SchemaFile part = readSchemaFile(folder, name);
-            SchemaFile &file = byVersion[part.version];
-            if (file.engineSql.contains(engine))
-                throw db::DbError(QStringLiteral("Schema folder %1 holds two files of version %2.")
-                                      .arg(engine)
-                                      .arg(part.version));
-            if (file.name.isEmpty()) {
-                file.version = part.version;
-                file.name = part.name;
-            }
-            file.engineSql.insert(engine, part.sql);
-        }
-    }
-    const QList<SchemaFile> files = byVersion.values();
-    checkSequence(files);
     return files;
 }
 
 int latestSchemaVersion()
 {
-    // The files are built into the program: count them once, not on every
-    // transaction that checks the version.
-    static const int latest = static_cast<int>(schemaFiles().size());
+    // The files are built into the program: count them once, by name, not on
+    // every transaction that checks the version.
+    static const int latest = static_cast<int>(schemaFileNames().size());
     return latest;
 }
 
@@ -146,6 +175,9 @@ int schemaVersion(db::Connection &conn)
 
 void migrate(db::Connection &conn)
 {
+    // A database that holds every version needs no file read.
+    if (recordedVersion(conn) == latestSchemaVersion())
+        return;
     const QList<SchemaFile> files = schemaFiles();
     applySchemaFiles(conn, files, static_cast<int>(files.size()));
 }

@@ -4,6 +4,7 @@
 #include "TfrmInput.h"
 #include "ui/ClickableImage.h"
 #include "ui/Dialogs.h"
+#include "ui/StandardPicture.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,7 +26,7 @@ const char *const kWrongPassword = "用户不存在或密码不正确！请核�
 ui::ClickableImage *pictureButton(QWidget *parent, QStyle::StandardPixmap icon, const QString &text)
 {
     auto *image = new ui::ClickableImage(parent);
-    image->setPixmap(parent->style()->standardIcon(icon).pixmap(48, 48));
+    image->setPixmap(ui::standardPicture(parent, icon, 48));
     image->setToolTip(text);
     image->setAccessibleName(text);
     return image;

@@ -1,17 +1,18 @@
 #pragma once
 
+class QString;
+
 namespace db {
-class Connection;
+struct SqliteFileContents;
 }
 
 namespace patronvault {
 
-// Refuses the embedded database file a closed connection names when it is
-// neither missing, empty, a SQLite database without objects nor a database of
-// this system (another program's database, a file that is no database), before
-// anything writes to it: opening would change it. Throws db::DbError saying the
-// file was left unchanged, or when it cannot be read; a server connection
-// passes.
-void refuseForeignEmbeddedFile(const db::Connection &conn);
+// The check Connection::open runs on an embedded database file before
+// anything writes to it: a file that is neither missing, empty, a SQLite
+// database without objects nor a database of this system (another program's
+// database, a file that is no database) is refused with a db::DbError saying
+// it was left unchanged.
+void refuseForeignDatabaseFile(const QString &file, const db::SqliteFileContents &contents);
 
 } // namespace patronvault

@@ -16,7 +16,7 @@ ConnectionSettings Connection::Impl::settings(const Connection &conn) const
 void Connection::Impl::reconnect()
 {
     const QString name = QStringLiteral("platformdb-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    driver->open(name);
+    driver->open(name, {});
     {
         QSqlDatabase old = QSqlDatabase::database(connectionName, false);
         statements.clear();
@@ -92,14 +92,14 @@ QString Connection::baseDir() const
     return dir.isEmpty() ? QDir::currentPath() : dir;
 }
 
-void Connection::open()
+void Connection::open(const EmbeddedFileCheck &check)
 {
     if (isOpen())
         return;
     std::unique_ptr<EngineDriver> driver = makeEngineDriver(d->settings(*this));
     const QString name = QStringLiteral("platformdb-%1")
                              .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    driver->open(name);
+    driver->open(name, check);
     d->driver = std::move(driver);
     d->connectionName = name;
     d->depth = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include "TableSchema.h"
 #include "db/SqlDialect.h"
+#include "db/SqliteFile.h"
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
@@ -23,7 +24,9 @@ class EngineDriver : public SqlDialect {
 public:
     // Opens the Qt connection called `name` and readies it (engine settings,
     // functions); on failure the Qt connection is removed and DbError thrown.
-    virtual QSqlDatabase open(const QString &name) = 0;
+    // An embedded file is shown to check first (see Connection::open); what it
+    // throws passes on.
+    virtual QSqlDatabase open(const QString &name, const EmbeddedFileCheck &check) = 0;
 
     // Opens a transaction at depth 0.
     virtual QString beginStatement() const = 0;

@@ -112,7 +112,7 @@ QString PostgresDriver::connect(const QString &name, const QString &catalog) con
     return {};
 }
 
-QSqlDatabase PostgresDriver::open(const QString &name)
+QSqlDatabase PostgresDriver::open(const QString &name, const EmbeddedFileCheck & /*no file on a server*/)
 {
     const QString failure = connect(name, catalogOf(m_settings));
     if (failure.isEmpty())

@@ -15,7 +15,7 @@ public:
     QString currentDateTime() const override;
     QString quoteIdentifier(const QString &name) const override;
 
-    QSqlDatabase open(const QString &name) override;
+    QSqlDatabase open(const QString &name, const EmbeddedFileCheck &check) override;
     QString beginStatement() const override;
     AloneStatements aloneStatements() const override;
     QString lockTableStatement(const QString &table) const override;

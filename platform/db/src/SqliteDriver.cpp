@@ -1,11 +1,14 @@
 #include "SqliteDriver.h"
 #include "SqlStatement.h"
 #include "SqliteDecimalFunctions.h"
+#include "SqliteFileReading.h"
 #include "db/DbError.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <exception>
+#include <optional>
 #include <sqlite3.h>
 
 namespace db {
@@ -69,14 +72,30 @@ QString SqliteDriver::quoteIdentifier(const QString &name) const
     return u'"' + inner + u'"';
 }
 
-QSqlDatabase SqliteDriver::open(const QString &name)
+QSqlDatabase SqliteDriver::open(const QString &name, const EmbeddedFileCheck &check)
 {
+    // A database whose objects the new connection reads for check before it
+    // writes: the file is opened and its schema read once. A journal or log
+    // beside it would be applied by a connection that may write, so such a
+    // file is inspected read-only first.
+    std::optional<SqliteFileContents> unread;
+    if (check) {
+        SqliteFileContents contents = sqliteFileKind(m_file);
+        if (contents.kind == SqliteFileContents::Kind::Database && !sqliteSideFileExists(m_file)) {
+            unread = contents;
+        } else {
+            if (contents.kind == SqliteFileContents::Kind::Database)
+                contents = inspectSqliteFile(m_file);
+            check(m_file, contents);
+        }
+    }
     if (m_makeFolder) {
         const QString folder = QFileInfo(m_file).absolutePath();
         if (!QDir().mkpath(folder))
             throw DbError(QStringLiteral("Cannot create the data folder %1.").arg(folder));
     }
     QString failure;
+    std::exception_ptr refused;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(m_file);
@@ -84,14 +103,28 @@ QSqlDatabase SqliteDriver::open(const QString &name)
         if (!db.open()) {
             failure = QStringLiteral("Cannot open the database %1: %2").arg(m_file, engineMessage(db.lastError()));
         } else {
-            failure = ready(db);
-            if (!failure.isEmpty())
+            if (unread) {
+                try {
+                    sqlite3 *handle = sqliteHandle(db);
+                    if (!handle)
+                        throw DbError(QStringLiteral("Cannot open the database %1: no SQLite handle.").arg(m_file));
+                    readSqliteObjects(handle, m_file, *unread);
+                    check(m_file, *unread);
+                } catch (...) {
+                    refused = std::current_exception();
+                }
+            }
+            if (!refused)
+                failure = ready(db);
+            if (refused || !failure.isEmpty())
                 db.close();
         }
-        if (failure.isEmpty())
+        if (!refused && failure.isEmpty())
             return db;
     }
     QSqlDatabase::removeDatabase(name);
+    if (refused)
+        std::rethrow_exception(refused);
     throw DbError(failure);
 }
 

@@ -20,7 +20,7 @@ public:
     QString currentDateTime() const override;
     QString quoteIdentifier(const QString &name) const override;
 
-    QSqlDatabase open(const QString &name) override;
+    QSqlDatabase open(const QString &name, const EmbeddedFileCheck &check) override;
     QString beginStatement() const override;
     TableSchema readTableSchema(const QSqlDatabase &db, const QString &table) const override;
     bool insertReturnsRow() const override;

@@ -1,4 +1,5 @@
 #include "db/SqliteFile.h"
+#include "SqliteFileReading.h"
 #include "db/DbError.h"
 #include <QFile>
 #include <QFileInfo>
@@ -24,18 +25,23 @@ bool startsAsSqlite(const QString &path)
     return file.read(sizeof kSqliteMagic) == QByteArray(kSqliteMagic, sizeof kSqliteMagic);
 }
 
-// The database's own objects, read through a read-only connection.
-void readObjects(const QString &path, SqliteFileContents &contents)
+} // namespace
+
+SqliteFileContents sqliteFileKind(const QString &path)
 {
-    sqlite3 *handle = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    const auto closeHandle = [&] { sqlite3_close_v2(handle); };
-    if (opened != SQLITE_OK) {
-        const QString why = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(opened));
-        closeHandle();
-        failToRead(path, why);
-    }
-    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    SqliteFileContents contents;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return contents;
+    if (!info.isFile() || (info.size() > 0 && !startsAsSqlite(path)))
+        contents.kind = SqliteFileContents::Kind::NotSqlite;
+    else
+        contents.kind = info.size() == 0 ? SqliteFileContents::Kind::Empty : SqliteFileContents::Kind::Database;
+    return contents;
+}
+
+void readSqliteObjects(sqlite3 *handle, const QString &path, SqliteFileContents &contents)
+{
     sqlite3_stmt *statement = nullptr;
     int status = sqlite3_prepare_v2(handle,
                                     "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
@@ -54,33 +60,36 @@ void readObjects(const QString &path, SqliteFileContents &contents)
     }
     const QString why = QString::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_finalize(statement);
-    closeHandle();
     if (status != SQLITE_DONE)
         failToRead(path, why);
 }
 
-} // namespace
+bool sqliteSideFileExists(const QString &path)
+{
+    return QFileInfo::exists(path + QStringLiteral("-journal")) || QFileInfo::exists(path + QStringLiteral("-wal"));
+}
 
 SqliteFileContents inspectSqliteFile(const QString &path)
 {
-    SqliteFileContents contents;
-    const QFileInfo info(path);
-    if (!info.exists())
+    SqliteFileContents contents = sqliteFileKind(path);
+    if (contents.kind != SqliteFileContents::Kind::Database)
         return contents;
-    if (!info.isFile()) {
-        contents.kind = SqliteFileContents::Kind::NotSqlite;
-        return contents;
+    // The objects, read through a read-only connection.
+    sqlite3 *handle = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    if (opened != SQLITE_OK) {
+        const QString why = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(opened));
+        sqlite3_close_v2(handle);
+        failToRead(path, why);
     }
-    if (info.size() == 0) {
-        contents.kind = SqliteFileContents::Kind::Empty;
-        return contents;
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    try {
+        readSqliteObjects(handle, path, contents);
+    } catch (...) {
+        sqlite3_close_v2(handle);
+        throw;
     }
-    if (!startsAsSqlite(path)) {
-        contents.kind = SqliteFileContents::Kind::NotSqlite;
-        return contents;
-    }
-    contents.kind = SqliteFileContents::Kind::Database;
-    readObjects(path, contents);
+    sqlite3_close_v2(handle);
     return contents;
 }
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 namespace tillora {
@@ -72,6 +73,24 @@ TEST_F(Logon, ListsEnabledOperatorsSortedAndLogsOnWithTheRights)
     EXPECT_EQ(scalar("select oper_type from operator_log").toString(), "收银登陆");
     EXPECT_EQ(scalar("select user_id || ' ' || user_name from operator_log").toString(), "000001 张三");
     EXPECT_TRUE(scalar("select oper_desc from operator_log").toString().startsWith("登陆时间："));
+}
+
+TEST_F(Logon, PicturesAreTheStylesOkCancelAndReloadPictures)
+{
+    onNextModal<TfrmLogon>([](TfrmLogon *f) {
+        const QPair<ui::ClickableImage *, QStyle::StandardPixmap> pictures[] = {
+            {f->ImageOK, QStyle::SP_DialogOkButton},
+            {f->ImageCancel, QStyle::SP_DialogCancelButton},
+            {f->Image22, QStyle::SP_BrowserReload},
+        };
+        for (const auto &[image, which] : pictures) {
+            SCOPED_TRACE(image->toolTip().toStdString());
+            EXPECT_FALSE(image->pixmap().isNull());
+            EXPECT_EQ(image->pixmap().toImage(), f->style()->standardIcon(which).pixmap(48, 48).toImage());
+        }
+        f->ImageCancel->click();
+    });
+    EXPECT_EQ(dm->DataModuleCreate(RunLogonDialog), TDMod::StartResult::LogonCancelled);
 }
 
 TEST_F(Logon, WrongPasswordShowsTheBoxEmptiesThePasswordAndKeepsTheList)

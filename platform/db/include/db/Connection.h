@@ -2,6 +2,7 @@
 #include "db/DbError.h"
 #include "db/Procedure.h"
 #include "db/SqlDialect.h"
+#include "db/SqliteFile.h"
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -52,8 +53,12 @@ public:
     QString baseDir() const;
 
     // Opens the connection; throws DbError (unreachable server, wrong login,
-    // missing database, unusable file) and stays closed.
-    void open();
+    // missing database, unusable file) and stays closed. An embedded database
+    // file is first shown to check with what it holds, before anything writes
+    // to it; a database's objects are then read through this connection
+    // itself. What check throws passes on, the file unchanged and the
+    // connection closed. A server connection does not call check.
+    void open(const EmbeddedFileCheck &check = {});
     void close(); // no-op when closed
     bool isOpen() const;
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 
@@ -17,5 +18,9 @@ struct SqliteFileContents {
 // Reads the file read-only. Throws DbError when it cannot be read: no access,
 // a damaged database, or one locked beyond the busy timeout.
 SqliteFileContents inspectSqliteFile(const QString &path);
+
+// Judges an embedded database file by what it holds before a connection
+// writes to it (Connection::open); throws to refuse it.
+using EmbeddedFileCheck = std::function<void(const QString &file, const SqliteFileContents &contents)>;
 
 } // namespace db
