@@ -25,6 +25,9 @@ ItemCatalogueDatabase::ItemCatalogueDatabase(const QString &folder, int items)
                          "CASE k % 4 WHEN 0 THEN '10' WHEN 1 THEN '11' WHEN 2 THEN '20' ELSE '21' END, '份', "
                          "380000 + k, 360000, 340000, 320000, 10000, 150000, 150000, k % 2, 0, 1 FROM n"),
                      {items});
+        conn.execute(QStringLiteral("INSERT INTO T_帐单库 (帐单号, 查询日期, 收银员代码, 收银员姓名, 帐单状态代码) "
+                                    "VALUES (?, '2024-05-01', '000001', '王丽', 0)"),
+                     {kBill});
     });
     conn.execute(QStringLiteral("ANALYZE"));
 }

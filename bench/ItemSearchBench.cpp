@@ -1,12 +1,19 @@
-// The item search with an empty name box: every active item of the catalogue
-// loaded into the data module's item query, against the floor: the same SQL
-// stepped through sqlite3 on its own connection, every column of every row read.
-// Both sides are computation in this thread, timed by the thread's CPU clock,
-// which a machine shared with other work does not stretch.
+// The item search with an empty name box, as the sales screen does it: a key
+// pressed in the empty name/pinyin box loads every active item of the catalogue
+// into the data module's item query, the item grid takes the new rows and
+// paints what it shows. Against the floor: the same SQL stepped through
+// sqlite3 on its own connection, every column of every row read. Both sides
+// are computation in this thread, timed by the thread's CPU clock, which a
+// machine shared with other work does not stretch. The window is on Qt's
+// offscreen platform unless QT_QPA_PLATFORM names another.
 #include "BenchRun.h"
+#include "DataGrid.h"
 #include "ItemCatalogueDatabase.h"
 #include "LikePattern.h"
-#include <QCoreApplication>
+#include "TfrmOrderDish.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -29,7 +36,7 @@ class FloorSearch {
 public:
     explicit FloorSearch(const QString &file)
     {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(m_db));
     }
     ~FloorSearch() { sqlite3_close(m_db); }
@@ -71,21 +78,30 @@ private:
 
 struct Catalogue {
     std::unique_ptr<ItemCatalogueDatabase> db;
+    std::unique_ptr<tillora::TfrmOrderDish> screen;
     std::unique_ptr<FloorSearch> floor;
 };
 
+// A key in the empty name box searches with the text typed so far (none); the
+// grid then paints its visible rows.
+int searchOnScreen(tillora::TfrmOrderDish &screen, tillora::TDMod &dm)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QCoreApplication::sendEvent(screen.EditMenuName, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Backspace, Qt::NoModifier);
+    QCoreApplication::sendEvent(screen.EditMenuName, &release);
+    screen.DBGridMenu->viewport()->repaint();
+    return dm.ADOQueryMenu.recordCount();
+}
+
 void run(benchmark::State &state, Catalogue &catalogue, bool project, const QString &name, int items)
 {
-    const QString empty;
-    const QByteArray pattern = tillora::startsWithPattern(empty).toUtf8();
+    const QByteArray pattern = tillora::startsWithPattern(QString()).toUtf8();
     recordIterations(state, recorder, name, project, threadCpuSeconds, [&] {
-        int rows = 0;
-        if (project) {
-            catalogue.db->dataModule().SelectActiveItemsStartingWith(empty);
-            rows = catalogue.db->dataModule().ADOQueryMenu.recordCount();
-        } else {
-            rows = catalogue.floor->run(pattern);
-        }
+        if (project && !catalogue.screen->EditMenuName->text().isEmpty())
+            throw std::runtime_error("the name box is not empty");
+        const int rows = project ? searchOnScreen(*catalogue.screen, catalogue.db->dataModule())
+                                 : catalogue.floor->run(pattern);
         if (rows != items)
             throw std::runtime_error("the search did not find every item");
     });
@@ -96,7 +112,9 @@ void run(benchmark::State &state, Catalogue &catalogue, bool project, const QStr
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     std::optional<BenchOptions> parsed = parseBenchOptions(argc, argv, {50000}, 20, 7, "bench_item_search [--quick] [items ...] [--benchmark_...]");
     if (!parsed)
         return 2;
@@ -107,6 +125,10 @@ int main(int argc, char **argv)
         auto catalogue = std::make_unique<Catalogue>();
         try {
             catalogue->db = std::make_unique<ItemCatalogueDatabase>(dir.path(), items);
+            catalogue->screen = std::make_unique<tillora::TfrmOrderDish>(catalogue->db->dataModule(),
+                                                                          ItemCatalogueDatabase::kBill);
+            catalogue->screen->show();
+            QCoreApplication::processEvents();
             catalogue->floor = std::make_unique<FloorSearch>(catalogue->db->file());
         } catch (const std::exception &e) {
             std::fprintf(stderr, "setting up %d items: %s\n", items, e.what());

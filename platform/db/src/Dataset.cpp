@@ -5,32 +5,45 @@
 #include "SqlStatement.h"
 #include "db/DbError.h"
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace db {
 
+void FetchedRows::begin(const QStringList &fieldColumns, bool withHiddenRowid)
+{
+    columns = fieldColumns;
+    hiddenRowid = withHiddenRowid;
+    const int offset = hiddenRowid ? 1 : 0;
+    std::vector<int> money;
+    for (const QString &name : moneyNames) {
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+                money.push_back(i + offset);
+                break;
+            }
+        }
+    }
+    cells = CellStore(int(columns.size()) + offset, std::move(money));
+}
+
 void fetchRows(const QSqlDatabase &db, const QString &sql, const QVariantList &positional,
-               const QList<QPair<QString, QVariant>> &named, bool hiddenRowid,
-               QStringList &columns, std::vector<DatasetRow> &rows)
+               const QList<QPair<QString, QVariant>> &named, bool hiddenRowid, FetchedRows &result)
 {
     requireOpen(db);
     const StatementForm form = statementForm(sql);
-    if (fetchSqliteRows(db, form, orderedValues(form, positional, named), hiddenRowid, columns, rows))
+    if (fetchSqliteRows(db, form, orderedValues(form, positional, named), hiddenRowid, result))
         return;
     QSqlQuery query = runStatement(db, sql, positional, named);
     const QSqlRecord record = query.record();
-    const int first = hiddenRowid ? 1 : 0;
-    columns.clear();
-    for (int i = first; i < record.count(); ++i)
+    const int count = int(record.count());
+    QStringList columns;
+    for (int i = hiddenRowid ? 1 : 0; i < count; ++i)
         columns << record.fieldName(i);
-    rows.clear();
+    result.begin(columns, hiddenRowid);
     while (query.next()) {
-        DatasetRow row;
-        row.values.reserve(columns.size());
-        for (int i = first; i < record.count(); ++i)
-            row.values << query.value(i);
-        if (hiddenRowid)
-            row.rowid = query.value(0);
-        rows.push_back(std::move(row));
+        for (int i = 0; i < count; ++i)
+            result.cells.addVariant(query.value(i));
+        result.cells.endRow();
     }
     if (query.lastError().isValid())
         throw DbError(engineMessage(query.lastError()));
@@ -148,10 +161,11 @@ QStringList Dataset::keyFields() const
     return d->open ? d->keys : d->explicitKeys;
 }
 
-void Dataset::Impl::fetchAll(QStringList &columns, std::vector<DatasetRow> &fetched)
+void Dataset::Impl::fetchAll(FetchedRows &result)
 {
     if (!conn || !conn->isOpen())
         throw DbError(QStringLiteral("The database connection is not open."));
+    result.moneyNames = moneyNames;
     ConnectionAccess::noting(*conn, [&] {
         const QSqlDatabase db = conn->database();
         schema.reset();
@@ -172,7 +186,7 @@ void Dataset::Impl::fetchAll(QStringList &columns, std::vector<DatasetRow> &fetc
                                        .arg(keyIsRowid ? QStringLiteral("rowid AS %1, ").arg(kHiddenRowid) : QString(),
                                             conn->dialect().quoteIdentifier(table),
                                             order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(u", "));
-            ConnectionAccess::statement(*conn, select, [&] { fetchRows(db, select, {}, {}, keyIsRowid, columns, fetched); });
+            ConnectionAccess::statement(*conn, select, [&] { fetchRows(db, select, {}, {}, keyIsRowid, result); });
             schema = std::move(s);
             return;
         }
@@ -183,16 +197,19 @@ void Dataset::Impl::fetchAll(QStringList &columns, std::vector<DatasetRow> &fetc
             ExecOutcome outcome = runExecStatement(*conn, *exec, positional, named);
             if (!outcome.hasResult)
                 throw DbError(QStringLiteral("The procedure '%1' returns no rows.").arg(exec->procedure));
-            columns = outcome.result.fields;
-            fetched.clear();
+            const int count = int(outcome.result.fields.size());
+            result.begin(outcome.result.fields, false);
             for (QVariantList &values : outcome.result.rows) {
-                values.resize(columns.size());
-                fetched.push_back(DatasetRow{std::move(values), {}, {}});
+                values.resize(count);
+                for (QVariant &value : values)
+                    result.cells.addVariant(std::move(value));
+                result.cells.endRow();
             }
             return;
         }
 
-        ConnectionAccess::statement(*conn, sql, [&] { fetchRows(db, sql, positional, named, false, columns, fetched); });
+        ConnectionAccess::statement(*conn, sql, [&] { fetchRows(db, sql, positional, named, false, result); });
+        const QStringList &columns = result.columns;
         if (!updateTable.isEmpty()) {
             TableSchema s = engineDriver(*conn).readTableSchema(db, updateTable);
             keys = !explicitKeys.isEmpty() ? explicitKeys : s.primaryKey;
@@ -203,15 +220,25 @@ void Dataset::Impl::fetchAll(QStringList &columns, std::vector<DatasetRow> &fetc
     });
 }
 
-void Dataset::Impl::loadRows(const QStringList &columns, std::vector<DatasetRow> &&fetched)
+void Dataset::Impl::loadRows(FetchedRows &&result)
 {
-    fields = columns;
+    fields = result.columns;
     rebuildIndex();
-    rows = std::move(fetched);
-    const QList<MoneyColumn> money = moneyColumns();
-    for (DatasetRow &row : rows) {
-        readMoney(row, money);
-        runCalcFields(row);
+    fetched = std::move(result);
+    if (const CellStore::Place bad = fetched.cells.badMoney(); bad.row >= 0) {
+        const int field = bad.column - (fetched.hiddenRowid ? 1 : 0);
+        const auto money = moneyColumns();
+        const auto column = std::find_if(money.begin(), money.end(), [&](const MoneyColumn &c) { return c.index == field; });
+        throw DbError(QStringLiteral("'%1' is not an amount stored in ten-thousandths for field '%2'.")
+                          .arg(fetched.value(bad.row, field).toString(),
+                               column == money.end() ? fields.value(field) : column->name));
+    }
+    rows.assign(size_t(fetched.count()), DatasetRow());
+    for (int i = 0; i < int(rows.size()); ++i)
+        rows[i].stored = i;
+    if (!calcNames.isEmpty()) {
+        for (DatasetRow &row : rows)
+            runCalcFields(row);
     }
     rebuildView();
 }
@@ -229,12 +256,7 @@ QList<Dataset::Impl::MoneyColumn> Dataset::Impl::moneyColumns() const
 
 void Dataset::Impl::readMoney(DatasetRow &row) const
 {
-    readMoney(row, moneyColumns());
-}
-
-void Dataset::Impl::readMoney(DatasetRow &row, const QList<MoneyColumn> &columns) const
-{
-    for (const MoneyColumn &column : columns) {
+    for (const MoneyColumn &column : moneyColumns()) {
         if (column.index >= row.values.size())
             continue;
         QVariant &value = row.values[column.index];
@@ -262,14 +284,14 @@ void Dataset::open()
 {
     if (d->open)
         return;
-    QStringList columns;
-    std::vector<DatasetRow> fetched;
-    d->fetchAll(columns, fetched);
+    FetchedRows fetched;
+    d->fetchAll(fetched);
     d->open = true;
     try {
-        d->loadRows(columns, std::move(fetched));
+        d->loadRows(std::move(fetched));
     } catch (...) {
         d->open = false;
+        d->fetched = FetchedRows();
         d->rows.clear();
         d->view.clear();
         d->fields.clear();
@@ -290,6 +312,7 @@ void Dataset::close()
     if (!d->open)
         return;
     d->open = false;
+    d->fetched = FetchedRows();
     d->rows.clear();
     d->view.clear();
     d->fields.clear();
@@ -316,10 +339,9 @@ void Dataset::refresh()
     }
     const int oldPos = d->pos;
 
-    QStringList columns;
-    std::vector<DatasetRow> fetched;
-    d->fetchAll(columns, fetched);
-    d->loadRows(columns, std::move(fetched));
+    FetchedRows fetched;
+    d->fetchAll(fetched);
+    d->loadRows(std::move(fetched));
 
     const int count = int(d->view.size());
     int newPos = std::min(oldPos, std::max(count - 1, 0));

@@ -45,16 +45,37 @@ const DatasetRow *Dataset::Impl::currentRow() const
 
 QVariant Dataset::Impl::valueOf(const DatasetRow &row, int index) const
 {
-    if (index < fields.size())
+    if (index < fields.size()) {
+        if (row.stored >= 0)
+            return fetched.value(row.stored, index);
         return index < row.values.size() ? row.values.at(index) : QVariant();
+    }
     const int calc = index - int(fields.size());
     return calc < row.calc.size() ? row.calc.at(calc) : QVariant();
+}
+
+QVariant Dataset::Impl::rowidOf(const DatasetRow &row) const
+{
+    return row.stored >= 0 ? fetched.rowid(row.stored) : row.rowid;
+}
+
+DatasetRow Dataset::Impl::ownValues(const DatasetRow &row) const
+{
+    if (row.stored < 0)
+        return row;
+    DatasetRow own;
+    own.values.reserve(fields.size());
+    for (int i = 0; i < fields.size(); ++i)
+        own.values.append(fetched.value(row.stored, i));
+    own.calc = row.calc;
+    own.rowid = fetched.rowid(row.stored);
+    return own;
 }
 
 QVariant Dataset::Impl::keyValue(const DatasetRow &row, const QString &key) const
 {
     if (keyIsRowid)
-        return row.rowid;
+        return rowidOf(row);
     return valueOf(row, indexOf(key));
 }
 

@@ -73,7 +73,7 @@ void Dataset::edit()
     if (d->pos >= int(d->view.size()))
         throw DbError(QStringLiteral("No current record."));
     d->editRaw = d->view[d->pos];
-    d->buffer = d->rows[d->editRaw];
+    d->buffer = d->ownValues(d->rows[d->editRaw]);
     d->assigned.clear();
     d->setState(State::Edit);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "CellStore.h"
 #include "TableSchema.h"
 #include "db/Dataset.h"
 #include <QHash>
@@ -10,9 +11,28 @@
 
 namespace db {
 
-// One fetched row: the selected columns, the calculated fields, and the rowid
-// when the data set keys its rows by rowid.
+// The rows a select handed back: the selected columns' names and values, and
+// each row's rowid when it was selected as a hidden first column. The first
+// column of each of moneyNames reads as money (see CellStore).
+struct FetchedRows {
+    QStringList moneyNames;
+    QStringList columns; // without the hidden rowid
+    CellStore cells;
+    bool hiddenRowid = false;
+
+    // Starts the cells of a select of these columns (after the hidden rowid when there is one).
+    void begin(const QStringList &fieldColumns, bool withHiddenRowid);
+
+    int count() const { return cells.rows(); }
+    QVariant value(int row, int column) const { return cells.value(row, column + (hiddenRowid ? 1 : 0)); }
+    QVariant rowid(int row) const { return hiddenRowid ? cells.value(row, 0) : QVariant(); }
+};
+
+// A row of the data set: a row of the fetched cells (stored >= 0) or, once
+// written or being edited, its own values; then the calculated fields, and
+// the rowid when the data set keys its rows by rowid.
 struct DatasetRow {
+    int stored = -1; // row of Impl::fetched
     QVariantList values;
     QVariantList calc;
     QVariant rowid;
@@ -43,6 +63,7 @@ struct Dataset::Impl {
     State state = State::Inactive;
     QStringList fields;           // selected columns
     QHash<QString, int> fieldIndex; // lower-case name -> index into fields, then calc fields
+    FetchedRows fetched;          // values of the rows as read
     std::vector<DatasetRow> rows; // fetch order
     std::vector<int> view;        // visible rows (raw indexes) after filter and sort
     int pos = 0;                  // index into view; view.size() is eof
@@ -69,6 +90,8 @@ struct Dataset::Impl {
     int indexOf(const QString &name) const; // throws DbError on an unknown field
     const DatasetRow *currentRow() const;   // edit buffer, calc row, or the row under the cursor
     QVariant valueOf(const DatasetRow &row, int index) const;
+    QVariant rowidOf(const DatasetRow &row) const;
+    DatasetRow ownValues(const DatasetRow &row) const; // the row with its values of its own
     QVariant keyValue(const DatasetRow &row, const QString &key) const;
     void rebuildIndex();
     void rebuildView();      // applies filter and sort
@@ -78,16 +101,15 @@ struct Dataset::Impl {
     void fireScroll();       // after-scroll and currentChanged for the current position
     void moveCursor(int newPos);
     void checkBrowseMode();  // posts a pending edit before the cursor moves
-    void fetchAll(QStringList &columns, std::vector<DatasetRow> &fetched);
-    void loadRows(const QStringList &columns, std::vector<DatasetRow> &&fetched);
-    // Money fields' stored integers -> Money; the columns found once per load.
+    void fetchAll(FetchedRows &result);
+    void loadRows(FetchedRows &&result);
+    // Money fields' stored integers -> Money.
     struct MoneyColumn {
         int index;
         QString name;
     };
     QList<MoneyColumn> moneyColumns() const;
-    void readMoney(DatasetRow &row) const;
-    void readMoney(DatasetRow &row, const QList<MoneyColumn> &columns) const;
+    void readMoney(DatasetRow &row) const; // a row with its own values
 
     // Write-back (DatasetWriteBack.cpp); each returns the row as the database now holds it.
     DatasetRow writeInsert();
@@ -96,8 +118,7 @@ struct Dataset::Impl {
     QList<int> assignedColumns() const;
     KeyCondition conditionFor(const DatasetRow &row) const;
     DatasetRow reread(const DatasetRow &base, const KeyCondition &where) const;
-    DatasetRow mergedRow(const DatasetRow &base, const QStringList &columns,
-                         const std::vector<DatasetRow> &found) const;
+    DatasetRow mergedRow(const DatasetRow &base, const FetchedRows &found) const;
 };
 
 } // namespace db
@@ -110,7 +131,6 @@ inline const QString kHiddenRowid = QStringLiteral("platformdb_rowid");
 // Runs a select and reads every row; with hiddenRowid the first column is the
 // rowid and is kept apart from the fields.
 void fetchRows(const QSqlDatabase &db, const QString &sql, const QVariantList &positional,
-               const QList<QPair<QString, QVariant>> &named, bool hiddenRowid,
-               QStringList &columns, std::vector<DatasetRow> &rows);
+               const QList<QPair<QString, QVariant>> &named, bool hiddenRowid, FetchedRows &result);
 
 } // namespace db

@@ -57,22 +57,26 @@ bool bind(sqlite3_stmt *statement, int index, const QVariant &value)
     }
 }
 
-QVariant columnValue(sqlite3_stmt *statement, int i)
+void addColumnValue(CellStore &cells, sqlite3_stmt *statement, int i)
 {
     switch (sqlite3_column_type(statement, i)) {
     case SQLITE_INTEGER:
-        return qlonglong(sqlite3_column_int64(statement, i));
+        cells.addInteger(sqlite3_column_int64(statement, i));
+        break;
     case SQLITE_FLOAT:
-        return sqlite3_column_double(statement, i);
+        cells.addReal(sqlite3_column_double(statement, i));
+        break;
     case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
+        cells.addNull();
+        break;
     case SQLITE_BLOB: {
-        const char *blob = static_cast<const char *>(sqlite3_column_blob(statement, i));
-        return QByteArray(blob, sqlite3_column_bytes(statement, i));
+        const void *blob = sqlite3_column_blob(statement, i);
+        cells.addBlob(blob, sqlite3_column_bytes(statement, i));
+        break;
     }
     default: {
-        const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(statement, i));
-        return QString::fromUtf16(text, sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(char16_t)));
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
+        cells.addText(text, sqlite3_column_bytes(statement, i));
     }
     }
 }
@@ -88,7 +92,7 @@ DbError stepError(sqlite3 *handle, int result, bool firstRow)
 } // namespace
 
 bool fetchSqliteRows(const QSqlDatabase &db, const StatementForm &form, const QVariantList &values,
-                     bool hiddenRowid, QStringList &columns, std::vector<DatasetRow> &rows)
+                     bool hiddenRowid, FetchedRows &result)
 {
     sqlite3 *handle = sqliteHandle(db);
     const QSql::NumericalPrecisionPolicy precision = handle ? db.driver()->numericalPrecisionPolicy() : QSql::HighPrecision;
@@ -111,23 +115,19 @@ bool fetchSqliteRows(const QSqlDatabase &db, const StatementForm &form, const QV
 
     const int count = sqlite3_column_count(prepared);
     const int first = hiddenRowid ? 1 : 0;
-    columns.clear();
+    QStringList columns;
     for (int i = first; i < count; ++i)
         columns << QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(prepared, i))).remove(u'"');
-    rows.clear();
+    result.begin(columns, hiddenRowid);
     for (;;) {
-        const int result = sqlite3_step(prepared);
-        if (result == SQLITE_DONE)
+        const int step = sqlite3_step(prepared);
+        if (step == SQLITE_DONE)
             break;
-        if (result != SQLITE_ROW)
-            throw stepError(handle, result, rows.empty());
-        DatasetRow row;
-        row.values.reserve(count - first);
-        for (int i = first; i < count; ++i)
-            row.values.append(columnValue(prepared, i));
-        if (hiddenRowid)
-            row.rowid = columnValue(prepared, 0);
-        rows.push_back(std::move(row));
+        if (step != SQLITE_ROW)
+            throw stepError(handle, step, result.count() == 0);
+        for (int i = 0; i < count; ++i)
+            addColumnValue(result.cells, prepared, i);
+        result.cells.endRow();
     }
     return true;
 }

@@ -59,14 +59,30 @@ void Dataset::Impl::rebuildView()
     if (sortSpec.trimmed().isEmpty())
         return;
     const QList<SortKey> keys = parseSort(sortSpec, [this](const QString &n) { return indexOf(n); });
-    std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
-        for (const SortKey &key : keys) {
-            const int c = compareValues(valueOf(rows[a], key.index), valueOf(rows[b], key.index));
+    // Each row's sort values read once, then the rows ordered by them.
+    const size_t width = size_t(keys.size());
+    std::vector<QVariant> values;
+    values.reserve(view.size() * width);
+    for (int raw : view) {
+        for (const SortKey &key : keys)
+            values.push_back(valueOf(rows[raw], key.index));
+    }
+    std::vector<int> order(view.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (size_t k = 0; k < width; ++k) {
+            const int c = compareValues(values[size_t(a) * width + k], values[size_t(b) * width + k]);
             if (c != 0)
-                return key.descending ? c > 0 : c < 0;
+                return keys[qsizetype(k)].descending ? c > 0 : c < 0;
         }
         return false;
     });
+    std::vector<int> sorted;
+    sorted.reserve(order.size());
+    for (int i : order)
+        sorted.push_back(view[size_t(i)]);
+    view = std::move(sorted);
 }
 
 void Dataset::setFilter(RowPredicate predicate)

@@ -55,28 +55,26 @@ DatasetRow Dataset::Impl::reread(const DatasetRow &base, const KeyCondition &whe
     const QString select = QStringLiteral("SELECT %1* FROM %2 WHERE %3")
                                .arg(s.hasRowid ? QStringLiteral("rowid AS %1, ").arg(kHiddenRowid) : QString(),
                                     conn->dialect().quoteIdentifier(s.table), where.sql);
-    QStringList columns;
-    std::vector<DatasetRow> found;
+    FetchedRows found;
     ConnectionAccess::statement(*conn, select, [&] {
-        fetchRows(conn->database(), select, where.values, {}, s.hasRowid, columns, found);
+        fetchRows(conn->database(), select, where.values, {}, s.hasRowid, found);
     });
-    return mergedRow(base, columns, found);
+    return mergedRow(base, found);
 }
 
 // base with the values of the first found row; fields not in it keep base's values.
-DatasetRow Dataset::Impl::mergedRow(const DatasetRow &base, const QStringList &columns,
-                                    const std::vector<DatasetRow> &found) const
+DatasetRow Dataset::Impl::mergedRow(const DatasetRow &base, const FetchedRows &found) const
 {
-    DatasetRow row = base;
-    if (found.empty())
+    DatasetRow row = ownValues(base);
+    if (found.count() == 0)
         return row;
-    for (int c = 0; c < columns.size(); ++c) {
-        const int index = fieldIndex.value(columns.at(c).toLower(), -1);
+    for (int c = 0; c < found.columns.size(); ++c) {
+        const int index = fieldIndex.value(found.columns.at(c).toLower(), -1);
         if (index >= 0 && index < fields.size())
-            row.values[index] = found.front().values.at(c);
+            row.values[index] = found.value(0, c);
     }
     if (keyIsRowid)
-        row.rowid = found.front().rowid;
+        row.rowid = found.rowid(0);
     readMoney(row);
     return row;
 }
@@ -97,13 +95,12 @@ DatasetRow Dataset::Impl::writeInsert()
               .arg(conn->dialect().quoteIdentifier(s.table), columns.join(u", "), marks.join(u", "));
     if (engineDriver(*conn).insertReturnsRow()) {
         // The written row as stored, with the keys and defaults the engine filled in.
-        QStringList written;
-        std::vector<DatasetRow> found;
+        FetchedRows found;
         sql += QStringLiteral(" RETURNING *");
         ConnectionAccess::statement(*conn, sql, [&] {
-            fetchRows(conn->database(), sql, values, {}, false, written, found);
+            fetchRows(conn->database(), sql, values, {}, false, found);
         });
-        return mergedRow(buffer, written, found);
+        return mergedRow(buffer, found);
     }
     QSqlQuery query = ConnectionAccess::run(*conn, sql, values);
     const QVariant rowid = query.lastInsertId();

@@ -78,3 +78,64 @@ TEST_F(DatasetMoneyTest, AFractionInAMoneyColumnIsAnError)
     EXPECT_THROW(plain.asMoney("price"), db::DbError);
     EXPECT_EQ(plain.asMoney("total"), Money::fromStored(26750 + 10050 + 1250 + 999999950));
 }
+
+// A query's money columns read as those of a table: by name in any case, a
+// NULL amount as no value, whole ten-thousandths given as text (as a server
+// sums them) as money; the first row holding no amount is refused by value and
+// by the field's name as the data set was given it.
+TEST_F(DatasetMoneyTest, QueriesReadMoneyColumnsAndNameTheFirstRowHoldingNoAmount)
+{
+    Dataset query(&conn);
+    query.setSql("SELECT id, amount AS Amount, CAST(price AS TEXT) AS 价格 FROM lines ORDER BY id");
+    query.setMoneyFields({"AMOUNT", "价格"});
+    query.open();
+    ASSERT_EQ(query.recordCount(), 5);
+    EXPECT_EQ(query.fieldByName("amount").value<Money>(), Money::fromStored(26750));
+    EXPECT_EQ(query.fieldByName("价格").value<Money>(), Money::fromStored(26750));
+    query.last();
+    EXPECT_FALSE(query.fieldByName("amount").isValid());
+    EXPECT_EQ(query.asMoney("amount"), Money());
+    EXPECT_EQ(query.valueAt(4, "价格").value<Money>(), Money::fromStored(-5000));
+
+    conn.execute("CREATE TABLE legacy (id INTEGER PRIMARY KEY, price DOUBLE PRECISION)");
+    conn.execute("INSERT INTO legacy VALUES (6, NULL), (7, 12.5), (8, 13.5)");
+    Dataset broken(&conn);
+    broken.setSql("SELECT id, price FROM legacy ORDER BY id");
+    broken.setMoneyFields({"Price"});
+    try {
+        broken.open();
+        ADD_FAILURE() << "the data set opened";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.message(), "'12.5' is not an amount stored in ten-thousandths for field 'Price'.");
+    }
+    EXPECT_FALSE(broken.isOpen());
+    EXPECT_EQ(broken.recordCount(), 0);
+}
+
+// A table without a primary key is written back by its hidden rowid; its money
+// column reads and writes as in any table.
+TEST_F(DatasetMoneyTest, RowidTablesReadAndWriteMoneyBesideTheHiddenRowid)
+{
+    ASSERT_TRUE(embedded()) << "rowid tables are the embedded engine's";
+    conn.execute("CREATE TABLE tips (who TEXT, tip BIGINT)");
+    conn.execute("INSERT INTO tips VALUES ('甲', 15000), ('乙', NULL)");
+    Dataset tips(&conn);
+    tips.setTableName("tips");
+    tips.setMoneyFields({"tip"});
+    tips.open();
+    EXPECT_EQ(tips.keyFields(), QStringList{"rowid"});
+    EXPECT_EQ(tips.fieldNames(), (QStringList{"who", "tip"}));
+    EXPECT_EQ(tips.fieldByName("tip").value<Money>(), Money::fromStored(15000));
+    tips.next();
+    EXPECT_EQ(tips.asString("who"), "乙");
+    EXPECT_FALSE(tips.fieldByName("tip").isValid());
+    tips.edit();
+    tips.setFieldValue("tip", QStringLiteral("2.5"));
+    tips.post();
+    EXPECT_EQ(conn.scalar("SELECT tip FROM tips WHERE who = '乙'").toLongLong(), 25000);
+    EXPECT_EQ(tips.fieldByName("tip").value<Money>(), Money::fromStored(25000));
+    EXPECT_EQ(tips.asString("who"), "乙");
+    tips.refresh();
+    EXPECT_EQ(tips.recNo(), 1);
+    EXPECT_EQ(tips.asMoney("tip"), Money::fromStored(25000));
+}
