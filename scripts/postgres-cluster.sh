@@ -71,6 +71,11 @@ postgres_cluster_start() {
 
 postgres_cluster_stop() {
   [ -n "${POSTGRES_CLUSTER_DIR:-}" ] && [ -d "$POSTGRES_CLUSTER_DIR" ] || return 0
+  # Only a folder that postgres_cluster_start made is removed.
+  case "$(realpath "$POSTGRES_CLUSTER_DIR")" in
+    /tmp/tillora-pg.??????) ;;
+    *) echo "postgres_cluster_stop: $POSTGRES_CLUSTER_DIR is no test cluster folder; left alone" >&2; return 1 ;;
+  esac
   local bin
   bin=$(postgres_cluster_bin) || return 0
   if [ -f "$POSTGRES_CLUSTER_DIR/data/postmaster.pid" ]; then
