@@ -2,7 +2,7 @@
 #include "patronvault/Database.h"
 
 StockQueryDatabase::StockQueryDatabase(const QString &file, int goods, int movements)
-    : m_today(QDate::currentDate())
+    : m_file(file), m_today(QDate::currentDate())
 {
     m_conn.setConnectionString(QStringLiteral("Data Source=%1").arg(file));
     m_conn.open();
@@ -19,7 +19,7 @@ StockQueryDatabase::StockQueryDatabase(const QString &file, int goods, int movem
             "INSERT INTO SR_Sys_Article (ShangPinBM, ShangPinMC, DanWei, XiaoDanWei, BaoZhuang, LingShouDJ, PinYinMa, "
             "LeiBieBM, MingXiLBBM) "
             "SELECT 'G' || substr('0000000' || i, -7), '商品' || i, '箱', '瓶', 240000, 1200000 + i % 1000 * 100, "
-            "'SP' || i, CASE WHEN i % 2 = 0 THEN 'A' ELSE 'B' END, "
+            "'SP' || substr('0000000' || i, -7), CASE WHEN i % 2 = 0 THEN 'A' ELSE 'B' END, "
             "CASE WHEN i % 2 = 0 THEN 'A' ELSE 'B' END || (1 + i / 2 % 2) FROM n"),
             {goods});
         m_conn.execute(QStringLiteral(

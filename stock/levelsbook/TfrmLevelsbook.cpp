@@ -169,12 +169,11 @@ void TfrmLevelsbook::RunQuery()
                                                       "order by LeiBieBM, MingXiLBBM, ShangPinBM"),
                                        {comboValue(cboCk)});
         try {
-            TSysDataModule::RunSQL(*QryStore, m_statement);
+            TSysDataModule::OpenList(*QryStore, m_statement, parseFilter(currentFilter()));
         } catch (...) {
             dbgStore->setUpdatesEnabled(true);
             throw;
         }
-        ApplyFilter();
         dbgStore->setUpdatesEnabled(true);
     }
     reloadBatches();

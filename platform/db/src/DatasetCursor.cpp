@@ -12,15 +12,28 @@ void Dataset::Impl::requireOpen() const
 
 int Dataset::Impl::indexOf(const QString &name) const
 {
-    const auto it = fieldIndex.constFind(name.toLower());
-    if (it == fieldIndex.constEnd())
+    const int index = findIndex(name);
+    if (index < 0)
         throw DbError(QStringLiteral("Field '%1' not found.").arg(name));
-    return it.value();
+    return index;
+}
+
+int Dataset::Impl::findIndex(const QString &name) const
+{
+    // Grids, footers and filters ask for the same few names row after row:
+    // the name as spelt is looked up once, not lower-cased on every call.
+    const auto known = namesLookedUp.constFind(name);
+    if (known != namesLookedUp.constEnd())
+        return known.value();
+    const int index = fieldIndex.value(name.toLower(), -1);
+    namesLookedUp.insert(name, index);
+    return index;
 }
 
 void Dataset::Impl::rebuildIndex()
 {
     fieldIndex.clear();
+    namesLookedUp.clear();
     // A name selected twice reads its first column.
     for (int i = int(fields.size()) - 1; i >= 0; --i)
         fieldIndex.insert(fields.at(i).toLower(), i);
@@ -206,7 +219,7 @@ QStringList Dataset::fieldNames() const
 bool Dataset::hasField(const QString &name) const
 {
     if (d->open)
-        return d->fieldIndex.contains(name.toLower());
+        return d->findIndex(name) >= 0;
     return d->calcNames.contains(name, Qt::CaseInsensitive);
 }
 

@@ -85,6 +85,10 @@ struct Dataset::Impl {
     // Calculated fields: the row onCalcFields works on.
     DatasetRow *calcRow = nullptr;
 
+    // Field names as callers spell them -> index (-1: none); rebuilt with fieldIndex.
+    mutable QHash<QString, int> namesLookedUp;
+    int findIndex(const QString &name) const; // -1 for an unknown field
+
     // --- helpers shared by the parts of Dataset
     void requireOpen() const;
     int indexOf(const QString &name) const; // throws DbError on an unknown field

@@ -92,6 +92,28 @@ TEST_F(DatasetCursorTest, FieldNamesAreCaseInsensitive)
     EXPECT_DOUBLE_EQ(ds.asFloat("price"), 12.5);
 }
 
+// A name asked for under one statement is asked anew under the next: a field
+// the first lacked is found, one it had is gone, in every spelling.
+TEST_F(DatasetCursorTest, FieldNamesFollowTheStatementOpened)
+{
+    ds.setSql("SELECT 菜品代码 AS Code FROM 菜品库 ORDER BY 1");
+    ds.open();
+    EXPECT_FALSE(ds.hasField("Price"));
+    EXPECT_THROW(ds.valueAt(0, "Price"), DbError);
+    EXPECT_EQ(ds.valueAt(0, "Code").toString(), "0001");
+
+    ds.setSql("SELECT 单价 AS Price, 菜品代码 AS Name FROM 菜品库 ORDER BY 菜品代码");
+    ds.open();
+    for (const char *spelling : {"Price", "price", "PRICE"}) {
+        SCOPED_TRACE(spelling);
+        EXPECT_TRUE(ds.hasField(spelling));
+        EXPECT_DOUBLE_EQ(ds.valueAt(1, spelling).toDouble(), 8.0);
+    }
+    EXPECT_FALSE(ds.hasField("Code"));
+    EXPECT_THROW(ds.valueAt(0, "Code"), DbError);
+    EXPECT_EQ(ds.valueAt(0, "name").toString(), "0001");
+}
+
 TEST_F(DatasetCursorTest, EmptyResultHasNoCurrentRow)
 {
     ds.setSql("SELECT * FROM 菜品库 WHERE 1 = 0");

@@ -79,18 +79,22 @@ void TfrmMovementQuery::ApplyFilter()
 {
     if (!QryList->isOpen())
         return;
+    QryList->setFilter(CurrentFilter());
+}
+
+db::Dataset::RowPredicate TfrmMovementQuery::CurrentFilter()
+{
     QString label;
     const QString category = CategoryCondition(tvType->currentItem(), &label);
     LblFL->setText(label);
-    QryList->setFilter(parseFilter(JoinConditions({category, PinyinCondition(edtPym->text())})));
+    return parseFilter(JoinConditions({category, PinyinCondition(edtPym->text())}));
 }
 
 void TfrmMovementQuery::RunQuery()
 {
     QryList->close();
     m_statement = ListStatement(comboValue(cboCk), dtpQsrq->date(), dtpJzrq->date().addDays(1));
-    TSysDataModule::RunSQL(*QryList, m_statement);
-    ApplyFilter();
+    TSysDataModule::OpenList(*QryList, m_statement, CurrentFilter());
 }
 
 void TfrmMovementQuery::btnSearchClick()

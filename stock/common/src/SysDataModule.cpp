@@ -108,16 +108,25 @@ void TSysDataModule::CheckConnection(QString &ErrorText)
 
 int TSysDataModule::RunSQL(db::Dataset &query, const TSelectStatement &statement, bool select)
 {
+    if (select)
+        return OpenList(query, statement, db::Dataset::RowPredicate());
     query.close();
     query.clearFilter();
     query.clearParams();
     query.setSql(statement.sql);
     query.setParamValues(statement.params);
-    if (select) {
-        query.open();
-        return query.recordCount();
-    }
     return query.execSql();
+}
+
+int TSysDataModule::OpenList(db::Dataset &query, const TSelectStatement &statement, db::Dataset::RowPredicate filter)
+{
+    query.close();
+    query.setFilter(std::move(filter));
+    query.clearParams();
+    query.setSql(statement.sql);
+    query.setParamValues(statement.params);
+    query.open();
+    return query.recordCount();
 }
 
 void TSysDataModule::FillCombo(QComboBox *combo, const TSelectStatement &select, const QString &valueField,

@@ -106,6 +106,25 @@ TEST_F(DataModuleTest, NegativeSalesStockOnlyForExactlyOne)
     }
 }
 
+// A list opened with its client-side filter comes up narrowed in one reset;
+// the next plain select on the data set keeps every row again.
+TEST_F(DataModuleTest, ListOpensNarrowedByItsFilterInOneReset)
+{
+    for (const char *code : {"01", "02", "03"})
+        addCategory(code, QStringLiteral("类别%1").arg(code), QVariant());
+    db::Dataset list(SysData->Connection.get());
+    int resets = 0;
+    QObject::connect(&list, &db::Dataset::dataReset, [&] { ++resets; });
+    const TSelectStatement select("select LeiBieBM from SR_Sys_CheckItem order by LeiBieBM");
+    const int rows = TSysDataModule::OpenList(list, select, [](const db::Dataset &ds, int raw) {
+        return ds.rawValue(raw, "LeiBieBM").toString() != "02";
+    });
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(list.valueAt(1, "LeiBieBM").toString(), "03");
+    EXPECT_EQ(TSysDataModule::RunSQL(list, select), 3);
+}
+
 TEST_F(DataModuleTest, ServerDateTimeIsTheDatabaseClock)
 {
     const QDateTime server = SysData->ServerDateTime();

@@ -47,6 +47,9 @@ protected:
     virtual TRepArrayVariable OwnVariables() const { return {}; }
 
 private:
+    // The filter of the category and pinyin criteria; shows the category in LblFL.
+    db::Dataset::RowPredicate CurrentFilter();
+
     TSelectStatement m_statement; // of the list opened last
 };
 

@@ -120,6 +120,10 @@ public:
     // Closes query, puts the statement and its values into it and opens it
     // (returns the record count) or executes it (returns the rows affected).
     static int RunSQL(db::Dataset &query, const TSelectStatement &statement, bool select = true);
+    // RunSQL for a select whose rows come up already narrowed by the client-side
+    // filter (none: every row): the list is built, and its grid and footer
+    // filled, once. Returns the rows kept.
+    static int OpenList(db::Dataset &query, const TSelectStatement &statement, db::Dataset::RowPredicate filter);
 
 private:
     void connectDataLink();
