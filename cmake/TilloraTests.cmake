@@ -1,23 +1,5 @@
 include(GoogleTest)
 
-# The headers nearly every test source parses, compiled once per test program:
-# they are most of a test source's compile time. Widget tests get the Qt
-# headers their windows and QTest need.
-option(TILLORA_TEST_PCH "Precompile the common headers of the test programs" ON)
-function(tillora_test_precompiled_headers name widgets)
-  if(NOT TILLORA_TEST_PCH)
-    return()
-  endif()
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  if(widgets)
-    target_link_libraries(${name} PRIVATE Qt6::Test)
-    target_precompile_headers(${name} PRIVATE
-      <QString> <QStringList> <QVariant> <QDate> <QDateTime> <QDir> <QFile> <QTemporaryDir>
-      <QApplication> <QDialog> <QLabel> <QLineEdit> <QComboBox> <QPushButton> <QToolButton>
-      <QCheckBox> <QTableView> <QAction> <QTest>)
-  endif()
-endfunction()
-
 # A sanitized build runs two to three times slower: its tests get three times
 # the time.
 if(TILLORA_SANITIZE)
@@ -42,7 +24,6 @@ function(tillora_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  tillora_test_precompiled_headers(${name} ${T_QT_MAIN})
   target_compile_definitions(${name} PRIVATE TILLORA_BIN_DIR="${TILLORA_BIN_DIR}"
                                              TILLORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name}
