@@ -102,18 +102,24 @@ TDMod::RowSave TDMod::SaveRow(db::Dataset &ds, const QVariantMap &values)
     EditRow(ds);
     for (auto it = values.begin(); it != values.end(); ++it)
         ds.setFieldValue(it.key(), it.value());
-    // A server transaction that met another writer runs again and sees its row.
-    return db::inRetriedTransaction(m_connection, [&] {
+    // A server transaction that met another writer runs again and sees its row;
+    // the row goes into the data set only once the transaction has committed,
+    // so a run undone at the commit writes it again rather than finding it gone.
+    const RowSave result = db::inRetriedTransaction(m_connection, [&] {
         if (ds.state() == db::Dataset::State::Insert) {
             if (KeyTaken(ds, table))
                 return RowSave::DuplicateKey;
         } else if (!MatchesRowAsRead(ds, table)) {
             return RowSave::ChangedElsewhere;
         }
-        ds.post();
-        m_rowsAsRead.remove(&ds);
+        ds.writePending();
         return RowSave::Saved;
     });
+    if (result == RowSave::Saved) {
+        ds.keepWritten();
+        m_rowsAsRead.remove(&ds);
+    }
+    return result;
 }
 
 void TDMod::CancelRow(db::Dataset &ds)

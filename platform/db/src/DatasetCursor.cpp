@@ -97,6 +97,7 @@ void Dataset::Impl::setState(State s)
     if (state == s)
         return;
     state = s;
+    written.reset(); // a written row is kept only from the state that wrote it
     emit q->stateChanged();
 }
 

@@ -101,30 +101,41 @@ void Dataset::setFieldValue(const QString &name, const QVariant &value)
 
 void Dataset::post()
 {
+    writePending();
+    keepWritten();
+}
+
+void Dataset::writePending()
+{
     d->requireOpen();
     if (d->state != State::Edit && d->state != State::Insert)
         throw DbError(QStringLiteral("Dataset not in edit or insert mode."));
+    d->written.reset();
     if (onBeforePost)
         onBeforePost(*this);
+    DatasetRow row = d->state == State::Insert ? d->writeInsert() : d->writeUpdate();
+    d->runCalcFields(row);
+    d->written = std::move(row);
+}
 
+void Dataset::keepWritten()
+{
+    if (!d->written || (d->state != State::Edit && d->state != State::Insert))
+        throw DbError(QStringLiteral("No written row to keep."));
+    DatasetRow row = std::move(*d->written);
+    d->written.reset();
+    d->buffer = DatasetRow();
+    d->assigned.clear();
     if (d->state == State::Insert) {
-        DatasetRow row = d->writeInsert();
-        d->runCalcFields(row);
         d->rows.push_back(std::move(row));
         d->view.push_back(int(d->rows.size()) - 1);
         d->pos = int(d->view.size()) - 1;
         d->bofFlag = false;
-        d->buffer = DatasetRow();
-        d->assigned.clear();
         d->setState(State::Browse);
         emit rowInserted(d->pos);
         emit currentChanged(d->pos);
     } else {
-        DatasetRow row = d->writeUpdate();
-        d->runCalcFields(row);
         d->rows[d->editRaw] = std::move(row);
-        d->buffer = DatasetRow();
-        d->assigned.clear();
         d->setState(State::Browse);
         emit rowChanged(d->pos);
     }

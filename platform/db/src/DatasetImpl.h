@@ -81,6 +81,7 @@ struct Dataset::Impl {
     QSet<int> assigned;  // field indexes set since edit()/append()
     int editRaw = -1;    // raw row being edited; -1 while inserting
     int posBeforeInsert = 0;
+    std::optional<DatasetRow> written; // by writePending(), not yet in the cursor
 
     // Calculated fields: the row onCalcFields works on.
     DatasetRow *calcRow = nullptr;

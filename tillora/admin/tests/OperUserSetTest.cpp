@@ -6,6 +6,7 @@
 #include "TfrmOperUserSet.h"
 #include "patronvault/Operators.h"
 #include "patronvault/Password.h"
+#include "db/testing/TestDatabase.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -217,6 +218,42 @@ TEST_F(OperUserSet, ASecondAdministratorsSaveOfTheSameOperatorIsRefused)
     EXPECT_EQ(boxTexts(), QStringList{"Kestrun科技|" + kRowChangedElsewhere});
     EXPECT_EQ(operatorColumn("000001", "启用允许点单").toInt(), 1);
     EXPECT_TRUE(patronvault::verifyPassword("1234", operatorColumn("000001", "密码").toString()));
+}
+
+// The server undoes a save at its commit, as it does when another workstation's
+// transaction conflicted with it: the save runs again and stores the row, a new
+// one once, without telling the administrator it was changed elsewhere.
+TEST_F(OperUserSet, ASaveUndoneByTheServerAtItsCommitRunsAgainAndIsStored)
+{
+    if (!db::testing::serverSelected())
+        GTEST_SKIP() << "The embedded engine lets one writer in at a time: nothing undoes a commit there.";
+    addOperator("000001", "王丽", "1234");
+    // Fails the first commit of each save that wrote an operator row (a sequence
+    // keeps counting across the undone transaction).
+    exec("CREATE SEQUENCE operator_commits");
+    exec("CREATE FUNCTION undo_first_operator_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+         "IF nextval('operator_commits') % 2 = 1 THEN "
+         "RAISE EXCEPTION 'could not serialize access' USING ERRCODE = '40001'; END IF; "
+         "RETURN NULL; END $$");
+    exec("CREATE CONSTRAINT TRIGGER undo_first_operator_commit AFTER INSERT OR UPDATE ON T_收银员 "
+         "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION undo_first_operator_commit()");
+    TfrmOperUserSet &f = open();
+
+    dm->ADOTableOperUserSet.moveTo(1);
+    retype(f.DBEdit2, "王美丽");
+    f.BtnSave->click();
+    EXPECT_EQ(boxTexts(), QStringList{});
+    EXPECT_EQ(operatorColumn("000001", "员工姓名").toString(), "王美丽");
+    EXPECT_FALSE(IsEditing(dm->ADOTableOperUserSet));
+
+    f.BitBtn1->click();
+    typeText(f.DBEdit2, "李四");
+    f.BtnSave->click();
+    EXPECT_EQ(boxTexts(), QStringList{});
+    EXPECT_EQ(operatorColumn("000002", "员工姓名").toString(), "李四");
+    EXPECT_EQ(operators(), 3);
+    EXPECT_EQ(dm->ADOTableOperUserSet.recordCount(), 3);
+    EXPECT_EQ(scalar("SELECT last_value FROM operator_commits").toInt(), 4);
 }
 
 } // namespace tillora

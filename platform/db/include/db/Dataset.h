@@ -107,6 +107,13 @@ public:
     void edit();
     void setFieldValue(const QString &name, const QVariant &value);
     void post(); // writes the row by key; onBeforePost may throw to refuse
+    // Posting in a transaction that the server may undo and run again:
+    // writePending() is post()'s write (onBeforePost included) but leaves the
+    // data set in Edit or Insert, so a run that was undone writes the row again;
+    // keepWritten() puts the last row written into the cursor as post() does,
+    // once the transaction has committed. Both throw DbError out of order.
+    void writePending();
+    void keepWritten();
     void cancel();
     void remove(); // deletes the current row by key
 
