@@ -1,4 +1,5 @@
 #include "stock/SysDataModule.h"
+#include "patronvault/BusinessDay.h"
 #include "DataLinkConnection.h"
 #include "DataLinkFile.h"
 #include "TfrmDataLink.h"
@@ -175,10 +176,7 @@ void TSysDataModule::GetSerialNo(int category, int mode, QString &SerialNo, QStr
 
 QDateTime TSysDataModule::ServerDateTime()
 {
-    db::Dataset query(Connection.get());
-    query.setSql(QStringLiteral("select %1 as ServerDateTime ").arg(Connection->dialect().currentDateTime()));
-    query.open();
-    return QDateTime::fromString(query.asString(QStringLiteral("ServerDateTime")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return patronvault::databaseNow(*Connection);
 }
 
 bool TSysDataModule::AllowNegativeSalesStock()
