@@ -24,15 +24,15 @@ std::optional<LinkerSettings> loadLinkerSettings(const QString &hostDir)
     if (result.serverName.isEmpty())
         result.serverName = db::Connection::defaultServerName();
 
-    const QString section = QStringLiteral("Dblinker");
-    result.catalog =
-        settings::readIniValue(credentialsFile, section, QStringLiteral("InitialCatalog")).value_or(QString());
+    const settings::IniValues credentials = settings::IniValues::read(credentialsFile);
+    auto read = [&](const char *key) {
+        return credentials.value(QStringLiteral("Dblinker"), QString::fromLatin1(key)).value_or(QString());
+    };
+    result.catalog = read("InitialCatalog");
     if (result.catalog.isEmpty())
         return std::nullopt;
-    result.userId =
-        settings::readIniValue(credentialsFile, section, QStringLiteral("UserID")).value_or(QString());
-    result.password =
-        settings::readIniValue(credentialsFile, section, QStringLiteral("Password")).value_or(QString());
+    result.userId = read("UserID");
+    result.password = read("Password");
     return result;
 }
 

@@ -295,6 +295,8 @@ protected:
             GTEST_SKIP() << "runs in the PostgreSQL variant (.postgres) only";
         TILLORA_REQUIRE_TEST_ENGINE();
         AdminTool::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         login = db::testing::testServerLogin();
         catalog = "tillora_tool_" + QUuid::createUuid().toString(QUuid::Id128);
         env.insert("PGUSER", login.userId);

@@ -15,6 +15,8 @@ protected:
     void SetUp() override
     {
         PatronvaultDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         migrate(conn, 4);
         conn.execute("INSERT INTO business_day (id, work_date) VALUES (1, '2024-05-02')");
         conn.execute("INSERT INTO T_菜类库 (菜类代码, 菜类名称) VALUES ('01', '啤酒')");

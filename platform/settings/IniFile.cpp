@@ -19,19 +19,20 @@ QString unquoted(const QString &value)
 
 } // namespace
 
-std::optional<QString> readIniValue(const QString &path, const QString &section,
-                                    const QString &key)
+IniValues IniValues::read(const QString &path)
 {
+    IniValues values;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return values;
     const std::optional<QByteArray> bytes = readAtMost(file);
     if (!bytes)
-        return std::nullopt; // far too large for a settings file: not one
+        return values; // far too large for a settings file: not one
     QString text = QString::fromUtf8(*bytes);
     if (text.startsWith(QChar(0xfeff)))
         text.remove(0, 1);
 
+    QString section;
     bool inSection = false;
     for (const QString &rawLine : text.split(u'\n')) {
         const QString line = rawLine.trimmed();
@@ -39,19 +40,31 @@ std::optional<QString> readIniValue(const QString &path, const QString &section,
             continue;
         if (line.startsWith(u'[')) {
             const qsizetype close = line.indexOf(u']');
-            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
-            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
+            section = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            inSection = true;
             continue;
         }
-        if (!inSection)
-            continue;
         const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0)
+        if (!inSection || equals < 0)
             continue;
-        if (line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return unquoted(line.mid(equals + 1).trimmed());
+        values.m_entries.append({section, line.left(equals).trimmed(), unquoted(line.mid(equals + 1).trimmed())});
+    }
+    return values;
+}
+
+std::optional<QString> IniValues::value(const QString &section, const QString &key) const
+{
+    for (const Entry &e : m_entries) {
+        if (e.section.compare(section, Qt::CaseInsensitive) == 0 && e.key.compare(key, Qt::CaseInsensitive) == 0)
+            return e.value;
     }
     return std::nullopt;
+}
+
+std::optional<QString> readIniValue(const QString &path, const QString &section,
+                                    const QString &key)
+{
+    return IniValues::read(path).value(section, key);
 }
 
 bool createIniFile(const QString &path, const QList<IniEntry> &entries, QFileDevice::Permissions permissions)

@@ -28,6 +28,8 @@ protected:
     void SetUp() override
     {
         ReaderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         present_card(kSerial);
         for (uint8_t sector = 0; sector < 16; ++sector)
             ASSERT_EQ(rf_load_key(handle, 0, sector, kTransportKey.data()), RF_OK);

@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         ReaderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         unlock();
         sim.with_reader([](tagsim::ReaderDevice &reader) {
             for (auto &slot : reader.sam_slots)

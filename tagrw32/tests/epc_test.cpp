@@ -10,6 +10,8 @@ protected:
     void SetUp() override
     {
         ReaderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         unlock();
         sim.with_reader([](tagsim::ReaderDevice &reader) { reader.epc.emplace(); });
     }

@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         ReaderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         unlock();
         sim.with_reader([](tagsim::ReaderDevice &reader) {
             reader.icode_tags.emplace_back(kFirst);

@@ -22,6 +22,8 @@ protected:
     void SetUp() override
     {
         ReaderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         unlock();
         sim.with_reader([](tagsim::ReaderDevice &reader) { reader.iso_card.emplace(); });
     }

@@ -28,6 +28,8 @@ protected:
     void SetUp() override
     {
         ReaderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         unlock();
     }
     void put_tags(std::initializer_list<VicinityTag::Uid> uids)

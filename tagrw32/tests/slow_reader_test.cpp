@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         ReaderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         sim.set_slow_reader(kReaderDelayMs);
         sim.with_reader([](tagsim::ReaderDevice &reader) {
             reader.card.emplace(0x5EED0009);

@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         ReaderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         unlock();
         sim.with_reader([](tagsim::ReaderDevice &reader) { reader.srix4k.emplace(); });
     }

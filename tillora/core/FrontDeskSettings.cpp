@@ -50,15 +50,16 @@ FrontDeskSettings FrontDeskSettings::load(const QString &baseDir)
 
     warnWhenOthersCanRead(credFile);
 
-    auto read = [](const QString &file, const char *section, const char *key) {
-        return settings::readIniValue(file, section, key).value_or(QString());
+    const settings::IniValues credentials = settings::IniValues::read(credFile);
+    auto read = [&](const char *section, const char *key) {
+        return credentials.value(section, key).value_or(QString());
     };
     FrontDeskSettings s;
     s.serverName = settings::readIniValue(serverFile, "SQLServerCfg", "SQLServerName").value_or(defaultServer);
-    s.dbUser = read(credFile, "Database", "UserID");
-    s.dbPassword = read(credFile, "Database", "Password");
-    s.sectorKey = read(credFile, "CardReader", "SectorKey");
-    s.readerAccessPassword = read(credFile, "CardReader", "AccessPassword");
+    s.dbUser = read("Database", "UserID");
+    s.dbPassword = read("Database", "Password");
+    s.sectorKey = read("CardReader", "SectorKey");
+    s.readerAccessPassword = read("CardReader", "AccessPassword");
     return s;
 }
 

@@ -12,6 +12,8 @@ protected:
     void SetUp() override
     {
         StockFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         createSysData();
     }
 

@@ -41,6 +41,8 @@ protected:
     void SetUp() override
     {
         StockFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         createSysData();
         admin.execute("CREATE TABLE t_list (ShangPinBM TEXT, PinYinMa TEXT, KuCunShu INTEGER)");
         admin.execute("INSERT INTO t_list VALUES ('0101', 'QDPJ', 125000), ('0102', 'HNPJ', 10000), ('0201', 'QDLC', 1)");

@@ -22,6 +22,8 @@ protected:
     void SetUp() override
     {
         StockFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         admin.execute("INSERT INTO SR_Sys_User (YongHuBM, YongHuXM, ZhuXiaoBZ) VALUES ('9', '已注销', 1)");
         admin.execute("INSERT INTO SR_Sys_StoreRoom (KuFangBM, KuFangMC, KuFangLB, QiYongBZ) VALUES ('00009', '停用库', 0, 0)");
         admin.execute("INSERT INTO SR_Sys_StoreRoom (KuFangBM, KuFangMC, KuFangLB, ZhuXiaoBZ) VALUES ('00008', '注销库', 0, 1)");

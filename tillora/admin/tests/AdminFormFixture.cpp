@@ -6,6 +6,8 @@ namespace tillora {
 void AdminFormFixture::SetUp()
 {
     FrontDeskFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     openDataModule();
     TDModTestAccess::setOperator(*dm, patronvault::kSystemOperatorCode, patronvault::kSystemOperatorName);
 }

@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         AdminFormFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         addCategory("01", "饮料");
     }
     void TearDown() override

@@ -198,6 +198,8 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         previous = QDir::currentPath();
         QDir::setCurrent(baseDir()); // the picture is read relative to the working directory
     }

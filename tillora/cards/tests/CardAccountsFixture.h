@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         FrontDeskFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         SimulatedCardReader::writeCredentials(baseDir());
         TDMod &module = openDataModule();
         patronvault::insertDemoData(module.ADOConnection(), "1234", QDate::currentDate());

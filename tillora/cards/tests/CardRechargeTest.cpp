@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         CardAccountsFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         TDModTestAccess::options(*dm).SysOpt_CanPrintMCPlusAcc = true;
         // The demo card 100001 starts at 0 with no recharge, so its ledger is complete.
         exec("update T_会员卡信息 set 余额 = 0, 积分 = 0 where 会员卡编号 = '100001'");

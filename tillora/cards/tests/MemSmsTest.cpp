@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         MemberCardWindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         exec("update T_会员档案 set 手机 = '13900000005' where 会员卡编号 = '100003'");
         sms = std::make_unique<TfrmMemSms>(*dm);
         sms->show();

@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         MemberCardWindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // The data module reads the sector key and the access password when it connects.
         SimulatedCardReader::writeCredentials(baseDir());
         dm.reset();

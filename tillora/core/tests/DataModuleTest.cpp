@@ -7,6 +7,8 @@ protected:
     void SetUp() override
     {
         FrontDeskFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         openDataModule();
     }
 };

@@ -40,6 +40,8 @@ protected:
     void SetUp() override
     {
         FrontDeskFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         addOperator("000002", "李四", "4321", true, false);
         addOperator("000001", "张三", "1234", true, true);
         addOperator("000003", "王五", "555", false, true);

@@ -13,6 +13,8 @@ protected:
     void SetUp() override
     {
         SettlementFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         addCardClass("21", "计次卡", "0601");
         addCardClass("22", "限时卡", "0601");
         addCardClass("23", " ");

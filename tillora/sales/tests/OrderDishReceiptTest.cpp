@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         SettlementFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         TDModTestAccess::options(*dm).SysOpt_CanPrintPayAcc = true;
         openScreen();
         addItem("0101", 2); // 青岛啤酒 2 × 15, discountable

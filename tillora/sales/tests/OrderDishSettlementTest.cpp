@@ -24,6 +24,8 @@ protected:
     void SetUp() override
     {
         SettlementFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         addSetMenus();
         addCatalogueItem("0603", "套餐C", "01", 100.8, false);
         addCatalogueItem("0604", "套餐D", "01", 100.5, false);

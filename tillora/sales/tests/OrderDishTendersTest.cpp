@@ -13,6 +13,8 @@ protected:
     void SetUp() override
     {
         SettlementFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         openOnSetMenus();
     }
 

@@ -14,6 +14,8 @@ protected:
     void SetUp() override
     {
         OrderDishFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         addCatalogueItem("0601", "套餐A", "01", 100, true);
         addCatalogueItem("0602", "套餐B", "01", 50, false);
         openScreen();

@@ -15,6 +15,22 @@ namespace settings {
 std::optional<QString> readIniValue(const QString &path, const QString &section,
                                     const QString &key);
 
+// A settings file read once for several values; value() answers as
+// readIniValue() would for the file as it was read.
+class IniValues {
+public:
+    static IniValues read(const QString &path);
+    std::optional<QString> value(const QString &section, const QString &key) const;
+
+private:
+    struct Entry {
+        QString section;
+        QString key;
+        QString value;
+    };
+    QList<Entry> m_entries; // in file order
+};
+
 // Writes a new settings file holding the given values (section, key, value)
 // with the given permissions set before anything is written. Does nothing when
 // the file exists; false when it cannot be created.
