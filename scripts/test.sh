@@ -18,7 +18,9 @@ postgres_cluster_start
 # The server variants fail instead of skipping when the server is missing.
 export TILLORA_REQUIRE_POSTGRES=1
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+# Twice as many tests as cores: many of them mostly wait (reader time-outs,
+# child programs, the server), and the cores stay busy meanwhile.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(( $(nproc) * 2 ))"
 # The benchmarks keep building and running; nothing is asserted about time.
 cd ..
 bash bench/run --quick
