@@ -7,8 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 # No debug information and light optimisation: a third less compile time on a
-# small CI machine; the tests exercise the same code.
-bash scripts/build.sh -DTILLORA_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG"
+# small CI machine; the tests exercise the same code. A unity build (sources
+# compiled in batches) halves it again.
+bash scripts/build.sh -DTILLORA_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" \
+  -DCMAKE_UNITY_BUILD=ON
 source scripts/postgres-cluster.sh
 trap postgres_cluster_stop EXIT
 trap 'exit 130' INT TERM
@@ -16,7 +18,9 @@ postgres_cluster_start
 # The server variants fail instead of skipping when the server is missing.
 export TILLORA_REQUIRE_POSTGRES=1
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+# Twice as many tests as cores: many of them mostly wait (reader time-outs,
+# child programs, the server), and the cores stay busy meanwhile.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(( $(nproc) * 2 ))"
 # The benchmarks keep building and running; nothing is asserted about time.
 cd ..
 bash bench/run --quick
