@@ -6,6 +6,7 @@
 #include "db/testing/Integrity.h"
 #include "settings/IniFile.h"
 #include <QDir>
+#include <QHash>
 #include <QSqlQuery>
 
 namespace tillora {
@@ -49,11 +50,25 @@ void FrontDeskFixture::writeServerSettings()
                                         ownerOnly));
 }
 
+namespace {
+
+// Password hashing is slow on purpose; each test program hashes a password once.
+QString storedPassword(const QString &password)
+{
+    static QHash<QString, QString> hashes;
+    auto it = hashes.find(password);
+    if (it == hashes.end())
+        it = hashes.insert(password, patronvault::hashPassword(password));
+    return *it;
+}
+
+} // namespace
+
 void FrontDeskFixture::addOperator(const QString &code, const QString &name, const QString &password,
                                    bool enabled, bool allRights)
 {
     QStringList columns{"员工代码", "员工姓名", "密码", "启用状态"};
-    QVariantList values{code, name, patronvault::hashPassword(password), enabled ? 1 : 0};
+    QVariantList values{code, name, storedPassword(password), enabled ? 1 : 0};
     for (const QString &column : patronvault::operatorRightsColumns()) {
         columns << column;
         values << (allRights ? 1 : 0);
