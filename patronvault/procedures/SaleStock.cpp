@@ -110,16 +110,17 @@ void keepAverageCost(db::Connection &conn, const QString &warehouse, const QStri
                                            "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu > 0"),
                       {warehouse, code});
     qint64 total = 0;
-    qint64 totalCost = 0;
+    QList<std::pair<qint64, qint64>> costs; // quantity, cost per unit
     while (q.next()) {
         const qint64 quantity = decimalOf(q.value(0));
         total += quantity;
-        totalCost += decimalMultiply(quantity, decimalOf(q.value(1)));
+        costs.append({quantity, decimalOf(q.value(1))});
     }
     q.finish();
+    // The batches' costs summed exactly, rounded once in the average.
     if (total > 0)
         conn.execute(QStringLiteral("UPDATE SR_Store SET ChengBenDJ = ? WHERE KuFangBM = ? AND ShangPinBM = ?"),
-                     {decimalDivide(totalCost, total), warehouse, code});
+                     {decimalSumOfProductsDivide(costs, total), warehouse, code});
 }
 
 } // namespace

@@ -203,6 +203,24 @@ TEST_F(CommitOrderDish, ABatchManagedWarehouseGivesItsOldestBatchesFirst)
               (Rows{{30000, 70000}}));
 }
 
+// The batches left after a sale give the warehouse's cost as their exact
+// average: three halves at 0.0001 average 0.0001, where rounding each batch's
+// cost (0.00005 to 0.0001) before dividing would give 0.0002.
+TEST_F(CommitOrderDish, TheAverageCostOfTheBatchesLeftIsRoundedOnce)
+{
+    conn.execute("UPDATE SR_Sys_StoreRoom SET ChuKuFS = 1, JiJiaFS = 2 WHERE KuFangBM = '00001'");
+    conn.execute("UPDATE SR_Store SET KuCunShu = 25000, ChengBenDJ = 9 WHERE KuFangBM = '00001' AND ShangPinBM = '0101'");
+    conn.execute("INSERT INTO SR_StoreBatch (KuFangBM, ShangPinBM, PiHao, ChengBenDJ, KuCunShu, RuKuXL) VALUES "
+                 "('00001', '0101', 'B-OLD', 30000, 10000, 1), ('00001', '0101', 'B-A', 1, 5000, 2), "
+                 "('00001', '0101', 'B-B', 1, 5000, 3), ('00001', '0101', 'B-C', 1, 5000, 4)");
+    const QString bill = openBill({{"0101", 1}});
+    EXPECT_EQ(settle({.bill = bill, .total = 15, .cash = 15}), 0);
+    EXPECT_EQ(table("SELECT PiHao, ShuLiang, CBDJ FROM SR_AccountSum WHERE DanJuLB = 4 ORDER BY ID"),
+              (Rows{{"B-OLD", 10000, 30000}}));
+    EXPECT_EQ(table("SELECT KuCunShu, ChengBenDJ FROM SR_Store WHERE KuFangBM = '00001' AND ShangPinBM = '0101'"),
+              (Rows{{15000, 1}}));
+}
+
 // Every refusal leaves the bill open and writes nothing; @ErrStr says why.
 TEST_F(CommitOrderDish, RefusalsWriteNothing)
 {

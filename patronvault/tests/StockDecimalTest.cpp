@@ -52,6 +52,13 @@ TEST(StockDecimal, ArithmeticRoundsOnceHalfAwayFromZero)
         {"1.2345 to 3 places", decimalRound(d("1.2345"), 3), "1.235"},
         {"1.2345 to 4 places", decimalRound(d("1.2345"), 4), "1.2345"},
         {"12 whole", decimalFromWhole(12), "12"},
+        // (0.5 x 0.0001 + 0.5 x 0.0001 + 0.5 x 0.0001) / 1.5: each product is 0.00005
+        {"three halves at 0.0001 averaged", decimalSumOfProductsDivide({{d("0.5"), d("0.0001")}, {d("0.5"), d("0.0001")},
+                                                                        {d("0.5"), d("0.0001")}}, d("1.5")), "0.0001"},
+        {"3 at 1.0001 and 0.3 at 2.1111", decimalSumOfProductsDivide({{d("3"), d("1.0001")}, {d("0.3"), d("2.1111")}},
+                                                                     d("3.3")), "1.1011"},
+        {"a weighted sum to 2 places", decimalSumOfProductsDivide({{d("1"), d("0.005")}}, d("1"), 2), "0.01"},
+        {"a negative weighted sum", decimalSumOfProductsDivide({{d("-0.5"), d("0.0003")}}, d("1")), "-0.0002"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(t(c.result), QString::fromLatin1(c.expected)) << c.what;
@@ -92,6 +99,11 @@ TEST(StockDecimal, RefusesZeroDivisorsOverflowAndBadPlaces)
     EXPECT_THROW(decimalFromWhole(100000000000000LL), std::overflow_error);
     // The intermediate of the largest operands still fits 128 bits.
     EXPECT_EQ(decimalMultiplyDivide(kDecimalLimit, kDecimalLimit, kDecimalLimit), kDecimalLimit);
+    EXPECT_THROW(decimalSumOfProductsDivide({{d("1"), d("1")}}, 0), std::domain_error);
+    EXPECT_THROW(decimalSumOfProductsDivide({}, d("1"), 5), std::invalid_argument);
+    // The largest products summed past 128 bits.
+    QList<std::pair<qint64, qint64>> huge(200, {kDecimalLimit, kDecimalLimit});
+    EXPECT_THROW(decimalSumOfProductsDivide(huge, kDecimalLimit), std::overflow_error);
     EXPECT_THROW(decimalRound(d("1"), 5), std::invalid_argument);
     EXPECT_THROW(decimalRound(d("1"), -1), std::invalid_argument);
 }

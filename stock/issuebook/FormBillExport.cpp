@@ -2,6 +2,8 @@
 // header checks and printing.
 #include "stock/issuebook/FormBillExport.h"
 #include "stock/issuebook/ExportRules.h"
+#include "stock/BillLinesFooter.h"
+#include "stock/FrozenColumn.h"
 #include "stock/ShareUnit.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
@@ -17,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 namespace stock::issuebook {
@@ -27,7 +30,7 @@ using C = TBillLineColumn;
 
 TBillLineColumns plainColumns()
 {
-    return {
+    TBillLineColumns columns{
         {QStringLiteral("ChuKuDH"), QStringLiteral("出库单号"), C::Text, 13, 0, false, false, false, 100},
         {QStringLiteral("MingXiXL"), QStringLiteral("序号"), C::Integer, 0, 0, false, false, false, 40},
         {QStringLiteral("ShangPinBM"), QStringLiteral("商品编码"), C::Text, 10, 0, false, false, true, 120},
@@ -35,8 +38,12 @@ TBillLineColumns plainColumns()
         {QStringLiteral("DanWei"), QStringLiteral("单位"), C::Text, 10, 0, false, false, true, 50},
         {QStringLiteral("LingShouDJ"), QStringLiteral("零售价"), C::Decimal, 0, 4, false, false, true, 70},
         {QStringLiteral("ShuLiang"), QStringLiteral("数量"), C::Decimal, 0, 4, false, true, true, 60},
+        AmountColumn(QStringLiteral("LingShouJE"), QStringLiteral("零售金额"), true),
         {QStringLiteral("BeiZhu"), QStringLiteral("备注"), C::Text, 255, 0, false, true, true, 347},
     };
+    CentreLineColumns(columns, {QStringLiteral("DanWei")});
+    SetLineFooters(columns, {QStringLiteral("ShuLiang"), QStringLiteral("LingShouJE")});
+    return columns;
 }
 
 // Batch and expiry show only in a batch-managed warehouse, the cost only where costs are kept.
@@ -44,7 +51,7 @@ TBillLineColumns batchColumns()
 {
     const bool batches = StoreRoom.ChuKuFS != 0;
     const bool costs = StoreRoom.JiJiaFS != 0;
-    return {
+    TBillLineColumns columns{
         {QStringLiteral("ChuKuDH"), QStringLiteral("出库单号"), C::Text, 13, 0, false, false, false, 100},
         {QStringLiteral("MingXiXL"), QStringLiteral("序号"), C::Integer, 0, 0, false, false, false, 40},
         {QStringLiteral("PiCiXL"), QStringLiteral("批次序号"), C::Integer, 0, 0, false, false, false, 40},
@@ -57,7 +64,34 @@ TBillLineColumns batchColumns()
         {QStringLiteral("ChuKuCBDJ"), QStringLiteral("成本价"), C::Decimal, 0, 4, false, true, costs, 70},
         {QStringLiteral("LingShouDJ"), QStringLiteral("零售价"), C::Decimal, 0, 4, false, false, true, 70},
         {QStringLiteral("ShuLiang"), QStringLiteral("数量"), C::Decimal, 0, 4, false, true, true, 60},
+        AmountColumn(QStringLiteral("ChuKuCBJE"), QStringLiteral("成本金额"), costs),
+        AmountColumn(QStringLiteral("LingShouJE"), QStringLiteral("零售金额"), true),
         {QStringLiteral("BeiZhu"), QStringLiteral("备注"), C::Text, 255, 0, false, true, true, 80},
+    };
+    CentreLineColumns(columns, {QStringLiteral("DanWei"), QStringLiteral("XiaoQi")});
+    SetLineFooters(columns, {QStringLiteral("ShuLiang"), QStringLiteral("ChuKuCBJE"), QStringLiteral("LingShouJE")});
+    return columns;
+}
+
+// The bill list; the counterpart's title is its header label's.
+QList<TBillListColumn> listColumns(const QString &counterpartTitle)
+{
+    return {
+        {QStringLiteral("ChuKuDH"), QStringLiteral("出库单号"), 100},
+        {QStringLiteral("KuFangMC"), QStringLiteral("出库库位"), 150},
+        {QStringLiteral("ChuKuLBMC"), QStringLiteral("出库类别"), 85},
+        {QStringLiteral("RuKuDWMC"), counterpartTitle, 150},
+        {QStringLiteral("LaiYuanDH"), QStringLiteral("来源单号"), 100},
+        {QStringLiteral("ChuKuRMC"), QStringLiteral("出库人"), 80},
+        {QStringLiteral("ChuKuRQ"), QStringLiteral("出库日期"), 120, true},
+        {QStringLiteral("ShuoMing"), QStringLiteral("说明"), 200},
+        {QStringLiteral("ZhiDanRMC"), QStringLiteral("制单人"), 80},
+        {QStringLiteral("ZhiDanRQ"), QStringLiteral("制单日期"), 120, true},
+        {QStringLiteral("KuFangZGMC"), QStringLiteral("库房主管"), 80},
+        {QStringLiteral("ShenHeRMC"), QStringLiteral("审核人"), 80},
+        {QStringLiteral("ShenHeRQ"), QStringLiteral("审核日期"), 120, true},
+        {QStringLiteral("DanJuZTMC"), QStringLiteral("单据状态"), 60, true},
+        {QStringLiteral("QiJianMC"), QStringLiteral("期间"), 80, true},
     };
 }
 
@@ -130,6 +164,14 @@ TfrmBillExport::TfrmBillExport(int billType, QWidget *parent)
     m_otherLines = new TBillLines(this);
     m_otherLines->setColumns(batchKind() ? plainColumns() : batchColumns());
     buildOwnControls();
+    setListColumns(listColumns(QStringLiteral("入库库位")));
+    for (TBillLines *lines : {QryBillDetail, m_otherLines}) {
+        lines->onCalcField = [lines](int row, const QString &field) {
+            const bool cost = field == QLatin1String("ChuKuCBJE");
+            return LineAmount(*lines, row, cost ? QStringLiteral("ChuKuCBDJ") : QStringLiteral("LingShouDJ"),
+                              QStringLiteral("ShuLiang"));
+        };
+    }
     QryBillDetail->onBeforePost = [this](int, const QString &field, const QVariant &value) {
         return cellRefusal(field, value);
     };
@@ -146,6 +188,16 @@ QTableView *TfrmBillExport::dbgBillDetailPlain() const { return batchKind() ? m_
 QTableView *TfrmBillExport::dbgBillDetailBatch() const { return batchKind() ? dbgBillDetail : m_otherGrid; }
 QWidget *TfrmBillExport::tsPlainDetail() const { return batchKind() ? m_otherPage : tsBillDetail; }
 QWidget *TfrmBillExport::tsBatchDetail() const { return batchKind() ? tsBillDetail : m_otherPage; }
+
+QString TfrmBillExport::plainFooterText(const QString &field)
+{
+    return batchKind() ? m_otherFooter->textOf(field) : detailFooterText(field);
+}
+
+QString TfrmBillExport::batchFooterText(const QString &field)
+{
+    return batchKind() ? detailFooterText(field) : m_otherFooter->textOf(field);
+}
 
 void TfrmBillExport::buildOwnControls()
 {
@@ -201,14 +253,19 @@ void TfrmBillExport::buildOwnControls()
     conditions->insertWidget(0, lblRkkw2);
 
     m_otherPage = new QWidget;
-    auto *otherLayout = new QHBoxLayout(m_otherPage);
+    auto *otherLayout = new QVBoxLayout(m_otherPage);
     m_otherGrid = new QTableView(m_otherPage);
     m_otherGrid->setModel(m_otherLines);
     m_otherGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const QList<int> visible = m_otherLines->visibleColumns();
     for (int i = 0; i < visible.size(); ++i)
         m_otherGrid->setColumnWidth(i, m_otherLines->columns().at(visible.at(i)).width);
+    m_otherFooter = new TBillLinesFooter(m_otherGrid, m_otherLines, m_otherPage);
+    new TFrozenColumn(m_otherGrid);
+    new TFrozenColumn(m_otherFooter);
+    otherLayout->setSpacing(0);
     otherLayout->addWidget(m_otherGrid);
+    otherLayout->addWidget(m_otherFooter);
     if (batchKind()) {
         pgcBillDetail->setTabText(0, QStringLiteral("批次明细"));
         pgcBillDetail->insertTab(0, m_otherPage, QStringLiteral("单据明细"));
@@ -258,6 +315,7 @@ QString TfrmBillExport::LoadHeaderCombos()
         cboRkkw2->addItem(cboRkkw->itemText(i), cboRkkw->itemData(i));
     cboRkkw2->setCurrentIndex(0);
     lblRkkw2->setText(lblRkkw->text());
+    setListColumns(listColumns(lblRkkw->text()));
     SysData->FillCombo(cboPerson, QStringLiteral("select YongHuBM, YongHuXM from v_SR_Sys_User where ZhuXiaoBZ = 0 "),
                        QStringLiteral("YongHuBM"), QStringLiteral("YongHuXM"), false, QString(), error);
     if (!error.isEmpty())

@@ -3,7 +3,6 @@
 #include "stock/BillCellValue.h"
 #include "stock/ShareUnit.h"
 #include "db/Dataset.h"
-#include "db/DatasetModel.h"
 #include "ui/Application.h"
 #include <QComboBox>
 #include <QDate>
@@ -55,7 +54,7 @@ TBillLineColumns importColumns(const TStoreRoom &w, int billType)
     const bool batches = w.ChuKuFS != 0;
     const bool costs = w.KuFangLB != kSalesWarehouse || w.JiJiaFS != 0;
     const bool ownLines = billType < 2;
-    return {
+    TBillLineColumns columns{
         {QStringLiteral("RuKuDH"), QStringLiteral("入库单号"), C::Text, 13, 0, false, false, false},
         {QStringLiteral("MingXiXL"), QStringLiteral("序号"), C::Integer, 0, 0, false, false, false},
         {QStringLiteral("ShangPinBM"), QStringLiteral("商品编码"), C::Text, 10, 0, false, false, true, 120},
@@ -67,27 +66,36 @@ TBillLineColumns importColumns(const TStoreRoom &w, int billType)
         {QStringLiteral("RuKuCBDJ"), QStringLiteral("进价"), C::Decimal, 0, 4, true, true, costs, 70},
         {QStringLiteral("LingShouDJ"), QStringLiteral("零售价"), C::Decimal, 0, 4, false, false, true, 70},
         {QStringLiteral("ShuLiang"), QStringLiteral("数量"), C::Decimal, 0, 4, true, ownLines, true, 60},
+        AmountColumn(QStringLiteral("RuKuCBJE"), QStringLiteral("进价金额"), costs),
+        AmountColumn(QStringLiteral("LingShouJE"), QStringLiteral("零售金额"), true),
         {QStringLiteral("BeiZhu"), QStringLiteral("备注"), C::Text, 255, 0, false, true, true, 82},
     };
+    CentreLineColumns(columns, {QStringLiteral("DanWei"), QStringLiteral("XiaoQi")});
+    SetLineFooters(columns, {QStringLiteral("ShuLiang"), QStringLiteral("RuKuCBJE"), QStringLiteral("LingShouJE")});
+    return columns;
 }
 
-QList<db::DatasetModel::Column> listColumns(const QString &counterpartTitle)
+// The bill list; the counterpart's title is its header label's.
+QList<TBillListColumn> listColumns(const QString &counterpartTitle)
 {
-    const auto column = [](const char *field, const QString &title, bool centred = false) {
-        return db::DatasetModel::Column{QString::fromLatin1(field), title, QString(),
-                                        centred ? Qt::Alignment(Qt::AlignCenter) : Qt::AlignLeft | Qt::AlignVCenter};
+    return {
+        {QStringLiteral("RuKuDH"), QStringLiteral("入库单号"), 100},
+        {QStringLiteral("KuFangMC"), QStringLiteral("入库库位"), 150},
+        {QStringLiteral("RuKuLBMC"), QStringLiteral("入库类别"), 85},
+        {QStringLiteral("ChuKuDWMC"), counterpartTitle, 150},
+        {QStringLiteral("LaiYuanDH"), QStringLiteral("来源单号"), 100},
+        {QStringLiteral("YanShouRMC"), QStringLiteral("验收人"), 80},
+        {QStringLiteral("YanShouRQ"), QStringLiteral("验收日期"), 120, true},
+        {QStringLiteral("ShuoMing"), QStringLiteral("说明"), 200},
+        {QStringLiteral("ZhiDanRMC"), QStringLiteral("制单人"), 80},
+        {QStringLiteral("ZhiDanRQ"), QStringLiteral("制单日期"), 120, true},
+        {QStringLiteral("KuFangZGMC"), QStringLiteral("库房主管"), 80},
+        {QStringLiteral("ShenHeRMC"), QStringLiteral("审核人"), 80},
+        {QStringLiteral("ShenHeRQ"), QStringLiteral("审核日期"), 120, true},
+        {QStringLiteral("DanJuZTMC"), QStringLiteral("单据状态"), 60, true},
+        {QStringLiteral("QiJianMC"), QStringLiteral("期间"), 80},
     };
-    return {column("RuKuDH", QStringLiteral("入库单号")),      column("KuFangMC", QStringLiteral("入库库位")),
-            column("RuKuLBMC", QStringLiteral("入库类别")),    column("ChuKuDWMC", counterpartTitle),
-            column("LaiYuanDH", QStringLiteral("来源单号")),   column("YanShouRMC", QStringLiteral("验收人")),
-            column("YanShouRQ", QStringLiteral("验收日期"), true), column("ShuoMing", QStringLiteral("说明")),
-            column("ZhiDanRMC", QStringLiteral("制单人")),     column("ZhiDanRQ", QStringLiteral("制单日期"), true),
-            column("KuFangZGMC", QStringLiteral("库房主管")),  column("ShenHeRMC", QStringLiteral("审核人")),
-            column("ShenHeRQ", QStringLiteral("审核日期"), true), column("DanJuZTMC", QStringLiteral("单据状态"), true),
-            column("QiJianMC", QStringLiteral("期间"))};
 }
-
-const int kListWidths[] = {100, 150, 85, 150, 100, 80, 120, 200, 80, 120, 80, 80, 120, 60, 80};
 
 } // namespace
 
@@ -95,6 +103,11 @@ TfrmBillImport::TfrmBillImport(QWidget *parent)
     : TfrmBillBase(importKind(), importColumns(StoreRoom, 0), parent)
 {
     buildOwnControls();
+    QryBillDetail->onCalcField = [this](int row, const QString &field) {
+        const bool cost = field == QLatin1String("RuKuCBJE");
+        return LineAmount(*QryBillDetail, row, cost ? QStringLiteral("RuKuCBDJ") : QStringLiteral("LingShouDJ"),
+                          QStringLiteral("ShuLiang"));
+    };
     QryBillDetail->onBeforePost = [this](int row, const QString &field, const QVariant &value) {
         return cellCheck(row, field, value);
     };
@@ -192,11 +205,7 @@ QString TfrmBillImport::fillCounterparts()
     }
     cboCkkw2->setCurrentIndex(0);
     lblCkkw2->setText(lblCkkw->text());
-    if (auto *model = qobject_cast<db::DatasetModel *>(dbgBillList->model())) {
-        model->setColumns(listColumns(lblCkkw->text()));
-        for (int i = 0; i < int(std::size(kListWidths)); ++i)
-            dbgBillList->setColumnWidth(i, kListWidths[i]);
-    }
+    setListColumns(listColumns(lblCkkw->text()));
     return {};
 }
 

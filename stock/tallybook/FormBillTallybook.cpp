@@ -62,22 +62,11 @@ TBillLineColumns tallybookColumns()
         // A negative count is typed and then refused in the window's own words.
         {QStringLiteral("ShiJiShu"), QStringLiteral("实际数"), C::Decimal, 0, 4, true, true, true, 60},
     };
-    C costGain{QStringLiteral("ChengBenYKJE"), QStringLiteral("成本盈亏金额"), C::Decimal, 0, 2, true, false, costs, 90};
-    C retailGain{QStringLiteral("LingShouYKJE"), QStringLiteral("零售盈亏金额"), C::Decimal, 0, 2, true, false, true, 90};
-    for (C *gain : {&costGain, &retailGain}) {
-        gain->calculated = true;
-        gain->shownPlaces = 2;
-    }
-    columns << costGain << retailGain;
-    for (C &column : columns) {
-        if (column.field == QLatin1String("ShangPinBM")) {
-            column.footer = C::Footer::Text;
-            column.footerText = QStringLiteral("合    计:");
-        } else if (column.field == QLatin1String("ZhangMianShu") || column.field == QLatin1String("ShiJiShu")
-                   || column.calculated) {
-            column.footer = C::Footer::Sum;
-        }
-    }
+    columns << AmountColumn(QStringLiteral("ChengBenYKJE"), QStringLiteral("成本盈亏金额"), costs, 90)
+            << AmountColumn(QStringLiteral("LingShouYKJE"), QStringLiteral("零售盈亏金额"), true, 90);
+    CentreLineColumns(columns, {QStringLiteral("DanWei"), QStringLiteral("XiaoQi")});
+    SetLineFooters(columns, {QStringLiteral("ZhangMianShu"), QStringLiteral("ShiJiShu"), QStringLiteral("ChengBenYKJE"),
+                             QStringLiteral("LingShouYKJE")});
     return columns;
 }
 

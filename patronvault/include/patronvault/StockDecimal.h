@@ -29,6 +29,7 @@ using decimal::decimalDivide;         // a / b
 using decimal::decimalMultiply;       // a x b
 using decimal::decimalMultiplyDivide; // a x b / c
 using decimal::decimalRound;
+using decimal::decimalSumOfProductsDivide; // (a1 x b1 + ...) / c
 
 // Text forms. decimalFromText accepts "12", "-3.5", "0.0001" (throws
 // std::invalid_argument otherwise); decimalToText gives the shortest form

@@ -75,6 +75,19 @@ qint64 decimalRound(qint64 a, int places)
     return toStored(roundedQuotient(a, kPowersOfTen[kDecimalPlaces - places]), places);
 }
 
+qint64 decimalSumOfProductsDivide(const QList<std::pair<qint64, qint64>> &products, qint64 c, int places)
+{
+    checkPlaces(places);
+    checkDivisor(c);
+    Wide sum = 0;
+    for (const auto &[a, b] : products) {
+        if (__builtin_add_overflow(sum, Wide(a) * b, &sum))
+            throw std::overflow_error("Arithmetic overflow error converting expression to data type numeric.");
+    }
+    // As decimalMultiplyDivide, over the exact sum of the products.
+    return toStored(roundedQuotient(sum, Wide(c) * kPowersOfTen[kDecimalPlaces - places]), places);
+}
+
 qint64 decimalFromWhole(qint64 whole)
 {
     return toStored(Wide(whole), 0);

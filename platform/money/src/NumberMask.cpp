@@ -1,7 +1,7 @@
 #include "money/NumberMask.h"
 #include "ScientificDigits.h"
+#include <algorithm>
 #include <cmath>
-#include <QRegularExpression>
 #include <cstdio>
 
 namespace money {
@@ -103,7 +103,7 @@ QString apply(const Digits &value, const Mask &mask)
         number += u'.' + decimals;
     if (number.isEmpty())
         number = QStringLiteral("0");
-    const bool zero = !d.digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool zero = std::all_of(d.digits.cbegin(), d.digits.cend(), [](QChar c) { return c == u'0'; });
     if (d.negative && !zero)
         number.prepend(u'-');
     return mask.prefix + number + mask.suffix;

@@ -174,8 +174,11 @@ QVariant TBillLines::data(const QModelIndex &index, int role) const
         const QVariant value = cellValue(index.row(), column);
         return value.typeId() == QMetaType::QString && c.calculated ? value : QVariant(CellText(c, value));
     }
-    if (role == Qt::TextAlignmentRole)
+    if (role == Qt::TextAlignmentRole) {
+        if (c.centred)
+            return int(Qt::AlignCenter);
         return int(c.kind == TBillLineColumn::Text ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+    }
     return {};
 }
 
@@ -259,6 +262,45 @@ void TBillLines::sort(int column, Qt::SortOrder order)
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
     endResetModel();
+}
+
+TBillLineColumn AmountColumn(const QString &field, const QString &title, bool visible, int width)
+{
+    TBillLineColumn amount{field, title, TBillLineColumn::Decimal, 0, 2, true, false, visible, width};
+    amount.calculated = true;
+    amount.shownPlaces = 2;
+    return amount;
+}
+
+void CentreLineColumns(TBillLineColumns &columns, const QStringList &centred)
+{
+    for (TBillLineColumn &column : columns)
+        column.centred = centred.contains(column.field);
+}
+
+void SetLineFooters(TBillLineColumns &columns, const QStringList &summed)
+{
+    for (TBillLineColumn &column : columns) {
+        if (column.field == QLatin1String("ShangPinBM")) {
+            column.footer = TBillLineColumn::Footer::Text;
+            column.footerText = QStringLiteral("合    计:");
+        } else if (summed.contains(column.field)) {
+            column.footer = TBillLineColumn::Footer::Sum;
+        }
+    }
+}
+
+QVariant LineAmount(const TBillLines &lines, int row, const QString &priceField, const QString &quantityField)
+{
+    try {
+        const std::optional<qint64> price = patronvault::decimalFromColumn(lines.value(row, priceField));
+        const std::optional<qint64> quantity = patronvault::decimalFromColumn(lines.value(row, quantityField));
+        if (!price || !quantity)
+            return {};
+        return QVariant::fromValue<qint64>(patronvault::decimalMultiply(*price, *quantity, 2));
+    } catch (const std::exception &) {
+        return {}; // no stored number, or beyond precision: shown empty
+    }
 }
 
 } // namespace stock

@@ -1,6 +1,7 @@
 #include "stock/FormBillBase.h"
 #include "stock/FirstWindowSize.h"
-#include "stock/GridFooter.h"
+#include "stock/FrozenColumn.h"
+#include "stock/BillLinesFooter.h"
 #include "stock/ShareUnit.h"
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
@@ -219,6 +220,7 @@ void TfrmBillBase::buildList()
     dbgBillList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_listModel = new db::DatasetModel(QryBillList.get(), this);
     dbgBillList->setModel(m_listModel);
+    new TFrozenColumn(dbgBillList);
     list->addWidget(dbgBillList, 1);
 }
 
@@ -244,17 +246,12 @@ void TfrmBillBase::buildDetail()
     const QList<int> visible = QryBillDetail->visibleColumns();
     for (int i = 0; i < visible.size(); ++i)
         dbgBillDetail->setColumnWidth(i, QryBillDetail->columns().at(visible.at(i)).width);
-    // The sums row in money green.
-    m_detailFooter = new TGridFooter(dbgBillDetail, QColor(0xC0, 0xDC, 0xC0), tsBillDetail);
+    m_detailFooter = new TBillLinesFooter(dbgBillDetail, QryBillDetail, tsBillDetail);
+    new TFrozenColumn(dbgBillDetail);
+    new TFrozenColumn(m_detailFooter);
     detail->setSpacing(0);
     detail->addWidget(dbgBillDetail);
     detail->addWidget(m_detailFooter);
-    connect(QryBillDetail, &QAbstractItemModel::modelReset, this, &TfrmBillBase::detailLinesChanged);
-    connect(QryBillDetail, &QAbstractItemModel::layoutChanged, this, &TfrmBillBase::detailLinesChanged);
-    connect(QryBillDetail, &QAbstractItemModel::dataChanged, this, &TfrmBillBase::detailLinesChanged);
-    connect(QryBillDetail, &QAbstractItemModel::rowsInserted, this, &TfrmBillBase::detailLinesChanged);
-    connect(QryBillDetail, &QAbstractItemModel::rowsRemoved, this, &TfrmBillBase::detailLinesChanged);
-    refreshDetailFooter();
     pmuDetail = new QMenu(this);
     mnuAddDetail = pmuDetail->addAction(QStringLiteral("增加"));
     mnuAddDetail->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
@@ -263,35 +260,9 @@ void TfrmBillBase::buildDetail()
     dbgBillDetail->installEventFilter(this);
 }
 
-void TfrmBillBase::detailLinesChanged()
-{
-    if (m_detailFooterPending)
-        return;
-    m_detailFooterPending = true;
-    QMetaObject::invokeMethod(this, &TfrmBillBase::refreshDetailFooter, Qt::QueuedConnection);
-}
-
-void TfrmBillBase::refreshDetailFooter()
-{
-    m_detailFooterPending = false;
-    const QList<int> visible = QryBillDetail->visibleColumns();
-    // A grid without footer texts shows no footer row.
-    m_detailFooter->setHidden(std::all_of(visible.cbegin(), visible.cend(), [this](int column) {
-        return QryBillDetail->columns().at(column).footer == TBillLineColumn::Footer::None;
-    }));
-    for (int i = 0; i < visible.size(); ++i) {
-        const bool sum = QryBillDetail->columns().at(visible.at(i)).footer == TBillLineColumn::Footer::Sum;
-        m_detailFooter->setText(i, QryBillDetail->footerText(i),
-                                sum ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    }
-}
-
 QString TfrmBillBase::detailFooterText(const QString &field)
 {
-    if (m_detailFooterPending)
-        refreshDetailFooter();
-    const int shown = int(QryBillDetail->visibleColumns().indexOf(QryBillDetail->columnOf(field)));
-    return shown < 0 ? QString() : m_detailFooter->text(shown);
+    return m_detailFooter->textOf(field);
 }
 
 void TfrmBillBase::connectHandlers()

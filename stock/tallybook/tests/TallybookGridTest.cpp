@@ -1,5 +1,9 @@
 #include "TallybookWindowFixture.h"
 #include "stock/GridFooter.h"
+#include "stock/testing/BillGridDriver.h"
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -110,38 +114,15 @@ TEST_F(TallybookWindowTest, GridsShowTheCountsColumnsWithTheirTitlesAndWidths)
 {
     storeBill("PD20240501001", {{"0101", 9}});
     openTallybook(1);
-    struct ListColumn {
-        const char *title;
-        int width;
-        const char *shown; // the stored bill's cell
-        bool centred;
-    };
-    const QString made = SysData->ServerDateTime().toString("yyyy-MM-dd");
-    const ListColumn list[] = {
-        {"盘点单号", 100, "PD20240501001", false}, {"盘点库位", 150, "总仓库", false},
-        {"盘点类别", 85, "期间盘点", false},       {"盘点人", 80, "系统管理员", false},
-        {"盘点日期", 120, nullptr, true},          {"说明", 200, "", false},
-        {"制单人", 80, "系统管理员", false},       {"制单日期", 120, nullptr, true},
-        {"库房主管", 80, "赵敏", false},           {"审核人", 80, "", false},
-        {"审核日期", 120, "", false},              {"单据状态", 60, "正常", true},
-        {"期间", 80, "当前期间", false},
-    };
-    QAbstractItemModel *model = tally->dbgBillList->model();
-    ASSERT_EQ(model->columnCount(), int(std::size(list)));
-    ASSERT_EQ(model->rowCount(), 1);
-    for (int i = 0; i < model->columnCount(); ++i) {
-        const ListColumn &c = list[i];
-        SCOPED_TRACE(c.title);
-        EXPECT_EQ(model->headerData(i, Qt::Horizontal).toString(), QString::fromUtf8(c.title));
-        EXPECT_EQ(tally->dbgBillList->columnWidth(i), c.width);
-        const QString cell = model->index(0, i).data().toString();
-        if (c.shown)
-            EXPECT_EQ(cell, QString::fromUtf8(c.shown));
-        else
-            EXPECT_TRUE(cell.startsWith(made)) << cell.toStdString();
-        EXPECT_EQ(model->index(0, i).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
-                  c.centred ? int(Qt::AlignHCenter) : int(Qt::AlignLeft));
-    }
+    stock::testing::expectListColumns(*tally->dbgBillList,
+                                      {{"盘点单号", 100, "PD20240501001", false}, {"盘点库位", 150, "总仓库", false},
+                                       {"盘点类别", 85, "期间盘点", false},       {"盘点人", 80, "系统管理员", false},
+                                       {"盘点日期", 120, nullptr, true},          {"说明", 200, "", false},
+                                       {"制单人", 80, "系统管理员", false},       {"制单日期", 120, nullptr, true},
+                                       {"库房主管", 80, "赵敏", false},           {"审核人", 80, "", false},
+                                       {"审核日期", 120, "", false},              {"单据状态", 60, "正常", true},
+                                       {"期间", 80, "当前期间", false}},
+                                      SysData->ServerDateTime().toString("yyyy-MM-dd"));
 
     {
         SCOPED_TRACE("a costed warehouse without batches");
@@ -207,6 +188,53 @@ TEST_F(TallybookWindowTest, RightClickOnTheLinesOpensTheLineMenu)
     rightClick();
     QTest::qWait(100);
     EXPECT_FALSE(shown);
+}
+
+// Unit and expiry are centred, text left and numbers right; scrolled sideways,
+// the detail grid and its footer keep the goods code and "合    计:" in view.
+TEST_F(TallybookWindowTest, DetailCentresUnitAndExpiryAndKeepsTheFirstColumnInView)
+{
+    batchesOf0101({{"B1", "2025-01-31", 25000, 30000}, {"B2", "2025-03-31", 26000, 20000}});
+    openTallybook(1);
+    tally->resize(600, 600); // narrower than its columns
+    tally->btnAppend->click();
+    tally->mnuImpStore->trigger();
+    ASSERT_EQ(tally->QryBillDetail->count(), 2);
+    QCoreApplication::processEvents();
+    const struct {
+        const char *field;
+        int alignment;
+    } cells[] = {{"ShangPinBM", Qt::AlignLeft},    {"ShangPinMC", Qt::AlignLeft},    {"DanWei", Qt::AlignHCenter},
+                 {"PiHao", Qt::AlignLeft},         {"XiaoQi", Qt::AlignHCenter},     {"ChengBenDJ", Qt::AlignRight},
+                 {"ZhangMianShu", Qt::AlignRight}, {"LingShouYKJE", Qt::AlignRight}};
+    for (const auto &c : cells) {
+        SCOPED_TRACE(c.field);
+        const QModelIndex cell = stock::testing::lineCell(*tally, 1, c.field);
+        EXPECT_EQ(cell.data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, c.alignment);
+    }
+    EXPECT_EQ(stock::testing::lineCell(*tally, 1, "XiaoQi").data().toString(), "2025-03-31");
+
+    const int sideways = tally->dbgBillDetail->horizontalScrollBar()->maximum();
+    ASSERT_GT(sideways, 0) << "the grid is wider than its columns";
+    QTableView *frozen = stock::testing::expectFirstColumnFrozen(*tally->dbgBillDetail, sideways);
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_EQ(frozen->model()->index(0, 0).data().toString(), "0101");
+    EXPECT_EQ(frozen->model()->index(1, 0).data().toString(), "0101");
+    auto *footer = tally->findChild<TGridFooter *>();
+    ASSERT_NE(footer, nullptr);
+    ASSERT_GT(footer->horizontalScrollBar()->maximum(), 0);
+    QTableView *frozenFooter = stock::testing::expectFirstColumnFrozen(*footer, footer->horizontalScrollBar()->maximum());
+    ASSERT_NE(frozenFooter, nullptr);
+    EXPECT_EQ(frozenFooter->model()->index(0, 0).data().toString(), "合    计:");
+    // A click on the frozen code selects that line's code in the grid.
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(frozen->model()->index(1, 0)).center());
+    EXPECT_EQ(tally->dbgBillDetail->currentIndex(), stock::testing::lineCell(*tally, 1, "ShangPinBM"));
+    // Typing a count into a column further right keeps it clear of the frozen code.
+    tally->dbgBillDetail->horizontalScrollBar()->setValue(tally->dbgBillDetail->horizontalScrollBar()->maximum());
+    stock::testing::typeIntoCell(*tally, 1, "ShiJiShu", "1");
+    EXPECT_EQ(tally->QryBillDetail->text(1, "ShiJiShu"), "10000");
+    EXPECT_GE(tally->dbgBillDetail->visualRect(stock::testing::lineCell(*tally, 1, "ShiJiShu")).left(),
+              tally->dbgBillDetail->columnWidth(0));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QtGlobal>
+#include <utility>
 
 namespace decimal {
 
@@ -19,6 +21,11 @@ qint64 decimalMultiply(qint64 a, qint64 b, int places = kDecimalPlaces);        
 qint64 decimalDivide(qint64 a, qint64 b, int places = kDecimalPlaces);           // a / b
 qint64 decimalMultiplyDivide(qint64 a, qint64 b, qint64 c, int places = kDecimalPlaces); // a x b / c
 qint64 decimalRound(qint64 a, int places);
+// (a1 x b1 + a2 x b2 + ...) / c for the pairs (a, b): the products summed
+// exactly, one rounding (a weighted average with the weights' sum as c).
+// std::overflow_error also when the exact sum leaves 128 bits.
+qint64 decimalSumOfProductsDivide(const QList<std::pair<qint64, qint64>> &products, qint64 c,
+                                  int places = kDecimalPlaces);
 qint64 decimalFromWhole(qint64 whole); // 12 -> 120000
 
 } // namespace decimal

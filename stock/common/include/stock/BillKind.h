@@ -48,6 +48,7 @@ struct TBillLineColumn {
     Footer footer = Footer::None; // the grid's footer row under the column
     QString footerText{};         // Footer::Text: "合    计:"
     int shownPlaces = -1;         // Decimal: decimals always shown ("3.00"); -1: the shortest form
+    bool centred = false;         // shown centred (else text left, numbers right)
 };
 using TBillLineColumns = QList<TBillLineColumn>;
 

@@ -2,6 +2,7 @@
 #include "stock/BillKind.h"
 #include <QAbstractTableModel>
 #include <QList>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -87,5 +88,21 @@ private:
     QList<QVariantList> m_loaded;
     bool m_editable = false;
 };
+
+// A calculated, read-only amount column shown with 2 decimals (an amount of
+// the line, see LineAmount; not a column of the line table).
+TBillLineColumn AmountColumn(const QString &field, const QString &title, bool visible, int width = 80);
+
+// The columns named in centred are shown centred.
+void CentreLineColumns(TBillLineColumns &columns, const QStringList &centred);
+
+// Footers of line columns: "合    计:" under ShangPinBM, the exact sum under
+// each column named in summed.
+void SetLineFooters(TBillLineColumns &columns, const QStringList &summed);
+
+// A line's amount, price x quantity rounded once to 2 decimals (half away
+// from zero), for a calculated column; NULL while either is empty or when
+// the amount lies beyond precision 18.
+QVariant LineAmount(const TBillLines &lines, int row, const QString &priceField, const QString &quantityField);
 
 } // namespace stock

@@ -26,7 +26,7 @@ class DatasetModel;
 
 namespace stock {
 
-class TGridFooter;
+class TBillLinesFooter;
 
 // Thrown by a window's SaveOwnWrites to refuse the save with its own text
 // (shown as it is, without the save error's prefix); the save rolls back.
@@ -234,15 +234,11 @@ private:
     // Another line (other MingXiXL) of the same goods (and batch) as row; -1 when none.
     int findDuplicateLine(int row) const;
     void syncListSelection();
-    // The footer follows the lines once per turn of the event loop, however many changed.
-    void detailLinesChanged();
-    void refreshDetailFooter();
 
     TBillKind m_kind;
     QHash<QString, QAction *> m_toolItems;
     db::DatasetModel *m_listModel;
-    TGridFooter *m_detailFooter;
-    bool m_detailFooterPending = false;
+    TBillLinesFooter *m_detailFooter;
     bool m_scrollAttached = true;
     QVariantList m_loadedHeader; // the stored header row as loaded, for the save's check
 };

@@ -35,6 +35,9 @@ public:
     QTableView *dbgBillDetailBatch() const;
     QWidget *tsPlainDetail() const;
     QWidget *tsBatchDetail() const;
+    // The footer rows of both grids, under the line column field ("" when none or not shown).
+    QString plainFooterText(const QString &field);
+    QString batchFooterText(const QString &field);
 
     // Copies an approved request's lines into the bill (new or modify, types 0 and 1).
     void ImportSourceBill(bool &Cancelled, QString &ErrorText);
@@ -83,6 +86,7 @@ private:
 
     TBillLines *m_otherLines;
     QTableView *m_otherGrid;
+    TBillLinesFooter *m_otherFooter;
     QWidget *m_otherPage;
     QList<std::pair<int, int>> m_batchNumbers;
     bool m_savingNew = false; // the bill being saved is new (set by its validation)

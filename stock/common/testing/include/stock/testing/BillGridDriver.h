@@ -1,10 +1,13 @@
 #pragma once
 #include "stock/FormBillBase.h"
 #include "stock/FormCodeSelect.h"
+#include "stock/FrozenColumn.h"
 #include "stock/SysDataModule.h"
 #include "ui/testing/ModalDriver.h"
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -48,6 +51,64 @@ inline int chooseGoods(TfrmBillBase &window, int row, char typed)
     });
     QTest::keyClick(window.dbgBillDetail, typed);
     return shown;
+}
+
+// A column of a bill list as the stock keeper sees it on the list's one bill.
+struct TListColumnSeen {
+    const char *title;
+    int width;
+    const char *shown; // the bill's cell; nullptr: a time that starts with the day given
+    bool centred;
+};
+
+// The list shows one bill under these columns, in order.
+inline void expectListColumns(QTableView &list, const QList<TListColumnSeen> &columns, const QString &day)
+{
+    QAbstractItemModel *model = list.model();
+    ASSERT_EQ(model->columnCount(), columns.size());
+    ASSERT_EQ(model->rowCount(), 1);
+    for (int i = 0; i < model->columnCount(); ++i) {
+        const TListColumnSeen &c = columns.at(i);
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(model->headerData(i, Qt::Horizontal).toString(), QString::fromUtf8(c.title));
+        EXPECT_EQ(list.columnWidth(i), c.width);
+        const QString cell = model->index(0, i).data().toString();
+        if (c.shown)
+            EXPECT_EQ(cell, QString::fromUtf8(c.shown));
+        else
+            EXPECT_TRUE(cell.startsWith(day)) << cell.toStdString();
+        EXPECT_EQ(model->index(0, i).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+                  c.centred ? int(Qt::AlignHCenter) : int(Qt::AlignLeft));
+    }
+}
+
+// Scrolls a grid sideways by pixels as its scroll bar would and checks that
+// its first column stays in view over the grid's left edge: under the same
+// title, as wide, with the same cells. Gives the view of the first column.
+inline QTableView *expectFirstColumnFrozen(QTableView &grid, int pixels)
+{
+    auto *frozen = grid.findChild<TFrozenColumn *>();
+    EXPECT_NE(frozen, nullptr) << "the grid keeps no first column in view";
+    if (!frozen)
+        return nullptr;
+    QTableView *view = frozen->view();
+    grid.horizontalScrollBar()->setValue(0);
+    EXPECT_FALSE(view->isVisible()) << "shown while the grid's own first column is in view";
+    grid.horizontalScrollBar()->setValue(pixels);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.horizontalScrollBar()->value(), pixels);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->width(), grid.columnWidth(0));
+    EXPECT_EQ(view->x(), grid.viewport()->x());
+    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(),
+              grid.model()->headerData(0, Qt::Horizontal).toString());
+    for (int c = 1; c < view->model()->columnCount(); ++c)
+        EXPECT_TRUE(view->isColumnHidden(c)) << c;
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+        EXPECT_EQ(view->visualRect(view->model()->index(row, 0)).top(),
+                  grid.visualRect(grid.model()->index(row, 0)).top())
+            << row;
+    return view;
 }
 
 } // namespace stock::testing
