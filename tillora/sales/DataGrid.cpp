@@ -1,4 +1,5 @@
 #include "DataGrid.h"
+#include "ui/GuardedHandler.h"
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -19,7 +20,7 @@ DataGrid::DataGrid(db::Dataset *dataset, QWidget *parent)
     horizontalHeader()->setHighlightSections(false);
 
     // The data set follows the grid ...
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
+    ui::connectGuarded(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
         if (m_following || !index.isValid() || !m_dataset->isOpen())
             return;
         m_following = true;
