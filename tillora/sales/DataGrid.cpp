@@ -21,7 +21,7 @@ DataGrid::DataGrid(db::Dataset *dataset, QWidget *parent)
 
     // The data set follows the grid ...
     ui::connectGuarded(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
-        if (m_following || !index.isValid() || !m_dataset->isOpen())
+        if (m_following || !index.isValid() || !m_dataset || !m_dataset->isOpen())
             return;
         m_following = true;
         m_dataset->moveTo(index.row());
@@ -35,7 +35,7 @@ DataGrid::DataGrid(db::Dataset *dataset, QWidget *parent)
 
 void DataGrid::showCursor()
 {
-    if (m_following)
+    if (m_following || !m_dataset)
         return;
     m_following = true;
     const int row = m_dataset->recNo();
