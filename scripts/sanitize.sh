@@ -21,4 +21,7 @@ postgres_cluster_start
 # The server variants fail instead of skipping when the server is missing.
 export TILLORA_REQUIRE_POSTGRES=1
 cd build-san
+# ASan's dlopen is called from its own library, whose search path lacks the
+# test programs' run path: libraries loaded by name are found through this.
+export LD_LIBRARY_PATH="$PWD/bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" "$@"

@@ -1,5 +1,5 @@
 #include "ui/Application.h"
-#include "ui/Dialogs.h"
+#include "ui/GuardedHandler.h"
 #include <exception>
 
 namespace ui {
@@ -14,7 +14,8 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        showError(activeWindow(), currentExceptionText());
+        // The last net: handlers that can throw run guarded (ui/GuardedHandler.h).
+        showCurrentException();
         return false;
     }
 }

@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/Dataset.h"
 #include "ui/Application.h"
+#include "ui/GuardedHandler.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QTimeEdit>
@@ -236,14 +237,14 @@ void TfrmBillExport::buildOwnControls()
     grid->addWidget(source, row, 3);
     auto *shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Down")), edtLydh, nullptr, nullptr,
                                    Qt::WidgetShortcut);
-    connect(shortcut, &QShortcut::activated, this, &TfrmBillExport::edtLydhButtonClick);
-    connect(btnLydh, &QToolButton::clicked, this, &TfrmBillExport::edtLydhButtonClick);
+    ui::connectGuarded(shortcut, &QShortcut::activated, this, &TfrmBillExport::edtLydhButtonClick);
+    ui::connectGuarded(btnLydh, &QToolButton::clicked, this, &TfrmBillExport::edtLydhButtonClick);
     const auto changed = [this] {
         if (EditMode < 2)
             Modified = true;
     };
-    connect(cboRkkw, &QComboBox::currentIndexChanged, this, changed);
-    connect(edtLydh, &QLineEdit::textChanged, this, changed);
+    ui::connectGuarded(cboRkkw, &QComboBox::currentIndexChanged, this, changed);
+    ui::connectGuarded(edtLydh, &QLineEdit::textChanged, this, changed);
 
     auto *conditions = qobject_cast<QHBoxLayout *>(pnlCondition->layout());
     lblRkkw2 = new QLabel(QStringLiteral("入库单位"), pnlCondition);

@@ -1,4 +1,5 @@
 #include "stock/linesbook/TfrmLinesbook.h"
+#include "ui/GuardedHandler.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 
@@ -13,7 +14,7 @@ TfrmLinesbook::TfrmLinesbook(QWidget *parent) : TfrmMovementQuery(QStringLiteral
     RzType->addItem(QStringLiteral("入库"), 1);
     RzType->setCurrentIndex(0);
     conditionLayout()->insertWidget(conditionLayout()->count() - 1, RzType);
-    connect(RzType, &QComboBox::currentIndexChanged, this, &TfrmLinesbook::RzTypeChange);
+    ui::connectGuarded(RzType, &QComboBox::currentIndexChanged, this, &TfrmLinesbook::RzTypeChange);
 
     QryList->setMoneyFields({QStringLiteral("ShuLiang"), QStringLiteral("CBDJ"), QStringLiteral("LingShouDJ")});
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;

@@ -4,6 +4,7 @@
 #include "stock/ShareUnit.h"
 #include "db/Dataset.h"
 #include "ui/Application.h"
+#include "ui/GuardedHandler.h"
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -150,8 +151,8 @@ void TfrmBillImport::buildOwnControls()
         if (EditMode < 2)
             Modified = true;
     };
-    connect(cboCkkw, &QComboBox::currentIndexChanged, this, changed);
-    connect(edtLydh, &QLineEdit::textChanged, this, changed);
+    ui::connectGuarded(cboCkkw, &QComboBox::currentIndexChanged, this, changed);
+    ui::connectGuarded(edtLydh, &QLineEdit::textChanged, this, changed);
 
     auto *conditions = static_cast<QHBoxLayout *>(pnlCondition->layout());
     lblCkkw2 = new QLabel(QStringLiteral("出库单位"), pnlCondition);

@@ -3,6 +3,7 @@
 #include "stock/ShareUnit.h"
 #include "db/Dataset.h"
 #include "ui/Application.h"
+#include "ui/GuardedHandler.h"
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
@@ -122,8 +123,8 @@ TfrmBillTallybook::TfrmBillTallybook(QWidget *parent) : TfrmBillBase(tallybookKi
     mnuImpType = pmuDetail->addAction(QStringLiteral("导入商品类别"));
     mnuImpType->setVisible(false);
     mnuImpArticle = pmuDetail->addAction(QStringLiteral("导入商品信息"));
-    connect(mnuImpStore, &QAction::triggered, this, &TfrmBillTallybook::mnuImpStoreClick);
-    connect(mnuImpArticle, &QAction::triggered, this, &TfrmBillTallybook::mnuImpArticleClick);
+    ui::connectGuarded(mnuImpStore, &QAction::triggered, this, &TfrmBillTallybook::mnuImpStoreClick);
+    ui::connectGuarded(mnuImpArticle, &QAction::triggered, this, &TfrmBillTallybook::mnuImpArticleClick);
     QryBillDetail->onCalcField = [this](int row, const QString &field) { return calculatedField(row, field); };
     setListColumns(listColumns());
 }

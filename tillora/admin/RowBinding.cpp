@@ -1,6 +1,7 @@
 #include "RowBinding.h"
 #include "db/Dataset.h"
 #include "money/Money.h"
+#include "ui/GuardedHandler.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -33,7 +34,7 @@ QString shown(const db::Dataset &ds, const QString &column)
 void RowBinding::bind(QLineEdit *edit, const QString &column, Blank blank)
 {
     m_edits.append({edit, column, blank});
-    connect(edit, &QLineEdit::textEdited, this, [this] {
+    ui::connectGuarded(edit, &QLineEdit::textEdited, this, [this] {
         if (!m_loading)
             emit edited();
     });
@@ -42,7 +43,7 @@ void RowBinding::bind(QLineEdit *edit, const QString &column, Blank blank)
 void RowBinding::bind(QCheckBox *box, const QString &column)
 {
     m_checks.append({box, column});
-    connect(box, &QCheckBox::clicked, this, [this] {
+    ui::connectGuarded(box, &QCheckBox::clicked, this, [this] {
         if (!m_loading)
             emit edited();
     });
@@ -51,7 +52,7 @@ void RowBinding::bind(QCheckBox *box, const QString &column)
 void RowBinding::bind(QComboBox *box, const QString &column)
 {
     m_combos.append({box, column});
-    connect(box, &QComboBox::currentTextChanged, this, [this] {
+    ui::connectGuarded(box, &QComboBox::currentTextChanged, this, [this] {
         if (!m_loading)
             emit edited();
     });

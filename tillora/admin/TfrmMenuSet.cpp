@@ -7,6 +7,7 @@
 #include "RowBinding.h"
 #include "TDMod.h"
 #include "ui/Application.h"
+#include "ui/GuardedHandler.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -79,16 +80,16 @@ TfrmMenuSet::TfrmMenuSet(TDMod &dm, QWidget *parent)
     m_binding->bind(DBCheckBox5, QStringLiteral("启用允许赠送"));
     m_binding->bind(DBCheckBox1, QStringLiteral("启用允许打折"));
     connect(m_binding, &RowBinding::edited, this, &TfrmMenuSet::RowEdited);
-    connect(DBEditMenuName, &QLineEdit::textEdited, this, &TfrmMenuSet::MenuNameChanged);
-    connect(DBEdit1, &QLineEdit::textEdited, this, &TfrmMenuSet::Price1Changed);
+    ui::connectGuarded(DBEditMenuName, &QLineEdit::textEdited, this, &TfrmMenuSet::MenuNameChanged);
+    ui::connectGuarded(DBEdit1, &QLineEdit::textEdited, this, &TfrmMenuSet::Price1Changed);
 
     BitBtn2 = new QPushButton(QStringLiteral("添加(&A)"), this);
     BtnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
     BitBtn4 = new QPushButton(QStringLiteral("删除(&D)"), this);
     BitBtn1 = new QPushButton(QStringLiteral("关闭"), this);
-    connect(BitBtn2, &QPushButton::clicked, this, &TfrmMenuSet::BitBtn2Click);
-    connect(BtnSave, &QPushButton::clicked, this, &TfrmMenuSet::BtnSaveClick);
-    connect(BitBtn4, &QPushButton::clicked, this, &TfrmMenuSet::BitBtn4Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TfrmMenuSet::BitBtn2Click);
+    ui::connectGuarded(BtnSave, &QPushButton::clicked, this, &TfrmMenuSet::BtnSaveClick);
+    ui::connectGuarded(BitBtn4, &QPushButton::clicked, this, &TfrmMenuSet::BitBtn4Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *fields = new QGridLayout;
@@ -235,9 +236,11 @@ void TfrmMenuSet::BitBtn4Click()
 
 void TfrmMenuSet::done(int result)
 {
-    if (!MayCloseOverRow(this, m_dm, m_dm.ADOQueryMenu, [this] { return BtnSaveClick(); }))
-        return;
-    QDialog::done(result);
+    ui::runGuarded([&] {
+        if (!MayCloseOverRow(this, m_dm, m_dm.ADOQueryMenu, [this] { return BtnSaveClick(); }))
+            return;
+        QDialog::done(result);
+    });
 }
 
 } // namespace tillora

@@ -6,6 +6,7 @@
 #include "RowBinding.h"
 #include "TDMod.h"
 #include "ui/Application.h"
+#include "ui/GuardedHandler.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -50,7 +51,7 @@ TfrmMenuTypeSet::TfrmMenuTypeSet(TDMod &dm, QWidget *parent)
     m_binding->bind(DBCheckBox1, QStringLiteral("启用允许打折"));
     m_binding->bind(DBEdit3, QStringLiteral("菜类描述"));
     connect(m_binding, &RowBinding::edited, this, &TfrmMenuTypeSet::RowEdited);
-    connect(DBLookupComboBox2, &QComboBox::activated, this, &TfrmMenuTypeSet::RowEdited);
+    ui::connectGuarded(DBLookupComboBox2, &QComboBox::activated, this, &TfrmMenuTypeSet::RowEdited);
 
     DBAdvStringGrid1 = new DataGrid(&m_dm.ADOQueryMenuType, this);
     DBAdvStringGrid1->source()->setColumns({{kCode, QStringLiteral("代码"), {}, {}},
@@ -63,9 +64,9 @@ TfrmMenuTypeSet::TfrmMenuTypeSet(TDMod &dm, QWidget *parent)
     BitBtn2 = new QPushButton(QStringLiteral("删除(&D)"), this);
     BitBtn3 = new QPushButton(QStringLiteral("确定"), this);
     BitBtn3->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &TfrmMenuTypeSet::BitBtn1Click);
-    connect(BtnSave, &QPushButton::clicked, this, &TfrmMenuTypeSet::BtnSaveClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &TfrmMenuTypeSet::BitBtn2Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TfrmMenuTypeSet::BitBtn1Click);
+    ui::connectGuarded(BtnSave, &QPushButton::clicked, this, &TfrmMenuTypeSet::BtnSaveClick);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TfrmMenuTypeSet::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *fields = new QFormLayout;
@@ -174,23 +175,27 @@ void TfrmMenuTypeSet::BitBtn2Click()
 
 bool TfrmMenuTypeSet::eventFilter(QObject *watched, QEvent *event)
 {
-    // Leaving the name box empty for another control of the form is refused.
-    if (watched == DBEdit2 && event->type() == QEvent::FocusOut && !m_refusingName) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
-            && IsEditing(m_dm.ADOQueryMenuType))
-            NameIsEmpty();
-    }
-    return QDialog::eventFilter(watched, event);
+    return ui::runGuardedFilter([&] {
+        // Leaving the name box empty for another control of the form is refused.
+        if (watched == DBEdit2 && event->type() == QEvent::FocusOut && !m_refusingName) {
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
+                && IsEditing(m_dm.ADOQueryMenuType))
+                NameIsEmpty();
+        }
+        return QDialog::eventFilter(watched, event);
+    });
 }
 
 void TfrmMenuTypeSet::done(int result)
 {
-    if (!MayCloseOverRow(this, m_dm, m_dm.ADOQueryMenuType, [this] { return BtnSaveClick(); })) {
-        DBEdit2->setFocus();
-        return;
-    }
-    QDialog::done(result);
+    ui::runGuarded([&] {
+        if (!MayCloseOverRow(this, m_dm, m_dm.ADOQueryMenuType, [this] { return BtnSaveClick(); })) {
+            DBEdit2->setFocus();
+            return;
+        }
+        QDialog::done(result);
+    });
 }
 
 } // namespace tillora

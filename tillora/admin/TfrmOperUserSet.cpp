@@ -7,6 +7,7 @@
 #include "TDMod.h"
 #include "patronvault/Operators.h"
 #include "ui/Application.h"
+#include "ui/GuardedHandler.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -97,7 +98,7 @@ TfrmOperUserSet::TfrmOperUserSet(TDMod &dm, QWidget *parent)
     m_binding->bind(DBEdit2, QStringLiteral("员工姓名"));
     m_binding->bind(DBCheckBox2, QStringLiteral("启用状态"));
     connect(m_binding, &RowBinding::edited, this, &TfrmOperUserSet::RowEdited);
-    connect(DBEdit3, &QLineEdit::textEdited, this, [this] {
+    ui::connectGuarded(DBEdit3, &QLineEdit::textEdited, this, [this] {
         m_passwordTyped = true;
         RowEdited();
     });
@@ -107,10 +108,10 @@ TfrmOperUserSet::TfrmOperUserSet(TDMod &dm, QWidget *parent)
     BitBtn2 = new QPushButton(QStringLiteral("删除(&D)"), this);
     BitBtn3 = new QPushButton(QStringLiteral("确定"), this);
     BitBtn3->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &TfrmOperUserSet::BitBtn1Click);
-    connect(BtnSave, &QPushButton::clicked, this, &TfrmOperUserSet::BtnSaveClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &TfrmOperUserSet::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TfrmOperUserSet::BitBtn3Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TfrmOperUserSet::BitBtn1Click);
+    ui::connectGuarded(BtnSave, &QPushButton::clicked, this, &TfrmOperUserSet::BtnSaveClick);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TfrmOperUserSet::BitBtn2Click);
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &TfrmOperUserSet::BitBtn3Click);
 
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("员工代码："), DBEdit1);
@@ -215,9 +216,11 @@ void TfrmOperUserSet::BitBtn3Click()
 
 void TfrmOperUserSet::done(int result)
 {
-    if (!MayCloseOverRow(this, m_dm, m_dm.ADOTableOperUserSet, [this] { return BtnSaveClick(); }))
-        return;
-    QDialog::done(result);
+    ui::runGuarded([&] {
+        if (!MayCloseOverRow(this, m_dm, m_dm.ADOTableOperUserSet, [this] { return BtnSaveClick(); }))
+            return;
+        QDialog::done(result);
+    });
 }
 
 } // namespace tillora

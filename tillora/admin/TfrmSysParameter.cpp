@@ -4,6 +4,7 @@
 #include "Captions.h"
 #include "RowBinding.h"
 #include "TDMod.h"
+#include "ui/GuardedHandler.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -90,8 +91,8 @@ TfrmSysParameter::TfrmSysParameter(TDMod &dm, QWidget *parent)
     BtnOK = new QPushButton(QStringLiteral("确定"), this);
     BtnOK->setDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    connect(BtnOK, &QPushButton::clicked, this, &TfrmSysParameter::BtnOKClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &TfrmSysParameter::BitBtn2Click);
+    ui::connectGuarded(BtnOK, &QPushButton::clicked, this, &TfrmSysParameter::BtnOKClick);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TfrmSysParameter::BitBtn2Click);
 
     auto *title = new QLabel(QStringLiteral("  经营参数"), this);
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
@@ -190,18 +191,22 @@ void TfrmSysParameter::BitBtn2Click()
 
 void TfrmSysParameter::reject()
 {
-    m_dm.CancelRow(m_dm.ADOTableSysPare);
-    QDialog::reject();
+    ui::runGuarded([&] {
+        m_dm.CancelRow(m_dm.ADOTableSysPare);
+        QDialog::reject();
+    });
 }
 
 void TfrmSysParameter::closeEvent(QCloseEvent *event)
 {
-    // Yes stores the row without the reader type.
-    if (!MayCloseOverRow(this, m_dm, m_dm.ADOTableSysPare, [this] { return Save(false); })) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+    ui::runGuarded([&] {
+        // Yes stores the row without the reader type.
+        if (!MayCloseOverRow(this, m_dm, m_dm.ADOTableSysPare, [this] { return Save(false); })) {
+            event->ignore();
+            return;
+        }
+        QDialog::closeEvent(event);
+    });
 }
 
 } // namespace tillora

@@ -1,6 +1,7 @@
 #include "TfrmMain.h"
 #include "Captions.h"
 #include "TDMod.h"
+#include "ui/GuardedHandler.h"
 #include <QApplication>
 #include <QDate>
 #include <QGridLayout>
@@ -64,7 +65,7 @@ TfrmMain::TfrmMain(TDMod &dm, QWidget *parent)
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    ui::connectGuarded(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
 
     FormCreate();
     Timer1Timer();
@@ -92,7 +93,7 @@ void TfrmMain::BuildMenus()
             QAction *a = m->addAction(QString::fromUtf8(e.caption));
             a->setObjectName(QString::fromLatin1(e.name));
             if (e.handler)
-                connect(a, &QAction::triggered, this, e.handler);
+                ui::connectGuarded(a, &QAction::triggered, this, e.handler);
             else
                 m_entriesWithoutWindow << a;
             this->*e.action = a;
@@ -156,9 +157,9 @@ QWidget *TfrmMain::BuildTopBar()
     ToolButton8 = toolButton(bar, "ToolButton8", "退出系统", QStyle::SP_DialogCloseButton);
     // ToolButton5 and ToolButton1 do what N3 and N12 do.
     connect(ToolButton5, &QToolButton::clicked, N3, &QAction::trigger);
-    connect(ToolButton10, &QToolButton::clicked, this, &TfrmMain::ToolButton10Click);
+    ui::connectGuarded(ToolButton10, &QToolButton::clicked, this, &TfrmMain::ToolButton10Click);
     connect(ToolButton1, &QToolButton::clicked, N12, &QAction::trigger);
-    connect(ToolButton8, &QToolButton::clicked, this, &TfrmMain::ToolButton8Click);
+    ui::connectGuarded(ToolButton8, &QToolButton::clicked, this, &TfrmMain::ToolButton8Click);
     auto *separator = new QWidget(bar);
     separator->setFixedSize(1, kTopBarHeight - 16);
     separator->setStyleSheet("background: #9aa4b5;");

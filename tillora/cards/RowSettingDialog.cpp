@@ -3,6 +3,7 @@
 #include "DataGrid.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/GuardedHandler.h"
 
 namespace tillora {
 
@@ -75,9 +76,11 @@ bool RowSettingDialog::FormCloseQuery()
 
 void RowSettingDialog::done(int result)
 {
-    if (!FormCloseQuery())
-        return;
-    QDialog::done(result);
+    ui::runGuarded([&] {
+        if (!FormCloseQuery())
+            return;
+        QDialog::done(result);
+    });
 }
 
 } // namespace tillora

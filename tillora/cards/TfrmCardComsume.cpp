@@ -6,6 +6,7 @@
 #include "ReceiptPrinting.h"
 #include "TDMod.h"
 #include "ui/Dialogs.h"
+#include "ui/GuardedHandler.h"
 #include <QDate>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -81,10 +82,10 @@ TfrmCardComsume::TfrmCardComsume(TDMod &dm, QWidget *owner)
     layout->addWidget(Label14);
     layout->addLayout(buttons);
 
-    connect(Edit3, &QLineEdit::textChanged, this, &TfrmCardComsume::Edit3Change);
-    connect(RzButton1, &QPushButton::clicked, this, &TfrmCardComsume::RzButton1Click);
-    connect(RzButton3, &QPushButton::clicked, this, &TfrmCardComsume::RzButton3Click);
-    connect(RzButton2, &QPushButton::clicked, this, &TfrmCardComsume::RzButton2Click);
+    ui::connectGuarded(Edit3, &QLineEdit::textChanged, this, &TfrmCardComsume::Edit3Change);
+    ui::connectGuarded(RzButton1, &QPushButton::clicked, this, &TfrmCardComsume::RzButton1Click);
+    ui::connectGuarded(RzButton3, &QPushButton::clicked, this, &TfrmCardComsume::RzButton3Click);
+    ui::connectGuarded(RzButton2, &QPushButton::clicked, this, &TfrmCardComsume::RzButton2Click);
 
     // The read works on copies of the reader settings: nothing of the window is touched off its thread.
     const CardReaderSecrets secrets{dm.Settings().sectorKey, dm.Settings().readerAccessPassword};
@@ -99,7 +100,7 @@ TfrmCardComsume::TfrmCardComsume(TDMod &dm, QWidget *owner)
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kPollInterval);
-    connect(Timer1, &QTimer::timeout, this, &TfrmCardComsume::Timer1Timer);
+    ui::connectGuarded(Timer1, &QTimer::timeout, this, &TfrmCardComsume::Timer1Timer);
 
     FormCreate();
 }

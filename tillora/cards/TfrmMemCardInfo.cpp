@@ -9,6 +9,7 @@
 #include "../sales/MemberCardKinds.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/GuardedHandler.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -145,7 +146,7 @@ void TfrmMemCardInfo::BuildLayout()
     (new QHBoxLayout(PanelHint))->addWidget(new QLabel(QStringLiteral("先输入6位会员卡编号,才能编辑会员资料!"), PanelHint));
     Timer = new QTimer(this);
     Timer->setInterval(500);
-    connect(Timer, &QTimer::timeout, this, &TfrmMemCardInfo::TimerTimer);
+    ui::connectGuarded(Timer, &QTimer::timeout, this, &TfrmMemCardInfo::TimerTimer);
     SetBoxColour(kBoxColour);
 
     LabelA = new QLabel(QStringLiteral("会员档案资料"), this);
@@ -169,10 +170,10 @@ void TfrmMemCardInfo::BuildLayout()
     BtnCancel = new QPushButton(QStringLiteral("取消"), this);
     BtnMarkICCard = new QPushButton(QStringLiteral("制卡"), this);
     BtnMCPlusMoney = new QPushButton(QStringLiteral(" 充值"), this);
-    connect(BtnOK, &QPushButton::clicked, this, &TfrmMemCardInfo::BtnOKClick);
-    connect(BtnCancel, &QPushButton::clicked, this, &TfrmMemCardInfo::BtnCancelClick);
-    connect(BtnMarkICCard, &QPushButton::clicked, this, &TfrmMemCardInfo::BtnMarkICCardClick);
-    connect(BtnMCPlusMoney, &QPushButton::clicked, this, &TfrmMemCardInfo::BtnMCPlusMoneyClick);
+    ui::connectGuarded(BtnOK, &QPushButton::clicked, this, &TfrmMemCardInfo::BtnOKClick);
+    ui::connectGuarded(BtnCancel, &QPushButton::clicked, this, &TfrmMemCardInfo::BtnCancelClick);
+    ui::connectGuarded(BtnMarkICCard, &QPushButton::clicked, this, &TfrmMemCardInfo::BtnMarkICCardClick);
+    ui::connectGuarded(BtnMCPlusMoney, &QPushButton::clicked, this, &TfrmMemCardInfo::BtnMCPlusMoneyClick);
 
     auto *number = new QHBoxLayout;
     number->addWidget(new QLabel(QStringLiteral("会员卡编号："), this));
@@ -234,7 +235,7 @@ QWidget *TfrmMemCardInfo::BuildCardPage()
 {
     auto *page = new QWidget(this);
     DBCBoxMemCardType = new QComboBox(page);
-    connect(DBCBoxMemCardType, &QComboBox::activated, this, &TfrmMemCardInfo::DBCBoxMemCardTypeChange);
+    ui::connectGuarded(DBCBoxMemCardType, &QComboBox::activated, this, &TfrmMemCardInfo::DBCBoxMemCardTypeChange);
     DBDateIssue = datePicker(page);
     DBDateIssue->setReadOnly(true);
     DBDateEnd = datePicker(page);
@@ -254,7 +255,7 @@ QWidget *TfrmMemCardInfo::BuildCardPage()
     LabelConsumed = new QLabel(QStringLiteral("累计消费金额："), page);
     LabelBalance = new QLabel(QStringLiteral("余额："), page);
     SpeedButton1 = new QPushButton(QStringLiteral("兑分"), page);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TfrmMemCardInfo::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton1, &QPushButton::clicked, this, &TfrmMemCardInfo::SpeedButton1Click);
     DBEditChecker = new QLineEdit(page);
     DBEditPaid = new QLineEdit(page);
     DBDateCheck = datePicker(page);
@@ -300,7 +301,7 @@ QWidget *TfrmMemCardInfo::BuildConsumePage()
     RadioButton4->setChecked(true);
     RadioButton5 = new QRadioButton(QStringLiteral("历史消费记录"), page);
     for (QRadioButton *choice : {RadioButton4, RadioButton5})
-        connect(choice, &QRadioButton::clicked, this, &TfrmMemCardInfo::RadioButton4Click);
+        ui::connectGuarded(choice, &QRadioButton::clicked, this, &TfrmMemCardInfo::RadioButton4Click);
     auto *layout = new QVBoxLayout(page);
     auto *choices = new QHBoxLayout;
     choices->addWidget(RadioButton4);

@@ -3,6 +3,7 @@
 #include "DataGrid.h"
 #include "MemberCardGridDelegate.h"
 #include "TDMod.h"
+#include "ui/GuardedHandler.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -125,21 +126,21 @@ QWidget *TfrmMemCardMgr::BuildToolBar()
     for (QToolButton *b : StateButtons()) {
         b->setCheckable(true);
         b->setProperty("tag", codes[i++]);
-        connect(b, &QToolButton::clicked, this, [this, b] { BtnDJClick(b); });
+        ui::connectGuarded(b, &QToolButton::clicked, this, [this, b] { BtnDJClick(b); });
     }
     ToolBtnInstantOrder->setCheckable(true);
 
-    connect(BtnRefresh, &QToolButton::clicked, this, &TfrmMemCardMgr::BtnRefreshClick);
-    connect(ToolBtn_OpenRoom, &QToolButton::clicked, this, &TfrmMemCardMgr::ToolBtn_OpenRoomClick);
-    connect(ToolButton3, &QToolButton::clicked, this, &TfrmMemCardMgr::DBAdvStringGridDblClick);
-    connect(ToolButton8, &QToolButton::clicked, this, &TfrmMemCardMgr::ToolButton8Click);
-    connect(ToolButton1, &QToolButton::clicked, this, &TfrmMemCardMgr::ToolButton1Click);
-    connect(ToolBtnInstantOrder, &QToolButton::clicked, this, &TfrmMemCardMgr::ToolBtnInstantOrderClick);
-    connect(ToolButton5, &QToolButton::clicked, this, &TfrmMemCardMgr::ToolButton5Click);
+    ui::connectGuarded(BtnRefresh, &QToolButton::clicked, this, &TfrmMemCardMgr::BtnRefreshClick);
+    ui::connectGuarded(ToolBtn_OpenRoom, &QToolButton::clicked, this, &TfrmMemCardMgr::ToolBtn_OpenRoomClick);
+    ui::connectGuarded(ToolButton3, &QToolButton::clicked, this, &TfrmMemCardMgr::DBAdvStringGridDblClick);
+    ui::connectGuarded(ToolButton8, &QToolButton::clicked, this, &TfrmMemCardMgr::ToolButton8Click);
+    ui::connectGuarded(ToolButton1, &QToolButton::clicked, this, &TfrmMemCardMgr::ToolButton1Click);
+    ui::connectGuarded(ToolBtnInstantOrder, &QToolButton::clicked, this, &TfrmMemCardMgr::ToolBtnInstantOrderClick);
+    ui::connectGuarded(ToolButton5, &QToolButton::clicked, this, &TfrmMemCardMgr::ToolButton5Click);
 
     EditSearchByNo = edit(bar, "EditSearchByNo");
     EditSearchByNo->setMaximumWidth(120);
-    connect(EditSearchByNo, &QLineEdit::textChanged, this, &TfrmMemCardMgr::EditSearchByNoChange);
+    ui::connectGuarded(EditSearchByNo, &QLineEdit::textChanged, this, &TfrmMemCardMgr::EditSearchByNoChange);
 
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -164,7 +165,7 @@ QWidget *TfrmMemCardMgr::BuildClassSide()
         box->setObjectName(QStringLiteral("CheckBox%1").arg(tag));
         box->setProperty("tag", tag++);
         box->setChecked(true);
-        connect(box, &QCheckBox::clicked, this, &TfrmMemCardMgr::CheckBox0Click);
+        ui::connectGuarded(box, &QCheckBox::clicked, this, &TfrmMemCardMgr::CheckBox0Click);
     }
 
     TreeViewCardType = new QTreeWidget(side);
@@ -172,9 +173,10 @@ QWidget *TfrmMemCardMgr::BuildClassSide()
     TreeViewCardType->setHeaderHidden(true);
     RootNode = new QTreeWidgetItem(TreeViewCardType, {QStringLiteral("全部卡类")});
     RootNode->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-    connect(TreeViewCardType, &QTreeWidget::currentItemChanged, this, &TfrmMemCardMgr::TreeViewCardTypeChange);
-    connect(TreeViewCardType, &QTreeWidget::itemClicked, this, &TfrmMemCardMgr::TreeViewCardTypeClick);
-    connect(TreeViewCardType, &QTreeWidget::itemDoubleClicked, this, &TfrmMemCardMgr::CheckBox0Click);
+    ui::connectGuarded(TreeViewCardType, &QTreeWidget::currentItemChanged, this,
+                       &TfrmMemCardMgr::TreeViewCardTypeChange);
+    ui::connectGuarded(TreeViewCardType, &QTreeWidget::itemClicked, this, &TfrmMemCardMgr::TreeViewCardTypeClick);
+    ui::connectGuarded(TreeViewCardType, &QTreeWidget::itemDoubleClicked, this, &TfrmMemCardMgr::CheckBox0Click);
 
     PanelCardTypeInfo = new QWidget(side);
     PanelCardTypeInfo->setObjectName(QStringLiteral("PanelCardTypeInfo"));
@@ -241,14 +243,15 @@ QWidget *TfrmMemCardMgr::BuildSearchPanel()
     DateTimePicker5 = datePicker(PanelSearch, "DateTimePicker5");
     DateTimePicker6 = datePicker(PanelSearch, "DateTimePicker6");
     for (QDateEdit *picker : {DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker5, DateTimePicker6})
-        connect(picker, &QDateEdit::editingFinished, this, [this, picker] { DateTimePicker1CloseUp(picker); });
+        ui::connectGuarded(picker, &QDateEdit::editingFinished, this,
+                           [this, picker] { DateTimePicker1CloseUp(picker); });
 
     BtnPrintBill = toolButton(PanelSearch, "BtnPrintBill", QStringLiteral("开始查询"), QStyle::SP_FileDialogContentsView);
     SpeedButton1 = toolButton(PanelSearch, "SpeedButton1", QStringLiteral("清除条件"), QStyle::SP_DialogResetButton);
     BtnPrintBill->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(BtnPrintBill, &QToolButton::clicked, this, &TfrmMemCardMgr::BtnPrintBillClick);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmMemCardMgr::SpeedButton1Click);
+    ui::connectGuarded(BtnPrintBill, &QToolButton::clicked, this, &TfrmMemCardMgr::BtnPrintBillClick);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TfrmMemCardMgr::SpeedButton1Click);
 
     auto range = [this](QWidget *from, QWidget *to, QWidget *fromPicker = nullptr, QWidget *toPicker = nullptr) {
         auto *row = new QHBoxLayout;
@@ -303,9 +306,10 @@ void TfrmMemCardMgr::BuildGrid()
                                            {QStringLiteral("积分"), QStringLiteral("积分"), {}, {}},
                                            {QStringLiteral("备注"), QStringLiteral("备注"), {}, {}}});
     DBAdvStringGrid->setItemDelegate(new MemberCardGridDelegate(&dsMemCard, DBAdvStringGrid));
-    connect(DBAdvStringGrid, &QAbstractItemView::clicked, this, &TfrmMemCardMgr::DBAdvStringGridClick);
-    connect(DBAdvStringGrid, &DataGrid::keyPressed, this, &TfrmMemCardMgr::DBAdvStringGridClick);
-    connect(DBAdvStringGrid, &QAbstractItemView::doubleClicked, this, &TfrmMemCardMgr::DBAdvStringGridDblClick);
+    ui::connectGuarded(DBAdvStringGrid, &QAbstractItemView::clicked, this, &TfrmMemCardMgr::DBAdvStringGridClick);
+    ui::connectGuarded(DBAdvStringGrid, &DataGrid::keyPressed, this, &TfrmMemCardMgr::DBAdvStringGridClick);
+    ui::connectGuarded(DBAdvStringGrid, &QAbstractItemView::doubleClicked, this,
+                       &TfrmMemCardMgr::DBAdvStringGridDblClick);
 }
 
 void TfrmMemCardMgr::LoadCardClassTree()

@@ -3,6 +3,7 @@
 #include "MemberSmsText.h"
 #include "TDMod.h"
 #include "ui/Dialogs.h"
+#include "ui/GuardedHandler.h"
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -70,8 +71,8 @@ TfrmMemSms::TfrmMemSms(TDMod &dm, QWidget *owner)
 
     connect(Memo1, &QPlainTextEdit::textChanged, this, &TfrmMemSms::Memo1Change);
     connect(RadioButtonTimed, &QRadioButton::toggled, this, &TfrmMemSms::RzRadioGroup1Changing);
-    connect(RzButton1, &QPushButton::clicked, this, &TfrmMemSms::RzButton1Click);
-    connect(RzButton2, &QPushButton::clicked, this, &TfrmMemSms::RzButton2Click);
+    ui::connectGuarded(RzButton1, &QPushButton::clicked, this, &TfrmMemSms::RzButton1Click);
+    ui::connectGuarded(RzButton2, &QPushButton::clicked, this, &TfrmMemSms::RzButton2Click);
 
     FormCreate();
 }

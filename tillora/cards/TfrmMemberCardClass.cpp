@@ -8,6 +8,7 @@
 #include "../sales/MemberCardKinds.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/GuardedHandler.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -78,19 +79,19 @@ TfrmMemberCardClass::TfrmMemberCardClass(TDMod &dm, QWidget *owner)
     layout->addLayout(top);
     layout->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TfrmMemberCardClass::BitBtn1Click);
-    connect(BtnSave, &QPushButton::clicked, this, [this] { SaveRow(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &TfrmMemberCardClass::DeleteRow);
-    connect(BitBtn4, &QPushButton::clicked, this, &TfrmMemberCardClass::BitBtn4Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TfrmMemberCardClass::BitBtn1Click);
+    ui::connectGuarded(BtnSave, &QPushButton::clicked, this, [this] { SaveRow(); });
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TfrmMemberCardClass::DeleteRow);
+    ui::connectGuarded(BitBtn4, &QPushButton::clicked, this, &TfrmMemberCardClass::BitBtn4Click);
     connect(BitBtn3, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    connect(DBComboBox1, &QComboBox::activated, this, [this] {
+    ui::connectGuarded(DBComboBox1, &QComboBox::activated, this, [this] {
         BeginEdit();
         DBComboBox1Change();
     });
     for (QLineEdit *box : {DBEdit2, DBEdit4, DBEdit17})
-        connect(box, &QLineEdit::textEdited, this, &TfrmMemberCardClass::BeginEdit);
-    connect(DBCheckBox5, &QCheckBox::clicked, this, &TfrmMemberCardClass::BeginEdit);
-    connect(DBLookupComboBox4, &QComboBox::activated, this, &TfrmMemberCardClass::BeginEdit);
+        ui::connectGuarded(box, &QLineEdit::textEdited, this, &TfrmMemberCardClass::BeginEdit);
+    ui::connectGuarded(DBCheckBox5, &QCheckBox::clicked, this, &TfrmMemberCardClass::BeginEdit);
+    ui::connectGuarded(DBLookupComboBox4, &QComboBox::activated, this, &TfrmMemberCardClass::BeginEdit);
     SetGrid(DBAdvStringGrid1);
     DBEdit2->installEventFilter(this);
 

@@ -5,6 +5,7 @@
 #include "TDMod.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/GuardedHandler.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -50,12 +51,12 @@ TfrmServiceCharge::TfrmServiceCharge(TDMod &dm, QWidget *owner, const QString &c
     layout->addLayout(form);
     layout->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TfrmServiceCharge::BitBtn1Click);
-    connect(BtnSave, &QPushButton::clicked, this, [this] { SaveRow(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &TfrmServiceCharge::DeleteRow);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TfrmServiceCharge::BitBtn1Click);
+    ui::connectGuarded(BtnSave, &QPushButton::clicked, this, [this] { SaveRow(); });
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TfrmServiceCharge::DeleteRow);
     connect(BitBtn3, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     for (QLineEdit *box : {DBEdit2, DBEdit3})
-        connect(box, &QLineEdit::textEdited, this, &TfrmServiceCharge::BeginEdit);
+        ui::connectGuarded(box, &QLineEdit::textEdited, this, &TfrmServiceCharge::BeginEdit);
     SetGrid(Grid);
 
     FormCreate();

@@ -2,6 +2,7 @@
 #include "Captions.h"
 #include "TDMod.h"
 #include "ui/Dialogs.h"
+#include "ui/GuardedHandler.h"
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -50,7 +51,7 @@ TfrmInitSys::TfrmInitSys(TDMod &dm, QWidget *owner)
     layout->addStretch();
     layout->addLayout(buttons);
 
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TfrmInitSys::RzBitBtn1Click);
+    ui::connectGuarded(RzBitBtn1, &QPushButton::clicked, this, &TfrmInitSys::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -4,6 +4,7 @@
 #include "TfrmInput.h"
 #include "ui/ClickableImage.h"
 #include "ui/Dialogs.h"
+#include "ui/GuardedHandler.h"
 #include "ui/StandardPicture.h"
 #include <QApplication>
 #include <QComboBox>
@@ -75,9 +76,9 @@ TfrmLogon::TfrmLogon(TDMod &dm, QWidget *owner)
     ImageCancel = pictureButton(this, QStyle::SP_DialogCancelButton, "退出");
     Image22 = pictureButton(this, QStyle::SP_BrowserReload, "修改密码");
     Image22->setToolTip("单击此处修改密码");
-    connect(ImageOK, &ui::ClickableImage::clicked, this, &TfrmLogon::ImageOKClick);
+    ui::connectGuarded(ImageOK, &ui::ClickableImage::clicked, this, &TfrmLogon::ImageOKClick);
     connect(ImageCancel, &ui::ClickableImage::clicked, this, &TfrmLogon::ImageCancelClick);
-    connect(Image22, &ui::ClickableImage::clicked, this, &TfrmLogon::Image22Click);
+    ui::connectGuarded(Image22, &ui::ClickableImage::clicked, this, &TfrmLogon::Image22Click);
 
     auto *form = new QGridLayout;
     form->addWidget(new QLabel("操作员姓名：", this), 0, 0);
@@ -118,14 +119,16 @@ void TfrmLogon::FormCreate()
 
 bool TfrmLogon::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == EditPassword && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ImageOKClick();
-            return true;
+    return ui::runGuardedFilter([&] {
+        if (watched == EditPassword && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                ImageOKClick();
+                return true;
+            }
         }
-    }
-    return QDialog::eventFilter(watched, event);
+        return QDialog::eventFilter(watched, event);
+    });
 }
 
 void TfrmLogon::KeyClick(int digit)

@@ -1,6 +1,7 @@
 #include "TfrmAccountReport.h"
 #include "ReportColumns.h"
 #include "TDMod.h"
+#include "ui/GuardedHandler.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,9 +74,10 @@ void TfrmAccountReport::BuildChoices()
         layout->addWidget(w);
     layout->addStretch(1);
 
-    connect(cbbAccountReportType, &QComboBox::activated, this, &TfrmAccountReport::cbbAccountReportTypeChange);
-    connect(cbbBalance, &QComboBox::activated, this, &TfrmAccountReport::cbbBalanceChange);
-    connect(cbbAccountType, &QComboBox::activated, this, &TfrmAccountReport::cbbAccountTypeChange);
+    ui::connectGuarded(cbbAccountReportType, &QComboBox::activated, this,
+                       &TfrmAccountReport::cbbAccountReportTypeChange);
+    ui::connectGuarded(cbbBalance, &QComboBox::activated, this, &TfrmAccountReport::cbbBalanceChange);
+    ui::connectGuarded(cbbAccountType, &QComboBox::activated, this, &TfrmAccountReport::cbbAccountTypeChange);
 }
 
 void TfrmAccountReport::BuildLayout()
@@ -143,11 +145,13 @@ db::Dataset *TfrmAccountReport::GetReportDataSet()
 
 void TfrmAccountReport::showEvent(QShowEvent *event)
 {
-    TfrmRepBase::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        cbbAccountReportTypeChange();
-    }
+    ui::runGuarded([&] {
+        TfrmRepBase::showEvent(event);
+        if (!m_shown) {
+            m_shown = true;
+            cbbAccountReportTypeChange();
+        }
+    });
 }
 
 void TfrmAccountReport::cbbAccountReportTypeChange()

@@ -8,6 +8,7 @@
 #include "TDMod.h"
 #include "print/PrintError.h"
 #include "ui/Dialogs.h"
+#include "ui/GuardedHandler.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -107,15 +108,16 @@ TfrmQueryAccountUnit::TfrmQueryAccountUnit(TDMod &dm, QWidget *owner) : QDialog(
     layout->addLayout(criteria);
     layout->addLayout(body, 1);
 
-    connect(RadioButton1, &QRadioButton::clicked, this, &TfrmQueryAccountUnit::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &TfrmQueryAccountUnit::RadioButton2Click);
-    connect(SpeedButton8, &QToolButton::clicked, this, &TfrmQueryAccountUnit::SpeedButton8Click);
-    connect(SpeedButton5, &QToolButton::clicked, this, &TfrmQueryAccountUnit::SpeedButton5Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmQueryAccountUnit::SpeedButton1Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TfrmQueryAccountUnit::SpeedButton4Click);
-    connect(DBAdvStringGrid2, &QAbstractItemView::clicked, this, &TfrmQueryAccountUnit::DBAdvStringGrid2ClickCell);
-    connect(SpeedButton7, &QToolButton::clicked, this, &TfrmQueryAccountUnit::SpeedButton7Click);
-    connect(SpeedButton6, &QToolButton::clicked, this, &TfrmQueryAccountUnit::SpeedButton6Click);
+    ui::connectGuarded(RadioButton1, &QRadioButton::clicked, this, &TfrmQueryAccountUnit::RadioButton1Click);
+    ui::connectGuarded(RadioButton2, &QRadioButton::clicked, this, &TfrmQueryAccountUnit::RadioButton2Click);
+    ui::connectGuarded(SpeedButton8, &QToolButton::clicked, this, &TfrmQueryAccountUnit::SpeedButton8Click);
+    ui::connectGuarded(SpeedButton5, &QToolButton::clicked, this, &TfrmQueryAccountUnit::SpeedButton5Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TfrmQueryAccountUnit::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &TfrmQueryAccountUnit::SpeedButton4Click);
+    ui::connectGuarded(DBAdvStringGrid2, &QAbstractItemView::clicked, this,
+                       &TfrmQueryAccountUnit::DBAdvStringGrid2ClickCell);
+    ui::connectGuarded(SpeedButton7, &QToolButton::clicked, this, &TfrmQueryAccountUnit::SpeedButton7Click);
+    ui::connectGuarded(SpeedButton6, &QToolButton::clicked, this, &TfrmQueryAccountUnit::SpeedButton6Click);
     FormCreate();
 }
 

@@ -7,6 +7,7 @@
 #include "TDMod.h"
 #include "print/PreviewWindow.h"
 #include "ui/Dialogs.h"
+#include "ui/GuardedHandler.h"
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,9 +75,9 @@ TfrmQueryBusinessSum::TfrmQueryBusinessSum(TDMod &dm, QWidget *owner) : QDialog(
     layout->addWidget(DBAdvStringGrid2, 1);
 
     BuildReport();
-    connect(SpeedButton8, &QToolButton::clicked, this, &TfrmQueryBusinessSum::SpeedButton8Click);
-    connect(SpeedButton7, &QToolButton::clicked, this, &TfrmQueryBusinessSum::SpeedButton7Click);
-    connect(SpeedButton6, &QToolButton::clicked, this, &TfrmQueryBusinessSum::SpeedButton6Click);
+    ui::connectGuarded(SpeedButton8, &QToolButton::clicked, this, &TfrmQueryBusinessSum::SpeedButton8Click);
+    ui::connectGuarded(SpeedButton7, &QToolButton::clicked, this, &TfrmQueryBusinessSum::SpeedButton7Click);
+    ui::connectGuarded(SpeedButton6, &QToolButton::clicked, this, &TfrmQueryBusinessSum::SpeedButton6Click);
     FormCreate();
 }
 

@@ -6,6 +6,7 @@
 #include "ReportMessages.h"
 #include "TDMod.h"
 #include "ui/Dialogs.h"
+#include "ui/GuardedHandler.h"
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -65,11 +66,12 @@ TfrmQueryMemConsume::TfrmQueryMemConsume(TDMod &dm, QWidget *owner, const QDateT
     layout->addLayout(criteria);
     layout->addWidget(splitter, 1);
 
-    connect(RadioGroup1Today, &QRadioButton::clicked, this, &TfrmQueryMemConsume::RadioGroup1Click);
-    connect(RadioGroup1History, &QRadioButton::clicked, this, &TfrmQueryMemConsume::RadioGroup1Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TfrmQueryMemConsume::SpeedButton3Click);
-    connect(DBAdvStringGrid1, &QAbstractItemView::clicked, this, &TfrmQueryMemConsume::DBAdvStringGrid1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TfrmQueryMemConsume::SpeedButton2Click);
+    ui::connectGuarded(RadioGroup1Today, &QRadioButton::clicked, this, &TfrmQueryMemConsume::RadioGroup1Click);
+    ui::connectGuarded(RadioGroup1History, &QRadioButton::clicked, this, &TfrmQueryMemConsume::RadioGroup1Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TfrmQueryMemConsume::SpeedButton3Click);
+    ui::connectGuarded(DBAdvStringGrid1, &QAbstractItemView::clicked, this,
+                       &TfrmQueryMemConsume::DBAdvStringGrid1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TfrmQueryMemConsume::SpeedButton2Click);
 
     // Opening: the radio group's handler, then both dates the business date again.
     m_billTable = BillTables::Today;

@@ -1,6 +1,7 @@
 #include "TfrmRepBase.h"
 #include "TfrmRepPreview.h"
 #include "print/Printing.h"
+#include "ui/GuardedHandler.h"
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -99,10 +100,10 @@ TfrmRepBase::TfrmRepBase(QWidget *owner) : QDialog(owner)
     qrReport.setPrintFirstPageHeader(true);
     qrReport.setPrintLastPageFooter(true);
 
-    connect(sbCreateReport, &QToolButton::clicked, this, &TfrmRepBase::sbCreateReportClick);
-    connect(sbPrintPreview, &QToolButton::clicked, this, &TfrmRepBase::sbPrintPreviewClick);
-    connect(sbPrint, &QToolButton::clicked, this, &TfrmRepBase::sbPrintClick);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmRepBase::SpeedButton1Click);
+    ui::connectGuarded(sbCreateReport, &QToolButton::clicked, this, &TfrmRepBase::sbCreateReportClick);
+    ui::connectGuarded(sbPrintPreview, &QToolButton::clicked, this, &TfrmRepBase::sbPrintPreviewClick);
+    ui::connectGuarded(sbPrint, &QToolButton::clicked, this, &TfrmRepBase::sbPrintClick);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TfrmRepBase::SpeedButton1Click);
 }
 
 TfrmRepBase::~TfrmRepBase()

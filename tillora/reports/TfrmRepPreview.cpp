@@ -1,5 +1,6 @@
 #include "TfrmRepPreview.h"
 #include "print/ReportPreview.h"
+#include "ui/GuardedHandler.h"
 #include <QAction>
 #include <QStyle>
 #include <QToolBar>
@@ -23,7 +24,7 @@ TfrmRepPreview::TfrmRepPreview(const print::PreparedReport &report, QWidget *own
     auto add = [this](QAction *&action, QToolButton *&button, QStyle::StandardPixmap icon, const QString &caption,
                       auto slot) {
         action = new QAction(style()->standardIcon(icon), caption, this);
-        connect(action, &QAction::triggered, QRPreview, slot);
+        ui::connectGuarded(action, &QAction::triggered, QRPreview, slot);
         tbTools->addAction(action);
         button = qobject_cast<QToolButton *>(tbTools->widgetForAction(action));
         button->setAutoRaise(true);

@@ -1,4 +1,5 @@
 #include "DataGrid.h"
+#include "ui/GuardedHandler.h"
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -19,8 +20,8 @@ DataGrid::DataGrid(db::Dataset *dataset, QWidget *parent)
     horizontalHeader()->setHighlightSections(false);
 
     // The data set follows the grid ...
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
-        if (m_following || !index.isValid() || !m_dataset->isOpen())
+    ui::connectGuarded(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
+        if (m_following || !index.isValid() || !m_dataset || !m_dataset->isOpen())
             return;
         m_following = true;
         m_dataset->moveTo(index.row());
@@ -34,7 +35,7 @@ DataGrid::DataGrid(db::Dataset *dataset, QWidget *parent)
 
 void DataGrid::showCursor()
 {
-    if (m_following)
+    if (m_following || !m_dataset)
         return;
     m_following = true;
     const int row = m_dataset->recNo();

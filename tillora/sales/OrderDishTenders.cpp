@@ -4,6 +4,7 @@
 #include "NumericEdit.h"
 #include "TDMod.h"
 #include "TfrmOrderDish.h"
+#include "ui/GuardedHandler.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,10 +58,11 @@ void TfrmOrderDish::ConnectSettlement()
 {
     // Clicks only: boxes ticked by the program run their handlers through SetTicked.
     for (QCheckBox *box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5})
-        connect(box, &QCheckBox::clicked, this, [this, handler = handlerOf(*this, box)] { (this->*handler)(); });
-    connect(Edit3, &QLineEdit::textChanged, this, [this] { Edit3Change(); });
+        ui::connectGuarded(box, &QCheckBox::clicked, this,
+                           [this, handler = handlerOf(*this, box)] { (this->*handler)(); });
+    ui::connectGuarded(Edit3, &QLineEdit::textChanged, this, [this] { Edit3Change(); });
     Edit3->installEventFilter(this); // leaving the box runs Edit3Exit
-    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
+    ui::connectGuarded(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
 }
 
 void TfrmOrderDish::SetTicked(QCheckBox *box, bool ticked)

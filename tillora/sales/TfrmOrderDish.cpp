@@ -2,6 +2,7 @@
 #include "DataGrid.h"
 #include "NumericEdit.h"
 #include "TDMod.h"
+#include "ui/GuardedHandler.h"
 #include "ui/UpDown.h"
 #include <QGuiApplication>
 #include <QFocusEvent>
@@ -27,14 +28,14 @@ TfrmOrderDish::TfrmOrderDish(TDMod &dm, const QString &billNo, QWidget *owner)
     CreateControls();
 
     // The grids follow their data sets; picking a row in a grid is a click on it.
-    connect(TreeViewMenuType, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *node) { TreeViewMenuTypeChange(node); });
+    ui::connectGuarded(TreeViewMenuType, &QTreeWidget::currentItemChanged, this,
+                       [this](QTreeWidgetItem *node) { TreeViewMenuTypeChange(node); });
     TreeViewMenuType->viewport()->installEventFilter(this);
-    connect(DBGridMenu, &QAbstractItemView::clicked, this, [this] { DBGridMenuClick(); });
-    connect(DBGridMenu, &DataGrid::keyPressed, this, [this] { DBGridMenuKeyPress(); });
-    connect(DBGridMenu, &QAbstractItemView::doubleClicked, this, [this] { DBGridMenuDblClick(); });
-    connect(DBAdvStringGrid, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &index) { DBAdvStringGridDblClickCell(index.row() + 1); });
+    ui::connectGuarded(DBGridMenu, &QAbstractItemView::clicked, this, [this] { DBGridMenuClick(); });
+    ui::connectGuarded(DBGridMenu, &DataGrid::keyPressed, this, [this] { DBGridMenuKeyPress(); });
+    ui::connectGuarded(DBGridMenu, &QAbstractItemView::doubleClicked, this, [this] { DBGridMenuDblClick(); });
+    ui::connectGuarded(DBAdvStringGrid, &QAbstractItemView::doubleClicked, this,
+                       [this](const QModelIndex &index) { DBAdvStringGridDblClickCell(index.row() + 1); });
     for (QLineEdit *box : {EditMenuID, EditMenuName, EditCount})
         box->installEventFilter(this);
 
@@ -53,11 +54,11 @@ TfrmOrderDish::TfrmOrderDish(TDMod &dm, const QString &billNo, QWidget *owner)
             UpDown->setPosition(value);
     });
 
-    connect(BtnAdd, &QToolButton::clicked, this, [this] { BtnAddClick(); });
-    connect(ToolButton5, &QToolButton::clicked, this, [this] { ToolButton5Click(); });
-    connect(ToolBtnModif, &QToolButton::clicked, this, [this] { ToolBtnModifClick(); });
-    connect(ToolBtnCancel, &QToolButton::clicked, this, [this] { ToolBtnCancelClick(); });
-    connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    ui::connectGuarded(BtnAdd, &QToolButton::clicked, this, [this] { BtnAddClick(); });
+    ui::connectGuarded(ToolButton5, &QToolButton::clicked, this, [this] { ToolButton5Click(); });
+    ui::connectGuarded(ToolBtnModif, &QToolButton::clicked, this, [this] { ToolBtnModifClick(); });
+    ui::connectGuarded(ToolBtnCancel, &QToolButton::clicked, this, [this] { ToolBtnCancelClick(); });
+    ui::connectGuarded(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
     ConnectSettlement();
 
     FormCreate();
@@ -108,11 +109,10 @@ void TfrmOrderDish::done(int result)
     // Every way out but a settled bill deletes the bill and its lines.
     if (result != QDialog::Accepted && !m_closing) {
         m_closing = true;
-        try {
-            FormClose();
-        } catch (...) {
+        // A bill that cannot be deleted keeps the window open, the error shown.
+        if (!ui::runGuarded([this] { FormClose(); })) {
             m_closing = false;
-            throw;
+            return;
         }
     }
     Timer->stop();
@@ -123,7 +123,9 @@ void TfrmOrderDish::done(int result)
 void TfrmOrderDish::FormClose()
 {
     m_dm.ADOQueryMenu.close();
-    ToolBtnCancel->click();
+    // Called directly, not through a click, so that a failure keeps the window open.
+    if (ToolBtnCancel->isEnabled())
+        ToolBtnCancelClick();
 }
 
 void TfrmOrderDish::ToolBtnCancelClick()
@@ -150,33 +152,35 @@ void TfrmOrderDish::keyPressEvent(QKeyEvent *event)
 
 bool TfrmOrderDish::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool press = event->type() == QEvent::KeyPress;
-    if (press || event->type() == QEvent::KeyRelease) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (watched == EditMenuID) {
-            press ? EditMenuIDKeyDown(key) : EditMenuIDKeyUp(key);
-            return press && enter;
+    return ui::runGuardedFilter([&] {
+        const bool press = event->type() == QEvent::KeyPress;
+        if (press || event->type() == QEvent::KeyRelease) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+            if (watched == EditMenuID) {
+                press ? EditMenuIDKeyDown(key) : EditMenuIDKeyUp(key);
+                return press && enter;
+            }
+            if (watched == EditMenuName && press) {
+                EditMenuNameKeyDown(key);
+                return enter;
+            }
+            if (watched == EditCount && press) {
+                EditCountKeyDown(key);
+                return enter;
+            }
         }
-        if (watched == EditMenuName && press) {
-            EditMenuNameKeyDown(key);
-            return enter;
+        // Leaving the card number box for another control of the window (not for a box or another window).
+        if (watched == Edit3 && event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                Edit3Exit();
         }
-        if (watched == EditCount && press) {
-            EditCountKeyDown(key);
-            return enter;
-        }
-    }
-    // Leaving the card number box for another control of the window (not for a box or another window).
-    if (watched == Edit3 && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            Edit3Exit();
-    }
-    // The first click on the tree counts before the selection it makes.
-    if (watched == TreeViewMenuType->viewport() && event->type() == QEvent::MouseButtonPress)
-        TreeViewMenuTypeClick();
-    return QDialog::eventFilter(watched, event);
+        // The first click on the tree counts before the selection it makes.
+        if (watched == TreeViewMenuType->viewport() && event->type() == QEvent::MouseButtonPress)
+            TreeViewMenuTypeClick();
+        return QDialog::eventFilter(watched, event);
+    });
 }
 
 } // namespace tillora

@@ -12,6 +12,7 @@ DatasetModel::DatasetModel(Dataset *ds, QObject *parent) : QAbstractTableModel(p
     connect(ds, &Dataset::dataReset, this, reset);
     connect(ds, &Dataset::rowInserted, this, reset);
     connect(ds, &Dataset::rowRemoved, this, reset);
+    connect(ds, &QObject::destroyed, this, reset);
     connect(ds, &Dataset::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -29,25 +30,25 @@ QString DatasetModel::fieldAt(int column) const
 {
     if (!m_columns.isEmpty())
         return column >= 0 && column < m_columns.size() ? m_columns.at(column).field : QString();
-    const QStringList names = m_ds->fieldNames();
+    const QStringList names = m_ds ? m_ds->fieldNames() : QStringList();
     return column >= 0 && column < names.size() ? names.at(column) : QString();
 }
 
 int DatasetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_ds->recordCount();
+    return parent.isValid() || !m_ds ? 0 : m_ds->recordCount();
 }
 
 int DatasetModel::columnCount(const QModelIndex &parent) const
 {
-    if (parent.isValid())
+    if (parent.isValid() || !m_ds)
         return 0;
     return m_columns.isEmpty() ? int(m_ds->fieldNames().size()) : int(m_columns.size());
 }
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !m_ds->isOpen() || index.row() >= rowCount())
+    if (!index.isValid() || !m_ds || !m_ds->isOpen() || index.row() >= rowCount())
         return {};
     const QString field = fieldAt(index.column());
     if (field.isEmpty() || !m_ds->hasField(field))

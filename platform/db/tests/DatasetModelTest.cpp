@@ -81,3 +81,19 @@ TEST_F(DatasetModelTest, FollowsChangesOfTheDataSet)
     EXPECT_EQ(model.columnCount(), 0);
     EXPECT_GE(resets.count(), 3);
 }
+
+TEST_F(DatasetModelTest, ADataSetDestroyedBeforeTheModelLeavesItEmptyAndResetsTheViews)
+{
+    auto *items = new Dataset;
+    items->setConnection(&conn);
+    items->setTableName("items");
+    items->open();
+    DatasetModel model(items);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    delete items;
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 0);
+    EXPECT_EQ(model.fieldAt(0), "");
+    EXPECT_FALSE(model.data(model.index(0, 0)).isValid());
+}

@@ -13,9 +13,10 @@ RecordingDialogs::~RecordingDialogs()
     setDialogService(nullptr);
 }
 
-Answer RecordingDialogs::messageBox(QWidget *, const BoxRequest &box)
+Answer RecordingDialogs::messageBox(QWidget *parent, const BoxRequest &box)
 {
     m_boxes.append(box);
+    m_parents.append(parent);
     if (onBox)
         onBox(box);
     if (!m_answers.isEmpty())

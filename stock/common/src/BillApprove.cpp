@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "db/StoredProc.h"
 #include "ui/Application.h"
+#include "ui/GuardedHandler.h"
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -136,23 +137,25 @@ void TfrmBillBase::PrintReport(int mode)
 
 void TfrmBillBase::closeEvent(QCloseEvent *event)
 {
-    if (Modified) {
-        const int answer = AppMessage.ShowCustom(QStringLiteral("数据已经改变，是否保存？"), QStringLiteral("VQ提示"), 35);
-        if (answer == 1) {
-            event->ignore();
-            return;
-        }
-        if (answer == 5) {
-            const QString error = SaveBill();
-            if (!error.isEmpty()) {
-                AppMessage.ShowInfo(error);
+    ui::runGuarded([&] {
+        if (Modified) {
+            const int answer = AppMessage.ShowCustom(QStringLiteral("数据已经改变，是否保存？"), QStringLiteral("VQ提示"), 35);
+            if (answer == 1) {
                 event->ignore();
                 return;
             }
-            Modified = false;
+            if (answer == 5) {
+                const QString error = SaveBill();
+                if (!error.isEmpty()) {
+                    AppMessage.ShowInfo(error);
+                    event->ignore();
+                    return;
+                }
+                Modified = false;
+            }
         }
-    }
-    QDialog::closeEvent(event);
+        QDialog::closeEvent(event);
+    });
 }
 
 } // namespace stock

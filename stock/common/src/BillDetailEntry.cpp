@@ -4,6 +4,7 @@
 #include "stock/ShareUnit.h"
 #include "db/Dataset.h"
 #include "money/Money.h"
+#include "ui/GuardedHandler.h"
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
@@ -22,37 +23,41 @@ bool isCodeCharacter(QChar c)
 
 bool TfrmBillBase::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == dbgBillDetail && event->type() == QEvent::ContextMenu && EditMode < 2) {
-        pmuDetail->exec(static_cast<QContextMenuEvent *>(event)->globalPos());
-        return true;
-    }
-    // Keys typed into an open cell editor go to the editor, not here.
-    if (watched != dbgBillDetail || event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return QDialog::eventFilter(watched, event);
-    QChar typed;
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        if (dbgBillDetail->indexWidget(dbgBillDetail->currentIndex())) {
-            // Enter in a cell editor: the grid takes the value from its event
-            // queue first, then Enter moves on.
-            QMetaObject::invokeMethod(this, [this] {
-                QChar enter(13);
-                dbgBillDetailKeyPress(enter);
-            }, Qt::QueuedConnection);
-            return false;
+    return ui::runGuardedFilter([&] {
+        if (watched == dbgBillDetail && event->type() == QEvent::ContextMenu && EditMode < 2) {
+            pmuDetail->exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
         }
-        typed = QChar(13);
-    }
-    else if (key->text().size() == 1)
-        typed = key->text().at(0);
-    if (typed.isNull())
-        return QDialog::eventFilter(watched, event);
-    const QChar before = typed;
-    dbgBillDetailKeyPress(typed);
-    // A swallowed key (0) is not seen by the grid.
-    return typed.isNull() || typed != before;
+        // Keys typed into an open cell editor go to the editor, not here.
+        if (watched != dbgBillDetail || event->type() != QEvent::KeyPress)
+            return QDialog::eventFilter(watched, event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return QDialog::eventFilter(watched, event);
+        QChar typed;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (dbgBillDetail->indexWidget(dbgBillDetail->currentIndex())) {
+                // Enter in a cell editor: the grid takes the value from its event
+                // queue first, then Enter moves on.
+                QMetaObject::invokeMethod(this, [this] {
+                    ui::runGuarded([this] {
+                        QChar enter(13);
+                        dbgBillDetailKeyPress(enter);
+                    });
+                }, Qt::QueuedConnection);
+                return false;
+            }
+            typed = QChar(13);
+        }
+        else if (key->text().size() == 1)
+            typed = key->text().at(0);
+        if (typed.isNull())
+            return QDialog::eventFilter(watched, event);
+        const QChar before = typed;
+        dbgBillDetailKeyPress(typed);
+        // A swallowed key (0) is not seen by the grid.
+        return typed.isNull() || typed != before;
+    });
 }
 
 void TfrmBillBase::dbgBillDetailKeyPress(QChar &key)

@@ -5,6 +5,7 @@
 #include "stock/ShareUnit.h"
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
+#include "ui/GuardedHandler.h"
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -267,31 +268,31 @@ QString TfrmBillBase::detailFooterText(const QString &field)
 
 void TfrmBillBase::connectHandlers()
 {
-    connect(btnAppend, &QToolButton::clicked, this, &TfrmBillBase::btnAppendClick);
-    connect(btnModify, &QToolButton::clicked, this, &TfrmBillBase::btnModifyClick);
-    connect(btnDelete, &QToolButton::clicked, this, &TfrmBillBase::btnDeleteClick);
-    connect(btnSave, &QToolButton::clicked, this, &TfrmBillBase::btnSaveClick);
-    connect(btnCancel, &QToolButton::clicked, this, &TfrmBillBase::btnCancelClick);
-    connect(btnCheck, &QToolButton::clicked, this, &TfrmBillBase::btnCheckClick);
-    connect(btnSearch, &QToolButton::clicked, this, &TfrmBillBase::btnSearchClick);
-    connect(btnRefresh, &QPushButton::clicked, this, &TfrmBillBase::btnSearchClick);
-    connect(btnPrint, &QToolButton::clicked, this, &TfrmBillBase::btnPrintClick);
-    connect(btnPreview, &QToolButton::clicked, this, &TfrmBillBase::btnPreviewClick);
+    ui::connectGuarded(btnAppend, &QToolButton::clicked, this, &TfrmBillBase::btnAppendClick);
+    ui::connectGuarded(btnModify, &QToolButton::clicked, this, &TfrmBillBase::btnModifyClick);
+    ui::connectGuarded(btnDelete, &QToolButton::clicked, this, &TfrmBillBase::btnDeleteClick);
+    ui::connectGuarded(btnSave, &QToolButton::clicked, this, &TfrmBillBase::btnSaveClick);
+    ui::connectGuarded(btnCancel, &QToolButton::clicked, this, &TfrmBillBase::btnCancelClick);
+    ui::connectGuarded(btnCheck, &QToolButton::clicked, this, &TfrmBillBase::btnCheckClick);
+    ui::connectGuarded(btnSearch, &QToolButton::clicked, this, &TfrmBillBase::btnSearchClick);
+    ui::connectGuarded(btnRefresh, &QPushButton::clicked, this, &TfrmBillBase::btnSearchClick);
+    ui::connectGuarded(btnPrint, &QToolButton::clicked, this, &TfrmBillBase::btnPrintClick);
+    ui::connectGuarded(btnPreview, &QToolButton::clicked, this, &TfrmBillBase::btnPreviewClick);
     connect(btnExit, &QToolButton::clicked, this, &QDialog::close);
-    connect(btnFirst, &QToolButton::clicked, this, &TfrmBillBase::btnFirstClick);
-    connect(btnPrior, &QToolButton::clicked, this, &TfrmBillBase::btnPriorClick);
-    connect(btnNext, &QToolButton::clicked, this, &TfrmBillBase::btnNextClick);
-    connect(btnLast, &QToolButton::clicked, this, &TfrmBillBase::btnLastClick);
-    connect(dbgBillList, &QTableView::doubleClicked, this, &TfrmBillBase::dbgBillListDblClick);
-    connect(dbgBillList->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            &TfrmBillBase::dbgBillListTitleBtnClick);
-    connect(dbgBillDetail->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            &TfrmBillBase::dbgBillDetailTitleBtnClick);
-    connect(dbgBillList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &index) {
-                if (index.isValid() && index.row() != QryBillList->recNo() && index.row() < QryBillList->recordCount())
-                    QryBillList->moveTo(index.row());
-            });
+    ui::connectGuarded(btnFirst, &QToolButton::clicked, this, &TfrmBillBase::btnFirstClick);
+    ui::connectGuarded(btnPrior, &QToolButton::clicked, this, &TfrmBillBase::btnPriorClick);
+    ui::connectGuarded(btnNext, &QToolButton::clicked, this, &TfrmBillBase::btnNextClick);
+    ui::connectGuarded(btnLast, &QToolButton::clicked, this, &TfrmBillBase::btnLastClick);
+    ui::connectGuarded(dbgBillList, &QTableView::doubleClicked, this, &TfrmBillBase::dbgBillListDblClick);
+    ui::connectGuarded(dbgBillList->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                       &TfrmBillBase::dbgBillListTitleBtnClick);
+    ui::connectGuarded(dbgBillDetail->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                       &TfrmBillBase::dbgBillDetailTitleBtnClick);
+    ui::connectGuarded(dbgBillList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                       [this](const QModelIndex &index) {
+                           if (index.isValid() && index.row() != QryBillList->recNo() && index.row() < QryBillList->recordCount())
+                               QryBillList->moveTo(index.row());
+                       });
     QryBillList->onAfterScroll = [this](db::Dataset &) {
         if (m_scrollAttached)
             QryBillListAfterScroll();
@@ -304,8 +305,8 @@ void TfrmBillBase::connectHandlers()
         if (EditMode < 2)
             pmuDetail->exec(dbgBillDetail->viewport()->mapToGlobal(at));
     });
-    connect(mnuAddDetail, &QAction::triggered, this, &TfrmBillBase::mnuAddDetailClick);
-    connect(mnuDelDetail, &QAction::triggered, this, &TfrmBillBase::mnuDelDetailClick);
+    ui::connectGuarded(mnuAddDetail, &QAction::triggered, this, &TfrmBillBase::mnuAddDetailClick);
+    ui::connectGuarded(mnuDelDetail, &QAction::triggered, this, &TfrmBillBase::mnuDelDetailClick);
     connect(cboPerson, &QComboBox::currentIndexChanged, this, &TfrmBillBase::headerChanged);
     connect(dtpPersonDate, &QDateEdit::dateChanged, this, &TfrmBillBase::headerChanged);
     connect(dtpPersonTime, &QTimeEdit::timeChanged, this, &TfrmBillBase::headerChanged);

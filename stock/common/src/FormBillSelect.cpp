@@ -2,6 +2,7 @@
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
 #include "ui/Application.h"
+#include "ui/GuardedHandler.h"
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -64,15 +65,15 @@ TfrmBillSelect::TfrmBillSelect(const TSelectStatement &select, const QString &ke
     m_model = new db::DatasetModel(QryBillList.get(), this);
     dbgBillList->setModel(m_model);
 
-    connect(btnSearch, &QPushButton::clicked, this, &TfrmBillSelect::btnSearchClick);
-    connect(btnOk, &QPushButton::clicked, this, &TfrmBillSelect::btnOkClick);
+    ui::connectGuarded(btnSearch, &QPushButton::clicked, this, &TfrmBillSelect::btnSearchClick);
+    ui::connectGuarded(btnOk, &QPushButton::clicked, this, &TfrmBillSelect::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(dbgBillList, &QTableView::doubleClicked, this, &TfrmBillSelect::dbgBillListDblClick);
-    connect(dbgBillList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &index) {
-                if (index.isValid() && index.row() < QryBillList->recordCount())
-                    QryBillList->moveTo(index.row());
-            });
+    ui::connectGuarded(dbgBillList, &QTableView::doubleClicked, this, &TfrmBillSelect::dbgBillListDblClick);
+    ui::connectGuarded(dbgBillList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                       [this](const QModelIndex &index) {
+                           if (index.isValid() && index.row() < QryBillList->recordCount())
+                               QryBillList->moveTo(index.row());
+                       });
 }
 
 TfrmBillSelect::~TfrmBillSelect() = default;

@@ -2,6 +2,7 @@
 #include "stock/SysDataModule.h"
 #include "db/DatasetModel.h"
 #include "ui/Application.h"
+#include "ui/GuardedHandler.h"
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -50,18 +51,18 @@ TfrmCodeSelect::TfrmCodeSelect(const QStringList &fields, const QStringList &tit
     layout->setSizeConstraint(QLayout::SetFixedSize);
     Timer = new QTimer(this);
     Timer->setInterval(300);
-    connect(Timer, &QTimer::timeout, this, [this] {
+    ui::connectGuarded(Timer, &QTimer::timeout, this, [this] {
         edtCode->update();
         dbgList->viewport()->update();
     });
-    connect(edtCode, &QLineEdit::textChanged, this, &TfrmCodeSelect::edtCodeChange);
-    connect(dbgList, &QTableView::doubleClicked, this, [this] {
+    ui::connectGuarded(edtCode, &QLineEdit::textChanged, this, &TfrmCodeSelect::edtCodeChange);
+    ui::connectGuarded(dbgList, &QTableView::doubleClicked, this, [this] {
         if (SysData->Query2->isOpen() && !SysData->Query2->isEmpty())
             accept();
         else
             reject();
     });
-    connect(dbgList, &QTableView::clicked, this, [this](const QModelIndex &index) {
+    ui::connectGuarded(dbgList, &QTableView::clicked, this, [this](const QModelIndex &index) {
         SysData->Query2->moveTo(index.row());
     });
     edtCode->installEventFilter(this);
@@ -176,32 +177,34 @@ void TfrmCodeSelect::chooseIfAny()
 
 bool TfrmCodeSelect::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edtCode && event->type() == QEvent::MouseButtonDblClick) {
-        if (SysData->Query2->isEmpty())
-            reject();
-        else
-            accept();
-        return true;
-    }
-    if (watched == edtCode && event->type() == QEvent::FocusIn) {
-        // The caret goes after the typed character, which stays unselected.
-        QTimer::singleShot(0, edtCode, [this] {
-            edtCode->deselect();
-            edtCode->end(false);
-        });
-    }
-    if (watched != edtCode || event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    switch (static_cast<QKeyEvent *>(event)->key()) {
-    case Qt::Key_PageUp: moveBy(-kPageRows); return true;
-    case Qt::Key_PageDown: moveBy(kPageRows); return true;
-    case Qt::Key_Up: moveBy(-1); return true;
-    case Qt::Key_Down: moveBy(1); return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: chooseIfAny(); return true;
-    case Qt::Key_Escape: reject(); return true;
-    default: return QDialog::eventFilter(watched, event);
-    }
+    return ui::runGuardedFilter([&] {
+        if (watched == edtCode && event->type() == QEvent::MouseButtonDblClick) {
+            if (SysData->Query2->isEmpty())
+                reject();
+            else
+                accept();
+            return true;
+        }
+        if (watched == edtCode && event->type() == QEvent::FocusIn) {
+            // The caret goes after the typed character, which stays unselected.
+            QTimer::singleShot(0, edtCode, [this] {
+                edtCode->deselect();
+                edtCode->end(false);
+            });
+        }
+        if (watched != edtCode || event->type() != QEvent::KeyPress)
+            return QDialog::eventFilter(watched, event);
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_PageUp: moveBy(-kPageRows); return true;
+        case Qt::Key_PageDown: moveBy(kPageRows); return true;
+        case Qt::Key_Up: moveBy(-1); return true;
+        case Qt::Key_Down: moveBy(1); return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: chooseIfAny(); return true;
+        case Qt::Key_Escape: reject(); return true;
+        default: return QDialog::eventFilter(watched, event);
+        }
+    });
 }
 
 void ShowCodeSelect(int x, int y, const QStringList &fields, const QStringList &titles, QChar typed,

@@ -1,6 +1,7 @@
 #include "stock/FormMovementQuery.h"
 #include "stock/FilterExpression.h"
 #include "stock/ShareUnit.h"
+#include "ui/GuardedHandler.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -50,10 +51,10 @@ TfrmMovementQuery::TfrmMovementQuery(const QString &title, QWidget *parent) : Tf
     criteria->addStretch();
 
     connect(btnSearch, &QToolButton::clicked, this, [this] { Guarded([this] { btnSearchClick(); }); });
-    connect(btnPrint, &QToolButton::clicked, this, &TfrmMovementQuery::btnPrintClick);
-    connect(btnPreview, &QToolButton::clicked, this, &TfrmMovementQuery::btnPreviewClick);
+    ui::connectGuarded(btnPrint, &QToolButton::clicked, this, &TfrmMovementQuery::btnPrintClick);
+    ui::connectGuarded(btnPreview, &QToolButton::clicked, this, &TfrmMovementQuery::btnPreviewClick);
     connect(edtPym, &QLineEdit::textChanged, this, [this] { Guarded([this] { edtPymChange(); }); });
-    connect(cboCk, &QComboBox::currentIndexChanged, this, &TfrmMovementQuery::cboCkChange);
+    ui::connectGuarded(cboCk, &QComboBox::currentIndexChanged, this, &TfrmMovementQuery::cboCkChange);
 }
 
 void TfrmMovementQuery::InitForm()

@@ -5,6 +5,7 @@
 #include "stock/ShareUnit.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/GuardedHandler.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -96,8 +97,8 @@ TfrmSingleBase::TfrmSingleBase(QWidget *parent) : QDialog(parent), QryList(std::
     layout->addWidget(pnlCondition);
     layout->addWidget(spType, 1);
 
-    connect(btnCalc, &QToolButton::clicked, this, &TfrmSingleBase::btnCalcClick);
-    connect(btnExit, &QToolButton::clicked, this, &TfrmSingleBase::btnExitClick);
+    ui::connectGuarded(btnCalc, &QToolButton::clicked, this, &TfrmSingleBase::btnCalcClick);
+    ui::connectGuarded(btnExit, &QToolButton::clicked, this, &TfrmSingleBase::btnExitClick);
     connect(tvType, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         if (m_treeHandlerAttached && current)
             Guarded([&] { tvTypeChange(current); });
@@ -262,11 +263,7 @@ void TfrmSingleBase::LocateCode(db::Dataset &dataset, const QString &code)
 
 void TfrmSingleBase::Guarded(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const std::exception &) {
-        ui::showError(this, ui::currentExceptionText());
-    }
+    ui::runGuarded(handler, this);
 }
 
 void TfrmSingleBase::showEvent(QShowEvent *event)

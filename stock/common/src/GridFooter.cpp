@@ -7,7 +7,7 @@
 namespace stock {
 
 TGridFooter::TGridFooter(QTableView *grid, const QColor &colour, QWidget *parent)
-    : QTableWidget(1, 0, parent), m_grid(grid)
+    : QTableWidget(1, 0, parent), m_grid(grid), m_rowTitles(grid->verticalHeader())
 {
     horizontalHeader()->hide();
     // An empty row title as wide as the grid's keeps the cells under their columns.
@@ -29,7 +29,7 @@ TGridFooter::TGridFooter(QTableView *grid, const QColor &colour, QWidget *parent
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, &TGridFooter::followGrid);
     connect(grid->horizontalHeader(), &QHeaderView::sectionCountChanged, this, &TGridFooter::followGrid);
     // The row titles widen as rows come and go, and show or hide with them.
-    grid->verticalHeader()->installEventFilter(this);
+    m_rowTitles->installEventFilter(this);
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
     followGrid();
 }
@@ -55,7 +55,9 @@ QString TGridFooter::text(int column) const
 
 bool TGridFooter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid->verticalHeader()
+    // Compared with the pointer kept: while the grid is destroyed its header
+    // still sends events, and the grid may no longer be asked for anything.
+    if (watched == m_rowTitles
         && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide))
         followGrid();
     return QTableWidget::eventFilter(watched, event);

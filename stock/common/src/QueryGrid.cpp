@@ -3,6 +3,7 @@
 #include "db/DatasetModel.h"
 #include "money/Money.h"
 #include "money/NumberMask.h"
+#include "ui/GuardedHandler.h"
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QTableView>
@@ -64,8 +65,8 @@ TQueryGrid::TQueryGrid(db::Dataset *dataset, QWidget *parent)
     layout->addWidget(m_view);
     layout->addWidget(m_footer);
 
-    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &TQueryGrid::titleClick);
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
+    ui::connectGuarded(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &TQueryGrid::titleClick);
+    ui::connectGuarded(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
         if (index.isValid() && m_dataset->isOpen() && index.row() < m_dataset->recordCount()
             && m_dataset->recNo() != index.row())
             m_dataset->moveTo(index.row());

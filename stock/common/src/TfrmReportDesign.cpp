@@ -3,6 +3,7 @@
 #include "print/ReportPreview.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/GuardedHandler.h"
 #include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -53,8 +54,8 @@ TfrmReportDesign::TfrmReportDesign(const QString &templatePath, PrepareFn prepar
         lblStatus->setText(file.errorString());
     edtTemplate->document()->setModified(false);
 
-    connect(btnPreview, &QPushButton::clicked, this, &TfrmReportDesign::refresh);
-    connect(btnSave, &QPushButton::clicked, this, &TfrmReportDesign::save);
+    ui::connectGuarded(btnPreview, &QPushButton::clicked, this, &TfrmReportDesign::refresh);
+    ui::connectGuarded(btnSave, &QPushButton::clicked, this, &TfrmReportDesign::save);
     connect(btnClose, &QPushButton::clicked, this, &TfrmReportDesign::reject);
     refresh();
 }
@@ -92,10 +93,12 @@ bool TfrmReportDesign::save()
 
 void TfrmReportDesign::reject()
 {
-    // Closing (button, Escape, window frame) offers to save unsaved changes.
-    if (isModified() && AppMessage.Ask(QStringLiteral("报表模板已修改，是否保存？")) == 5 && !save())
-        return;
-    QDialog::reject();
+    ui::runGuarded([&] {
+        // Closing (button, Escape, window frame) offers to save unsaved changes.
+        if (isModified() && AppMessage.Ask(QStringLiteral("报表模板已修改，是否保存？")) == 5 && !save())
+            return;
+        QDialog::reject();
+    });
 }
 
 } // namespace stock

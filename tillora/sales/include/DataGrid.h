@@ -1,5 +1,6 @@
 #pragma once
 #include "db/DatasetModel.h"
+#include <QPointer>
 #include <QTableView>
 
 namespace tillora {
@@ -25,7 +26,7 @@ protected:
 private:
     void showCursor();
 
-    db::Dataset *m_dataset;
+    QPointer<db::Dataset> m_dataset; // null once the data set is destroyed before the grid
     db::DatasetModel *m_model;
     bool m_following = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Dataset.h"
 #include <QAbstractTableModel>
+#include <QPointer>
 
 namespace db {
 
@@ -8,6 +9,8 @@ namespace db {
 // fields unless setColumns() names them (field name, header title).
 // Selecting a row in a view and the data set's current row are kept apart;
 // the form moves the cursor (ds.moveTo) from the view's selection.
+// A data set destroyed before the model leaves it empty (a form's data sets
+// go before the grids its base class destroys).
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -28,7 +31,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    Dataset *m_ds;
+    QPointer<Dataset> m_ds;
     QList<Column> m_columns;
 };
 

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QTableWidget>
 
+class QHeaderView;
 class QTableView;
 
 namespace stock {
@@ -27,6 +28,7 @@ private:
     void followGrid();
 
     QTableView *m_grid;
+    QHeaderView *m_rowTitles; // the grid's row titles, watched for size and visibility
 };
 
 } // namespace stock

@@ -31,8 +31,14 @@ public:
 
     const QList<BoxRequest> &boxes() const { return m_boxes; }
     const BoxRequest &last() const { return m_boxes.last(); }
+    // The parent window each box was given, in the order of boxes().
+    const QList<QWidget *> &parents() const { return m_parents; }
     int count() const { return int(m_boxes.size()); }
-    void clear() { m_boxes.clear(); }
+    void clear()
+    {
+        m_boxes.clear();
+        m_parents.clear();
+    }
 
     Answer messageBox(QWidget *parent, const BoxRequest &box) override;
     QString openFileName(QWidget *, const QString &, const QString &, const QString &) override;
@@ -40,6 +46,7 @@ public:
 
 private:
     QList<BoxRequest> m_boxes;
+    QList<QWidget *> m_parents;
     QQueue<Answer> m_answers;
     QQueue<QString> m_files;
     QList<FileRequest> m_fileDialogs;
