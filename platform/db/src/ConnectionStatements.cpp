@@ -210,13 +210,16 @@ void Connection::commit()
                               DbError::Kind::ConnectionLost);
             }
             try {
-                ConnectionAccess::run(*this, QStringLiteral("ROLLBACK"), {});
+                if (!engineDriver(*this).failedCommitEndsTransaction())
+                    ConnectionAccess::run(*this, QStringLiteral("ROLLBACK"), {});
             } catch (...) {
             }
+            d->statements.freeRetired();
             ConnectionAccess::endAlone(*this);
             throw;
         }
         d->depth = 0;
+        d->statements.freeRetired();
         ConnectionAccess::endAlone(*this);
         return;
     } else
@@ -248,6 +251,8 @@ void Connection::rollback()
         ConnectionAccess::run(*this, QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, {});
         ConnectionAccess::run(*this, QStringLiteral("RELEASE SAVEPOINT ") + sp, {});
     }
+    // The transaction takes statements again.
+    d->statements.freeRetired();
 }
 
 bool Connection::inTransaction() const
