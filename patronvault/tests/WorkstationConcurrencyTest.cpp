@@ -14,6 +14,9 @@ const char *const kIndexVariable = "PATRONVAULT_WORKSTATION_INDEX";
 const char *const kUnguardedVariable = "PATRONVAULT_WORKSTATION_UNGUARDED";
 constexpr int kWorkstations = 8;
 constexpr int kBillsPerWorkstation = 4; // every other one paid by the shared card
+// Without the rule the damage needs two calls to meet at the wrong moment:
+// more sales make that near certain.
+constexpr int kUnguardedBillsPerWorkstation = 16;
 constexpr int kStockBillsPerSale = 2;   // stock-out bill numbers taken beside each sale
 constexpr double kBeer = 15;            // 青岛啤酒, a good kept in stock
 constexpr double kStartBalance = 150;   // pays 10 of the 16 card bills
@@ -50,7 +53,8 @@ protected:
         patronvault::prepareDatabase(conn);
         conn.setUnguardedTransactionsForTesting(unguarded);
         ASSERT_TRUE(db::testing::waitForStart(folder));
-        for (int i = 0; i < kBillsPerWorkstation; ++i) {
+        const int bills = unguarded ? kUnguardedBillsPerWorkstation : kBillsPerWorkstation;
+        for (int i = 0; i < bills; ++i) {
             QString step = "usp_CreateAccount";
             try {
                 db::StoredProc open(&conn, "usp_CreateAccount");
