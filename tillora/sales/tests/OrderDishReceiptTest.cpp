@@ -87,7 +87,9 @@ TEST_F(OrderDishReceipt, APrintingErrorStillClosesTheSettledBill)
     print::setDirectPrintHandler([](const print::PreparedReport &) {
         throw print::PrintError(QStringLiteral("There is no default printer."));
     });
-    EXPECT_THROW(pressSettle(), print::PrintError);
+    pressSettle();
+    EXPECT_EQ(boxes.last().text, "There is no default printer.");
+    EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(billState(), 1);
 }

@@ -356,7 +356,11 @@ TEST_F(OrderDishSettlement, ADatabaseErrorLeavesTheBillOpenAndTheButtonsUsable)
 {
     addItem("0601");
     exec("alter table T_帐单付款方式明细 rename to T_付款方式_暂存");
-    EXPECT_THROW(pressSettle(), db::DbError);
+    pressSettle();
+    // The engine's own words, in the application's error box.
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
+    EXPECT_TRUE(boxes.last().text.contains("t_帐单付款方式明细", Qt::CaseInsensitive)) << boxes.last().text.toStdString();
     exec("alter table T_付款方式_暂存 rename to T_帐单付款方式明细");
     expectStillOpen();
     boxes.clear();
