@@ -10,7 +10,7 @@
 
 namespace {
 
-const QStringList kItems = {QStringLiteral("0101"), QStringLiteral("0301"), QStringLiteral("0401")};
+const QString kItems[] = {QStringLiteral("0101"), QStringLiteral("0301"), QStringLiteral("0401")};
 
 QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
 {
@@ -99,28 +99,6 @@ void fillDay(db::Connection &conn, const QString &day, int first, int count)
 
 void CashSaleDatabase::projectSale()
 {
-    projectSale(kItems);
-}
-
-QStringList CashSaleDatabase::stockedItems()
-{
-    QStringList codes;
-    QSqlQuery q = m_conn.query(QStringLiteral("SELECT DISTINCT ShangPinBM FROM SR_Store ORDER BY ShangPinBM"));
-    while (q.next())
-        codes << q.value(0).toString();
-    return codes;
-}
-
-void CashSaleDatabase::projectSale(const QStringList &items)
-{
-    if (m_prices.isEmpty()) {
-        QSqlQuery q = m_conn.query(QStringLiteral("SELECT 菜品代码, 单价1 FROM T_菜品库"));
-        while (q.next())
-            m_prices.insert(q.value(0).toString(), q.value(1).toLongLong());
-    }
-    qint64 total = 0;
-    for (const QString &item : items)
-        total += m_prices.value(item);
     db::StoredProc open(&m_conn, QStringLiteral("usp_CreateAccount"));
     open.setParam(QStringLiteral("@UserName"), patronvault::kDemoCashierName);
     open.setParam(QStringLiteral("@UserID"), patronvault::kDemoCashierCode);
@@ -128,7 +106,7 @@ void CashSaleDatabase::projectSale(const QStringList &items)
     const QString bill = open.param(QStringLiteral("@AccountNo")).toString();
     if (open.returnValue() != 0 || bill.isEmpty())
         throw std::runtime_error("usp_CreateAccount refused");
-    for (const QString &item : items) {
+    for (const QString &item : kItems) {
         db::StoredProc order(&m_conn, QStringLiteral("usp_OrderDish"));
         order.setParam(QStringLiteral("@AccountNo"), bill);
         order.setParam(QStringLiteral("@MenuID"), item);
@@ -139,8 +117,8 @@ void CashSaleDatabase::projectSale(const QStringList &items)
     }
     db::StoredProc commit(&m_conn, QStringLiteral("usp_CommitOrderDish"));
     const QList<std::pair<const char *, QVariant>> params = {
-        {"@AccountNo", bill}, {"@SMoney", total / 1e4},  {"@UserID", patronvault::kDemoCashierCode},
-        {"@UserName", patronvault::kDemoCashierName}, {"@Cash", "1"}, {"@CashMoney", total / 1e4},
+        {"@AccountNo", bill}, {"@SMoney", 113.0},  {"@UserID", patronvault::kDemoCashierCode},
+        {"@UserName", patronvault::kDemoCashierName}, {"@Cash", "1"}, {"@CashMoney", 113.0},
         {"@Card", "0"},       {"@CardMoney", 0.0}, {"@CardID", QString()},
         {"@Free", "0"},       {"@DKQ", "0"},       {"@DKQMoney", 0.0},
         {"@BankCard", "0"},   {"@BankMoney", 0.0}};
@@ -150,7 +128,7 @@ void CashSaleDatabase::projectSale(const QStringList &items)
     if (commit.returnValue() != 0)
         throw std::runtime_error(("usp_CommitOrderDish refused: " + commit.param(QStringLiteral("@ErrStr")).toString())
                                      .toStdString());
-    if (!m_plan && items == kItems)
+    if (!m_plan)
         learnPlan(bill);
 }
 

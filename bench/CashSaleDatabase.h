@@ -1,9 +1,7 @@
 #pragma once
 #include "db/Connection.h"
 #include <QSqlQuery>
-#include <QHash>
 #include <QString>
-#include <QStringList>
 #include <QVariantList>
 #include <memory>
 
@@ -21,12 +19,6 @@ public:
     // One cash sale through the procedures: usp_CreateAccount, three
     // usp_OrderDish, usp_CommitOrderDish. Throws std::runtime_error when refused.
     void projectSale();
-    // The same with one each of `items` (codes of the demo catalogue), paid
-    // in cash at the sum of their selling prices (单价1, read once).
-    void projectSale(const QStringList &items);
-
-    // The demo catalogue's items kept in stock (SR_Store), by code.
-    QStringList stockedItems();
 
     // The row writes of the same sale with statements prepared once, one
     // transaction per procedure call (the floor). Needs one projectSale() first.
@@ -46,7 +38,6 @@ private:
     QString m_lastFilled; // highest bill number filled in
     qint64 m_floorSequence = 0;
     std::shared_ptr<Plan> m_plan;
-    QHash<QString, qint64> m_prices; // 单价1 in ten-thousandths, by item code
 };
 
 // Adds `count` settled cash bills numbered from `first` to the business date

@@ -4,16 +4,6 @@
 // TILLORA_TEST_PGHOST, ...), and on the server its rolled-back transactions
 // per sale (serialization retries). A size given is the number of bills
 // already in the day.
-//
-// Two workloads. The venue's (lines "workstations_<engine>"): each sale takes
-// one each of three stocked items of the demo catalogue (SR_Store, by code:
-// S0 .. Sk-1) in a rotation that differs per workstation: sale n (from 0) of
-// workstation w takes S[(3w + n) mod k], S[(3w + n + 1) mod k] and
-// S[(3w + n + 2) mod k], so neighbouring workstations start on different
-// goods and every item is sold by several of them over a run. The same items
-// (lines "workstations_same_items_<engine>", for information): every sale of
-// every workstation takes 0101, 0301 and 0401, so all of them settle on the
-// same two stock rows.
 #include "BenchEngines.h"
 #include "BenchOptions.h"
 #include "CashSaleDatabase.h"
@@ -38,17 +28,6 @@ const char kWorkstation[] = "--workstation";
 const char kDatabaseVariable[] = "BENCH_WORKSTATION_DB";
 const char kSecondsVariable[] = "BENCH_WORKSTATION_SECONDS";
 const char kStartVariable[] = "BENCH_WORKSTATION_START";
-const char kIndexVariable[] = "BENCH_WORKSTATION_INDEX";
-const char kSameItemsVariable[] = "BENCH_WORKSTATION_SAME_ITEMS";
-
-// The items of sale n of workstation w in the venue's workload (see above).
-QStringList venueSale(const QStringList &stocked, int w, long n)
-{
-    QStringList items;
-    for (int j = 0; j < 3; ++j)
-        items << stocked.at(int((3 * w + n + j) % stocked.size()));
-    return items;
-}
 
 // One workstation: connects, says it is ready (a file beside the start file),
 // waits for the start, sells until its time is up, then prints "<sales> <seconds>".
@@ -65,11 +44,6 @@ int workstation()
     try {
         const double seconds = qEnvironmentVariable(kSecondsVariable).toDouble();
         const QString start = qEnvironmentVariable(kStartVariable);
-        const bool sameItems = qEnvironmentVariableIntValue(kSameItemsVariable) != 0;
-        const int index = qEnvironmentVariableIntValue(kIndexVariable);
-        const QStringList stocked = db.stockedItems();
-        if (stocked.size() < 3)
-            throw std::runtime_error("fewer than three stocked items");
         QFile ready(QStringLiteral("%1.ready.%2").arg(start).arg(QCoreApplication::applicationPid()));
         if (!ready.open(QIODevice::WriteOnly))
             throw std::runtime_error("cannot write the ready file");
@@ -79,7 +53,7 @@ int workstation()
         clock.start();
         long sales = 0;
         while (clock.elapsed() < seconds * 1000) {
-            sameItems ? db.projectSale() : db.projectSale(venueSale(stocked, index, sales));
+            db.projectSale();
             ++sales;
         }
         std::printf("%ld %f\n", sales, double(clock.nsecsElapsed()) / 1e9);
@@ -103,10 +77,9 @@ qint64 rolledBack(db::Connection &conn)
         .toLongLong();
 }
 
-Round runRound(const QString &connectionString, int count, double seconds, const QString &folder, int round,
-               bool sameItems)
+Round runRound(const QString &connectionString, int count, double seconds, const QString &folder, int round)
 {
-    const QString start = QStringLiteral("%1/go-%2-%3-%4").arg(folder).arg(count).arg(round).arg(sameItems);
+    const QString start = QStringLiteral("%1/go-%2-%3").arg(folder).arg(count).arg(round);
     std::vector<std::unique_ptr<QProcess>> children;
     for (int i = 0; i < count; ++i) {
         auto child = std::make_unique<QProcess>();
@@ -114,8 +87,6 @@ Round runRound(const QString &connectionString, int count, double seconds, const
         env.insert(QString::fromLatin1(kDatabaseVariable), connectionString);
         env.insert(QString::fromLatin1(kSecondsVariable), QString::number(seconds));
         env.insert(QString::fromLatin1(kStartVariable), start);
-        env.insert(QString::fromLatin1(kIndexVariable), QString::number(i));
-        env.insert(QString::fromLatin1(kSameItemsVariable), QString::number(int(sameItems)));
         child->setProcessEnvironment(env);
         child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child->start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(), {QString::fromLatin1(kWorkstation)});
@@ -178,32 +149,28 @@ int main(int argc, char **argv)
             QTemporaryDir dir;
             BenchDatabase store(engine, dir.path(), QStringLiteral("workstations"));
             CashSaleDatabase db(store.connectionString(), options.sizes.first());
-            for (const bool sameItems : {false, true}) {
-                const QString name = (sameItems ? QStringLiteral("workstations_same_items_") : QStringLiteral("workstations_"))
-                    + engine.name;
-                std::map<int, std::vector<double>> rates;
-                std::map<int, std::vector<double>> retries;
-                for (int round = 0; round < options.repetitions; ++round) {
-                    for (int count : counts) {
-                        const qint64 before = rolledBack(db.connection());
-                        const Round r = runRound(store.connectionString(), count, seconds, dir.path(), round, sameItems);
-                        const qint64 after = rolledBack(db.connection());
-                        rates[count].push_back(r.salesPerSecond);
-                        retries[count].push_back(r.sales ? double(after - before) / double(r.sales) : 0);
-                        std::printf("round %d: %s %d workstations %.1f sales/s\n", round + 1, qPrintable(name), count,
-                                    r.salesPerSecond);
-                        std::fflush(stdout);
-                    }
+            std::map<int, std::vector<double>> rates;
+            std::map<int, std::vector<double>> retries;
+            for (int round = 0; round < options.repetitions; ++round) {
+                for (int count : counts) {
+                    const qint64 before = rolledBack(db.connection());
+                    const Round r = runRound(store.connectionString(), count, seconds, dir.path(), round);
+                    const qint64 after = rolledBack(db.connection());
+                    rates[count].push_back(r.salesPerSecond);
+                    retries[count].push_back(r.sales ? double(after - before) / double(r.sales) : 0);
+                    std::printf("round %d: %s %d workstations %.1f sales/s\n", round + 1, qPrintable(engine.name), count,
+                                r.salesPerSecond);
+                    std::fflush(stdout);
                 }
-                for (int count : counts)
-                    std::printf("%s %d %.1f sales/s, %.2f rolled-back transactions per sale\n", qPrintable(name), count,
-                                median(rates[count]), median(retries[count]));
-                if (rates.count(1))
-                    for (int count : counts)
-                        if (count > 1)
-                            std::printf("speedup %s_%d %.2f\n", qPrintable(name), count,
-                                        median(rates[count]) / median(rates[1]));
             }
+            for (int count : counts)
+                std::printf("workstations_%s %d %.1f sales/s, %.2f rolled-back transactions per sale\n",
+                            qPrintable(engine.name), count, median(rates[count]), median(retries[count]));
+            if (rates.count(1))
+                for (int count : counts)
+                    if (count > 1)
+                        std::printf("speedup workstations_%s_%d %.2f\n", qPrintable(engine.name), count,
+                                    median(rates[count]) / median(rates[1]));
         } catch (const std::exception &e) {
             std::fprintf(stderr, "workstations (%s): %s\n", qPrintable(engine.name), e.what());
             return 1;

@@ -3,7 +3,6 @@
 #include "patronvault/StockDecimal.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
-#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -126,43 +125,17 @@ void keepAverageCost(db::Connection &conn, const QString &warehouse, const QStri
 
 } // namespace
 
-QStringList saleStockKeys(const QString &warehouse, const QStringList &codes)
-{
-    QStringList keys;
-    for (const QString &code : codes)
-        keys << QStringLiteral("SR_Store %1 %2").arg(warehouse, code);
-    return keys;
-}
-
-QStringList saleStockKeysOfBill(db::Connection &conn, const QString &warehouse, const QVariant &bill)
-{
-    QStringList codes;
-    conn.forEachRow(QStringLiteral("SELECT DISTINCT l.菜品代码 FROM T_消费明细库 l "
-                                   "JOIN T_菜类库 c ON c.菜类代码 = l.菜类代码 "
-                                   "WHERE l.帐单号 = ? AND l.取消单否 = 0 AND c.菜类统计代码 = '02'"),
-                    {bill}, [&](const QSqlQuery &q) { codes << q.value(0).toString(); });
-    return saleStockKeys(warehouse, codes);
-}
-
-StockCheck issueSaleStock(db::Connection &conn, const QString &warehouse, const QString &billNo,
-                          const QList<SoldGoods> &goods, const QString &at)
+StockCheck checkSaleStock(db::Connection &conn, const QString &warehouse, const QList<SoldGoods> &goods)
 {
     const Warehouse w = warehouseSettings(conn, warehouse);
-    // Item by item, the whole quantity at once: the guarded update is the
-    // check, and the sale reads no stock row but those it takes from.
-    QHash<QString, qint64> storeCosts;
     for (const auto &[code, quantity] : quantitiesByItem(goods)) {
-        const QVariantList changed = conn.firstRow(QStringLiteral("UPDATE SR_Store SET KuCunShu = KuCunShu - ? "
-                                                                  "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu >= ? "
-                                                                  "RETURNING ChengBenDJ"),
-                                                   {quantity, warehouse, code, quantity});
-        if (changed.isEmpty()) {
-            const bool stocked =
-                conn.scalar(QStringLiteral("SELECT 1 FROM SR_Store WHERE KuFangBM = ? AND ShangPinBM = ?"),
-                            {warehouse, code})
-                    .isValid();
-            return stocked ? StockCheck::TooLow : StockCheck::NoStockRow;
-        }
+        const QVariantList q =
+            conn.firstRow(QStringLiteral("SELECT KuCunShu FROM SR_Store WHERE KuFangBM = ? AND ShangPinBM = ?"),
+                          {warehouse, code});
+        if (q.isEmpty())
+            return StockCheck::NoStockRow;
+        if (decimalOf(q[0]) < quantity)
+            return StockCheck::TooLow;
         if (w.batches) {
             const qint64 inBatches = decimalOf(
                 conn.scalar(QStringLiteral("SELECT COALESCE(SUM(KuCunShu), 0) FROM SR_StoreBatch "
@@ -171,21 +144,34 @@ StockCheck issueSaleStock(db::Connection &conn, const QString &warehouse, const 
             if (inBatches < quantity)
                 return StockCheck::TooLow;
         }
-        storeCosts.insert(code, decimalOf(changed[0]));
     }
+    return StockCheck::Enough;
+}
+
+bool issueSaleStock(db::Connection &conn, const QString &warehouse, const QString &billNo,
+                    const QList<SoldGoods> &goods, const QString &at)
+{
+    const Warehouse w = warehouseSettings(conn, warehouse);
     for (const SoldGoods &g : goods) {
-        const qint64 storeCost = storeCosts.value(g.code);
+        // The guarded update keeps the count from going below zero whatever ran since the check.
+        const QVariantList changed = conn.firstRow(QStringLiteral("UPDATE SR_Store SET KuCunShu = KuCunShu - ? "
+                                                                  "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu >= ? "
+                                                                  "RETURNING ChengBenDJ"),
+                                                   {g.quantity, warehouse, g.code, g.quantity});
+        if (changed.isEmpty())
+            return false;
+        const qint64 storeCost = decimalOf(changed[0]);
         const Naming n = namingOf(conn, w, g);
         if (!w.batches) {
             writeAccountRow(conn, warehouse, billNo, at, g, n, QVariant(), g.quantity, storeCost);
             continue;
         }
         if (!issueFromBatches(conn, warehouse, w, billNo, at, g, n, storeCost))
-            return StockCheck::TooLow;
+            return false;
         if (w.batchCosts)
             keepAverageCost(conn, warehouse, g.code);
     }
-    return StockCheck::Enough;
+    return true;
 }
 
 } // namespace patronvault::proc

@@ -1,8 +1,6 @@
 #pragma once
 #include <QList>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
 #include <QtGlobal>
 
 namespace db {
@@ -23,30 +21,26 @@ struct SoldGoods {
     qint64 price = 0;
 };
 
-// The names a procedure that takes goods from stock locks before its
-// transaction (db::ProcedureDef::keysFirst), one per stock row of `warehouse`
-// it takes: sales of the same goods would otherwise undo each other on their
-// stock rows, sales of other goods run beside it.
-QStringList saleStockKeys(const QString &warehouse, const QStringList &codes);
-
-// saleStockKeys of the goods lines (菜类统计代码 "02") of `bill` not cancelled,
-// read as they are now. Reads only.
-QStringList saleStockKeysOfBill(db::Connection &conn, const QString &warehouse, const QVariant &bill);
+// The table a procedure that takes goods from stock locks first
+// (db::ProcedureDef::lockedFirst): sales of the same goods would otherwise
+// undo each other on their stock rows.
+inline constexpr char kSaleStockLock[] = "sale_stock_lock";
 
 enum class StockCheck { Enough, NoStockRow, TooLow };
 
-// Takes the goods of a sale out of `warehouse`, item by item in the order
-// of their first line, checking as it goes that the warehouse holds them
-// (lines of one item count together): SR_Store.KuCunShu goes down by each
-// line's quantity, in a batch-managed warehouse from the batches in receipt
-// order (SR_StoreBatch.RuKuXL) with the average cost of a warehouse with
-// costs per batch kept up to date; each line (or batch share of a line)
-// gets its issue row in the account books SR_AccountSum (DanJuLB 4, YeWuLB
-// 3, DanJuHM = billNo, MingXiXL = the line's number). Returns NoStockRow
-// (an item without stock row) or TooLow (less stock, in a batch-managed
-// warehouse less in the batches, than the item's lines) having written only
-// part: run it inside a savepoint. Reads no stock row but those it takes from.
-StockCheck issueSaleStock(db::Connection &conn, const QString &warehouse, const QString &billNo,
-                          const QList<SoldGoods> &goods, const QString &at);
+// Whether `warehouse` holds the goods of the sale; lines of one item count
+// together. Reads only.
+StockCheck checkSaleStock(db::Connection &conn, const QString &warehouse, const QList<SoldGoods> &goods);
+
+// Takes the goods of a checked sale out of `warehouse`: SR_Store.KuCunShu
+// goes down by each line's quantity, in a batch-managed warehouse from the
+// batches in receipt order (SR_StoreBatch.RuKuXL) with the average cost of
+// a warehouse with costs per batch kept up to date; each line (or batch
+// share of a line) gets its issue row in the account books SR_AccountSum
+// (DanJuLB 4, YeWuLB 3, DanJuHM = billNo, MingXiXL = the line's number).
+// Returns false, having written only part, when the stock no longer covers
+// a line: run it inside a savepoint.
+bool issueSaleStock(db::Connection &conn, const QString &warehouse, const QString &billNo,
+                    const QList<SoldGoods> &goods, const QString &at);
 
 } // namespace patronvault::proc

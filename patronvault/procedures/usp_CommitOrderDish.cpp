@@ -231,11 +231,6 @@ db::ProcedureDef usp_CommitOrderDish()
         };
         auto flag = [&](const char *name) { return textParam(call, QString::fromLatin1(name), 1).toString() == "1"; };
 
-        // Stock rows and cards by index, however few: settlements of other
-        // goods and cards then do not undo this one.
-        if (const QString lookups = conn.dialect().indexLookupsStatement(); !lookups.isEmpty())
-            conn.execute(lookups);
-
         const QVariant bill = textParam(call, accountNo, 15);
         const QVariant state = conn.scalar(QStringLiteral("SELECT 帐单状态代码 FROM T_帐单库 WHERE 帐单号 = ?"), {bill});
         if (!state.isValid() || state.toInt() != 0)
@@ -320,6 +315,12 @@ db::ProcedureDef usp_CommitOrderDish()
             if (l.goods)
                 goods.append({int(i + 1), l.code, l.name, l.unit, l.quantity * kDecimalScale, l.price.stored()});
         }
+        switch (checkSaleStock(conn, kFrontDeskWarehouse, goods)) {
+        case StockCheck::NoStockRow: return refuse(NoStockRow);
+        case StockCheck::TooLow: return refuse(StockLow);
+        case StockCheck::Enough: break;
+        }
+
         Money received;
         QStringList words;
         for (const Payment &p : payments) {
@@ -329,12 +330,6 @@ db::ProcedureDef usp_CommitOrderDish()
         }
         const QString now = nowText(conn);
         const int result = inSavepoint(conn, [&]() -> int {
-            // The last check: the goods are taken as they are checked.
-            switch (issueSaleStock(conn, kFrontDeskWarehouse, bill.toString(), goods, now)) {
-            case StockCheck::NoStockRow: return NoStockRow;
-            case StockCheck::TooLow: return StockLow;
-            case StockCheck::Enough: break;
-            }
             if (card) {
                 const CardCharge c = chargeOf(conn, *card, servicePaid, cardCharge, received);
                 // The guarded update re-tests state and balance in the transaction that charges the card.
@@ -347,6 +342,8 @@ db::ProcedureDef usp_CommitOrderDish()
                 if (changed != 1)
                     return CardBalanceLow;
             }
+            if (!issueSaleStock(conn, kFrontDeskWarehouse, bill.toString(), goods, now))
+                return StockLow;
             for (const Payment &p : payments) {
                 conn.execute(QStringLiteral("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 付款金额, 应收金额, 备注) "
                                             "VALUES (?, ?, ?, ?, ?)"),
@@ -364,17 +361,12 @@ db::ProcedureDef usp_CommitOrderDish()
         });
         return result == Settled ? Settled : refuse(result);
     };
-    // Settlements of the same goods wait for each other; those of other goods run beside it.
-    auto goodsTaken = [=](db::ProcCall &call) {
-        return saleStockKeysOfBill(call.connection(), kFrontDeskWarehouse, textParam(call, accountNo, 15));
-    };
     return {fn,
             {accountNo, sMoney, userId, userName, QStringLiteral("@Cash"), QStringLiteral("@CashMoney"),
              QStringLiteral("@Card"), cardId, QStringLiteral("@CardMoney"), QStringLiteral("@Free"),
              QStringLiteral("@DKQ"), QStringLiteral("@DKQMoney"), QStringLiteral("@BankCard"),
              QStringLiteral("@BankMoney"), errStr},
-            {},
-            goodsTaken};
+            {QString::fromLatin1(kSaleStockLock)}};
 }
 
 } // namespace patronvault::proc

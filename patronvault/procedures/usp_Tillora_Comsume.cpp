@@ -1,7 +1,6 @@
 #include "ProcedureParams.h"
 #include "SaleStock.h"
 #include "patronvault/DailyCycle.h"
-#include "patronvault/FrontDesk.h"
 #include "db/Connection.h"
 #include "db/StoredProc.h"
 #include <QSqlQuery>
@@ -158,24 +157,10 @@ db::ProcedureDef usp_Tillora_Comsume()
         call.setOut(errStr, QString());
         return int(Charged);
     };
-    // The calls inside run in this transaction: it takes their locks, the
-    // stock row of a count or time card's service item that is goods included.
-    auto goodsTaken = [=](db::ProcCall &call) {
-        QStringList codes;
-        call.connection().forEachRow(
-            QStringLiteral("SELECT m.菜品代码 FROM T_会员卡信息 c "
-                           "JOIN T_会员卡分类 k ON k.类别代码 = c.类别代码 "
-                           "JOIN T_菜品库 m ON m.菜品代码 = k.服务代码 "
-                           "JOIN T_菜类库 t ON t.菜类代码 = m.菜类代码 "
-                           "WHERE c.会员卡编号 = ? AND TRIM(k.会员卡类型) IN ('计次卡', '限时卡') "
-                           "AND t.菜类统计代码 = '02'"),
-            {textParam(call, cardId, 6)}, [&](const QSqlQuery &q) { codes << q.value(0).toString(); });
-        return saleStockKeys(kFrontDeskWarehouse, codes);
-    };
+    // The calls inside run in this transaction: it takes their locks.
     return {fn,
             {sMoney, userId, userName, cardId, cardMoney, errStr, accountNo},
-            {QString::fromLatin1(kBillNumberLock)},
-            goodsTaken};
+            {QString::fromLatin1(kBillNumberLock), QString::fromLatin1(kSaleStockLock)}};
 }
 
 } // namespace patronvault::proc

@@ -73,12 +73,9 @@ protected:
     }
 
     // Calls the procedure with the parameters of the sales screen; @ErrStr lands in lastError.
-    int settle(const Settlement &s) { return settleOn(conn, s, &lastError); }
-
-    // The same on another connection (of this thread); @ErrStr lands in *error when given.
-    static int settleOn(db::Connection &on, const Settlement &s, QString *error)
+    int settle(const Settlement &s)
     {
-        db::StoredProc proc(&on, "usp_CommitOrderDish");
+        db::StoredProc proc(&conn, "usp_CommitOrderDish");
         auto tender = [&](const char *flag, const char *amount, const std::optional<double> &value) {
             proc.setParam(flag, value ? "1" : "0");
             proc.setParam(amount, value.value_or(0.0));
@@ -94,8 +91,7 @@ protected:
         tender("@DKQ", "@DKQMoney", s.voucher);
         tender("@BankCard", "@BankMoney", s.credit);
         proc.execProc();
-        if (error)
-            *error = proc.param("@ErrStr").toString();
+        lastError = proc.param("@ErrStr").toString();
         return proc.returnValue();
     }
 

@@ -48,8 +48,6 @@ public:
     // transaction undone again and again). Throws DbError.
     // With lockedFirst, those tables are locked right after the begin (db::beginLocking).
     static void beginOutermost(Connection &conn, bool alone, const QStringList &lockedFirst = {});
-    // The server connection went away (its session and locks with it).
-    static bool lost(const Connection &conn) { return conn.d->lost; }
     // After the outermost transaction ended: lets the others run again.
     static void endAlone(Connection &conn);
     // Runs fn(), noting the DbError it throws.

@@ -210,16 +210,13 @@ void Connection::commit()
                               DbError::Kind::ConnectionLost);
             }
             try {
-                if (!engineDriver(*this).failedCommitEndsTransaction())
-                    ConnectionAccess::run(*this, QStringLiteral("ROLLBACK"), {});
+                ConnectionAccess::run(*this, QStringLiteral("ROLLBACK"), {});
             } catch (...) {
             }
-            d->statements.freeRetired();
             ConnectionAccess::endAlone(*this);
             throw;
         }
         d->depth = 0;
-        d->statements.freeRetired();
         ConnectionAccess::endAlone(*this);
         return;
     } else
@@ -251,8 +248,6 @@ void Connection::rollback()
         ConnectionAccess::run(*this, QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, {});
         ConnectionAccess::run(*this, QStringLiteral("RELEASE SAVEPOINT ") + sp, {});
     }
-    // The transaction takes statements again.
-    d->statements.freeRetired();
 }
 
 bool Connection::inTransaction() const

@@ -2,7 +2,6 @@
 #include "TableSchema.h"
 #include "db/SqlDialect.h"
 #include "db/SqliteFile.h"
-#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
@@ -51,25 +50,6 @@ public:
         Q_UNUSED(table);
         return {};
     }
-
-    // The statements of db::KeyLocks: one locking `keys` for the session in
-    // the order given (waiting while another session holds one), one
-    // releasing them, and one listing the keys the session holds (one
-    // integer column). Empty where the engine lets one writer in at a time.
-    struct KeyLockStatements {
-        QString lock;
-        QString unlock;
-        QString held;
-    };
-    virtual KeyLockStatements keyLockStatements(const QList<qint32> &keys) const
-    {
-        Q_UNUSED(keys);
-        return {};
-    }
-
-    // Whether a COMMIT the engine refused has ended the transaction (a server
-    // rolls it back itself); else it stays open for a ROLLBACK.
-    virtual bool failedCommitEndsTransaction() const { return false; }
 
     // Columns and primary key of a table or view; throws when it does not exist.
     virtual TableSchema readTableSchema(const QSqlDatabase &db, const QString &table) const = 0;

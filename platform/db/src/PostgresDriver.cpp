@@ -145,25 +145,6 @@ QString PostgresDriver::lockTableStatement(const QString &table) const
     return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
 }
 
-// Session advisory locks of two keys: this constant and the name's key,
-// apart from the one-key lock of a transaction running alone. The locks are
-// taken by one statement, left to right.
-PostgresDriver::KeyLockStatements PostgresDriver::keyLockStatements(const QList<qint32> &keys) const
-{
-    const QString space = QStringLiteral("1848071203"); // any constant the programs share
-    QStringList lock, unlock;
-    for (const qint32 key : keys) {
-        lock << QStringLiteral("pg_advisory_lock(%1, %2)").arg(space).arg(key);
-        unlock << QStringLiteral("pg_advisory_unlock(%1, %2)").arg(space).arg(key);
-    }
-    // objid is the key as an unsigned oid.
-    return {QStringLiteral("SELECT ") + lock.join(QStringLiteral(", ")),
-            QStringLiteral("SELECT ") + unlock.join(QStringLiteral(", ")),
-            QStringLiteral("SELECT CAST(objid AS BIGINT) FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 2 "
-                           "AND classid = %1 AND granted AND pid = pg_backend_pid()")
-                .arg(space)};
-}
-
 TableSchema PostgresDriver::readTableSchema(const QSqlDatabase &db, const QString &table) const
 {
     QSqlQuery info = runStatement(

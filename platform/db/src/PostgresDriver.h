@@ -13,15 +13,12 @@ public:
     QString name() const override;
     QString schemaStatement(const QString &statement) const override;
     QString currentDateTime() const override;
-    QString indexLookupsStatement() const override { return QStringLiteral("SET LOCAL enable_seqscan = off"); }
     QString quoteIdentifier(const QString &name) const override;
 
     QSqlDatabase open(const QString &name, const EmbeddedFileCheck &check) override;
     QString beginStatement() const override;
     AloneStatements aloneStatements() const override;
     QString lockTableStatement(const QString &table) const override;
-    KeyLockStatements keyLockStatements(const QList<qint32> &keys) const override;
-    bool failedCommitEndsTransaction() const override { return true; }
     TableSchema readTableSchema(const QSqlDatabase &db, const QString &table) const override;
     bool insertReturnsRow() const override;
     bool createDatabase() override;

@@ -1,12 +1,10 @@
 #include "db/RetriedTransaction.h"
 #include "db/DbError.h"
-#include "db/KeyLocks.h"
 #include "db/TransactionAlone.h"
 #include "db/TransactionLocks.h"
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
-#include <optional>
 
 namespace db {
 
@@ -25,12 +23,8 @@ void pauseBeforeRetry(int attempt)
 }
 
 void runOnce(Connection &conn, const std::function<TransactionEnd()> &attempt, bool alone,
-             const QStringList &lockedFirst, const std::function<QStringList()> &keysFirst)
+             const QStringList &lockedFirst)
 {
-    // Released once the transaction has ended, whichever way.
-    std::optional<KeyLocks> keys;
-    if (!alone && keysFirst && !conn.inTransaction() && KeyLocks::usedOn(conn))
-        keys.emplace(conn, keysFirst());
     if (alone)
         beginAlone(conn);
     else if (!lockedFirst.isEmpty() && !conn.inTransaction())
@@ -54,13 +48,13 @@ void runOnce(Connection &conn, const std::function<TransactionEnd()> &attempt, b
 } // namespace
 
 void runRetriedTransaction(Connection &conn, const std::function<TransactionEnd()> &attempt,
-                           const QStringList &lockedFirst, const std::function<QStringList()> &keysFirst)
+                           const QStringList &lockedFirst)
 {
     // Only the outermost transaction may run again; a savepoint leaves that to its owner.
     const bool ownsTransaction = !conn.inTransaction();
     for (int n = 1;; ++n) {
         try {
-            runOnce(conn, attempt, ownsTransaction && n >= kFirstAttemptAlone, lockedFirst, keysFirst);
+            runOnce(conn, attempt, ownsTransaction && n >= kFirstAttemptAlone, lockedFirst);
             return;
         } catch (const DbError &e) {
             if (!e.isRetryable() || !ownsTransaction || n == kMaxAttempts || conn.unguardedTransactionsForTesting())

@@ -16,7 +16,6 @@ StatementCache::Entry &StatementCache::entryFor(const QString &sql)
     m_bySql.insert(sql, m_entries.begin());
     while (qsizetype(m_entries.size()) > m_capacity) {
         m_bySql.remove(m_entries.back().sql);
-        retire(m_entries.back().prepared);
         m_entries.pop_back();
     }
     return m_entries.front();
@@ -47,7 +46,7 @@ void StatementCache::run(const QSqlDatabase &db, const QString &sql, const QVari
     if (!query.exec()) {
         const QSqlError error = query.lastError();
         // A statement that failed is prepared anew next time.
-        retire(entry.prepared);
+        entry.prepared.reset();
         throw engineError(error);
     }
     try {
@@ -59,23 +58,8 @@ void StatementCache::run(const QSqlDatabase &db, const QString &sql, const QVari
     query.finish();
 }
 
-void StatementCache::retire(std::optional<QSqlQuery> &prepared)
-{
-    if (!prepared)
-        return;
-    prepared->finish();
-    m_retired.push_back(std::move(*prepared));
-    prepared.reset();
-}
-
-void StatementCache::freeRetired()
-{
-    m_retired.clear();
-}
-
 void StatementCache::clear()
 {
-    m_retired.clear();
     m_bySql.clear();
     m_entries.clear();
 }

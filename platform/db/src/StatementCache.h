@@ -27,12 +27,6 @@ public:
     void run(const QSqlDatabase &db, const QString &sql, const QVariantList &positional,
              const std::function<void(QSqlQuery &)> &read);
 
-    // Frees the server statements of queries that failed or were dropped
-    // meanwhile. A server refuses to free one inside a failed transaction
-    // (it would stay on the server for the session), so the connection calls
-    // this once the transaction has ended or was rolled back to a savepoint.
-    void freeRetired();
-
     void clear();
     qsizetype size() const { return qsizetype(m_entries.size()); }
 
@@ -43,12 +37,10 @@ private:
         std::optional<QSqlQuery> prepared;
     };
     Entry &entryFor(const QString &sql);
-    void retire(std::optional<QSqlQuery> &prepared);
 
     qsizetype m_capacity;
     std::list<Entry> m_entries; // most recently used first
     QHash<QString, std::list<Entry>::iterator> m_bySql;
-    std::list<QSqlQuery> m_retired; // freed by freeRetired()
 };
 
 } // namespace db

@@ -98,19 +98,12 @@ void StoredProc::execProc()
     // outputs and rows are those of the last run.
     std::optional<ProcCall> call;
     int rv = 0;
-    std::function<QStringList()> keysFirst;
-    if (def.keysFirst) {
-        keysFirst = [&] {
-            ProcCall reading(*m_conn, inputs);
-            return def.keysFirst(reading);
-        };
-    }
     try {
         runRetriedTransaction(*m_conn, [&] {
             call.emplace(*m_conn, inputs);
             rv = def.fn(*call);
             return isRefusal(rv, call->outputs()) ? TransactionEnd::Rollback : TransactionEnd::Commit;
-        }, def.lockedFirst, keysFirst);
+        }, def.lockedFirst);
     } catch (const DbError &) {
         throw;
     } catch (const std::exception &e) {

@@ -159,33 +159,3 @@ TEST_F(StatementCacheTest, RowsReadInOneGoThroughThePreparedStatements)
     EXPECT_EQ(conn.scalar("SELECT name FROM t WHERE id = 1").toString(), "m1");
     EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM t WHERE name = 'm9'").toInt(), 0);
 }
-
-// A server cannot free a statement inside a failed transaction: the statement
-// that failed is freed once the transaction (or its savepoint) is rolled back,
-// not left on the server for the rest of the session.
-TEST_F(StatementCacheTest, AStatementFailingInATransactionIsFreedOnceRolledBack)
-{
-    WarningCatcher catcher;
-    WarningCatcher::warnings().clear();
-    auto onServer = [&] {
-        return embedded() ? 0 : conn.scalar("SELECT COUNT(*) FROM pg_prepared_statements").toInt();
-    };
-    const QString insert = "INSERT INTO t (id, name) VALUES (?, ?)";
-    conn.execute(insert, {1, "a"});
-    const int prepared = onServer();
-    for (const int levels : {1, 2}) {
-        SCOPED_TRACE(levels);
-        for (int i = 0; i < levels; ++i)
-            conn.begin();
-        EXPECT_THROW(conn.execute(insert, {1, "b"}), DbError);
-        conn.rollback();
-        if (levels == 2) {
-            EXPECT_EQ(conn.execute(insert, {2, "b"}), 1);
-            conn.commit();
-        }
-        EXPECT_EQ(conn.execute(insert, {10 + levels, "c"}), 1);
-        EXPECT_EQ(onServer(), prepared);
-    }
-    EXPECT_EQ(columnValues("SELECT id FROM t ORDER BY id"), (QStringList{"1", "2", "11", "12"}));
-    EXPECT_EQ(WarningCatcher::warnings(), QStringList());
-}

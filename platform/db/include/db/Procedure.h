@@ -59,10 +59,6 @@ struct ProcedureDef {
     // Lock tables the call takes before its first read when it opens the
     // transaction (db::beginLocking): one per conflict its runs meet for certain.
     QStringList lockedFirst = {};
-    // Names of what the call takes that other calls take too, read outside
-    // its transaction before it opens one (db::KeyLocks): a call that opens
-    // its transaction waits for those holding one of them. Empty: none.
-    std::function<QStringList(ProcCall &)> keysFirst = {};
 };
 
 // Procedures by exact name.

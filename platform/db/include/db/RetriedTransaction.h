@@ -21,14 +21,11 @@ enum class TransactionEnd { Commit, Rollback };
 // again. Inside an open transaction it runs once, in a savepoint, and a
 // conflict passes up to the transaction's owner; with the transaction rule
 // switched off for a test (setUnguardedTransactionsForTesting) it runs once.
-// An outermost attempt that does not run alone first locks the names
-// keysFirst gives (KeyLocks; it runs outside the transaction, before it),
-// holding them until the attempt has ended, and begins with lockedFirst
-// locked (beginLocking). Any exception rolls the attempt back and passes
-// through (a conflict after the last attempt included); throws DbError.
+// An outermost attempt that does not run alone begins with lockedFirst locked
+// (beginLocking). Any exception rolls the attempt back and passes through (a
+// conflict after the last attempt included); throws DbError.
 void runRetriedTransaction(Connection &conn, const std::function<TransactionEnd()> &attempt,
-                           const QStringList &lockedFirst = {},
-                           const std::function<QStringList()> &keysFirst = {});
+                           const QStringList &lockedFirst = {});
 
 // fn() as a retried transaction (above) that commits; hands back fn's result.
 template <typename Fn>

@@ -25,13 +25,6 @@ public:
     // An unquoted name of the schema (tables and columns are created
     // unquoted) as a quoted identifier that names the same object.
     virtual QString quoteIdentifier(const QString &name) const = 0;
-
-    // A statement after which the open transaction finds rows through an
-    // index wherever one serves, even in a small table; empty where that
-    // changes nothing. On a server a transaction that scans a whole table
-    // conflicts with every other writing any row of it, one that looks rows
-    // up by index only with those writing the rows (index pages) it read.
-    virtual QString indexLookupsStatement() const { return {}; }
 };
 
 } // namespace db

@@ -7,9 +7,9 @@ class Connection;
 
 // Opens the outermost transaction on conn with `tables` locked before it
 // reads anything, held until it ends. On a server, calls that would conflict
-// for certain (two taking the next bill number of a day) lock the same table
-// and so wait for each other instead of one undoing the other (conflicts of
-// calls taking the same rows only: KeyLocks). The tables are kept for the purpose: no transaction
+// for certain (two taking the next bill number of a day, two taking the same
+// goods from stock) lock the same table and so wait for each other instead of
+// one undoing the other. The tables are kept for the purpose: no transaction
 // writes them, since a transaction running alone (beginAlone) takes no such
 // lock and must not wait for one held by a call that waits for it. Tables are
 // locked in name order. On SQLite, which lets one writer in at a time, it is
