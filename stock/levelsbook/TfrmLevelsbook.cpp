@@ -1,4 +1,5 @@
 #include "stock/levelsbook/TfrmLevelsbook.h"
+#include "ui/GuardedHandler.h"
 #include "stock/FilterExpression.h"
 #include "stock/ShareUnit.h"
 #include "money/Money.h"
@@ -101,12 +102,12 @@ TfrmLevelsbook::TfrmLevelsbook(QWidget *parent)
     dbgStoreBatch->setRowColour(colour);
 
     QryStore->onAfterScroll = [this](db::Dataset &) { QryStoreAfterScroll(); };
-    connect(btnSearch, &QToolButton::clicked, this, [this] { Guarded([this] { btnSearchClick(); }); });
-    connect(btnPrint, &QToolButton::clicked, this, [this] { Guarded([this] { PrintReport(false); }); });
-    connect(btnPreview, &QToolButton::clicked, this, [this] { Guarded([this] { PrintReport(true); }); });
-    connect(edtPym, &QLineEdit::textChanged, this, [this] { Guarded([this] { ApplyFilter(); }); });
-    connect(chkXskc, &QCheckBox::clicked, this, [this] { Guarded([this] { chkXskcClick(); }); });
-    connect(cboCk, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { cboCkChange(); }); });
+    ui::connectGuarded(btnSearch, &QToolButton::clicked, this, [this] { btnSearchClick(); });
+    ui::connectGuarded(btnPrint, &QToolButton::clicked, this, [this] { PrintReport(false); });
+    ui::connectGuarded(btnPreview, &QToolButton::clicked, this, [this] { PrintReport(true); });
+    ui::connectGuarded(edtPym, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
+    ui::connectGuarded(chkXskc, &QCheckBox::clicked, this, [this] { chkXskcClick(); });
+    ui::connectGuarded(cboCk, &QComboBox::currentIndexChanged, this, [this] { cboCkChange(); });
 }
 
 TfrmLevelsbook::~TfrmLevelsbook()

@@ -1,4 +1,5 @@
 #include "AdminForms.h"
+#include "ui/GuardedHandler.h"
 #include "Captions.h"
 #include "ui/Application.h"
 
@@ -43,12 +44,8 @@ std::optional<QString> NextCode(QWidget *form, const std::function<std::optional
                                 const ui::BoxRequest &limitBox)
 {
     std::optional<QString> code;
-    try {
-        code = rule();
-    } catch (...) {
-        ui::showError(form, ui::currentExceptionText());
+    if (!ui::runGuarded([&] { code = rule(); }, form))
         return std::nullopt;
-    }
     if (!code)
         ui::dialogs().messageBox(form, limitBox);
     return code;

@@ -226,11 +226,7 @@ bool TfrmMenuSet::BtnSaveClick()
 void TfrmMenuSet::BitBtn4Click()
 {
     // Count-card packages belong to their card class and stay; see the card class form.
-    try {
-        m_dm.DeleteRow(m_dm.ADOQueryMenu);
-    } catch (...) {
-        ui::showError(this, ui::currentExceptionText());
-    }
+    ui::runGuarded([&] { m_dm.DeleteRow(m_dm.ADOQueryMenu); }, this);
     ShowRow();
 }
 

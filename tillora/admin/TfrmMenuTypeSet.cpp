@@ -164,11 +164,7 @@ bool TfrmMenuTypeSet::BtnSaveClick()
 
 void TfrmMenuTypeSet::BitBtn2Click()
 {
-    try {
-        m_dm.DeleteRow(m_dm.ADOQueryMenuType);
-    } catch (...) {
-        ui::showError(this, ui::currentExceptionText());
-    }
+    ui::runGuarded([&] { m_dm.DeleteRow(m_dm.ADOQueryMenuType); }, this);
     BitBtn1->setEnabled(true);
     ShowRow();
 }

@@ -197,11 +197,7 @@ bool TfrmOperUserSet::BtnSaveClick()
 
 void TfrmOperUserSet::BitBtn2Click()
 {
-    try {
-        m_dm.DeleteRow(m_dm.ADOTableOperUserSet);
-    } catch (...) {
-        ui::showError(this, ui::currentExceptionText());
-    }
+    ui::runGuarded([&] { m_dm.DeleteRow(m_dm.ADOTableOperUserSet); }, this);
     ShowRow();
 }
 

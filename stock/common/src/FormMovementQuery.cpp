@@ -50,10 +50,10 @@ TfrmMovementQuery::TfrmMovementQuery(const QString &title, QWidget *parent) : Tf
     criteria->addWidget(LblFL);
     criteria->addStretch();
 
-    connect(btnSearch, &QToolButton::clicked, this, [this] { Guarded([this] { btnSearchClick(); }); });
+    ui::connectGuarded(btnSearch, &QToolButton::clicked, this, [this] { btnSearchClick(); });
     ui::connectGuarded(btnPrint, &QToolButton::clicked, this, &TfrmMovementQuery::btnPrintClick);
     ui::connectGuarded(btnPreview, &QToolButton::clicked, this, &TfrmMovementQuery::btnPreviewClick);
-    connect(edtPym, &QLineEdit::textChanged, this, [this] { Guarded([this] { edtPymChange(); }); });
+    ui::connectGuarded(edtPym, &QLineEdit::textChanged, this, [this] { edtPymChange(); });
     ui::connectGuarded(cboCk, &QComboBox::currentIndexChanged, this, &TfrmMovementQuery::cboCkChange);
 }
 

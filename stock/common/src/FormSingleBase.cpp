@@ -101,7 +101,7 @@ TfrmSingleBase::TfrmSingleBase(QWidget *parent) : QDialog(parent), QryList(std::
     ui::connectGuarded(btnExit, &QToolButton::clicked, this, &TfrmSingleBase::btnExitClick);
     connect(tvType, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         if (m_treeHandlerAttached && current)
-            Guarded([&] { tvTypeChange(current); });
+            ui::runGuarded([&] { tvTypeChange(current); }, this);
     });
 }
 
@@ -259,11 +259,6 @@ void TfrmSingleBase::LocateCode(db::Dataset &dataset, const QString &code)
         return;
     if (code.isEmpty() || !dataset.locate(QStringLiteral("ShangPinBM"), code, db::Dataset::CaseInsensitive))
         dataset.first();
-}
-
-void TfrmSingleBase::Guarded(const std::function<void()> &handler)
-{
-    ui::runGuarded(handler, this);
 }
 
 void TfrmSingleBase::showEvent(QShowEvent *event)

@@ -26,8 +26,8 @@ public:
     void PrintReport(bool preview);
 
     void btnSearchClick();
-    void btnPrintClick() { Guarded([this] { PrintReport(false); }); }
-    void btnPreviewClick() { Guarded([this] { PrintReport(true); }); }
+    void btnPrintClick() { PrintReport(false); }
+    void btnPreviewClick() { PrintReport(true); }
     void edtPymChange();
     void cboCkChange();
 

@@ -79,8 +79,6 @@ protected:
     static QString CurrentCode(const db::Dataset &dataset);
     // Moves to the first row with code (ignoring case), else to the first row.
     static void LocateCode(db::Dataset &dataset, const QString &code);
-    // Runs a handler; an exception is shown in the application's error box.
-    void Guarded(const std::function<void()> &handler);
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
