@@ -200,7 +200,9 @@ void Connection::commit()
             ConnectionAccess::run(*this, QStringLiteral("COMMIT"), {});
         } catch (const DbError &e) {
             // A commit the engine refused (a server's serialization failure,
-            // a deferred constraint) ends the transaction with nothing written.
+            // a deferred constraint) ends the transaction with nothing written:
+            // a server has rolled it back already, the embedded engine leaves
+            // it open for the ROLLBACK.
             d->depth = 0;
             if (e.isConnectionLost()) {
                 d->alone = false; // the lock went with the session
@@ -209,9 +211,11 @@ void Connection::commit()
                                   .arg(e.message()),
                               DbError::Kind::ConnectionLost);
             }
-            try {
-                ConnectionAccess::run(*this, QStringLiteral("ROLLBACK"), {});
-            } catch (...) {
+            if (!engineDriver(*this).failedCommitEndsTransaction()) {
+                try {
+                    ConnectionAccess::run(*this, QStringLiteral("ROLLBACK"), {});
+                } catch (...) {
+                }
             }
             ConnectionAccess::endAlone(*this);
             throw;

@@ -51,6 +51,10 @@ public:
         return {};
     }
 
+    // Whether a COMMIT the engine refused has ended the transaction (a server
+    // rolls it back itself); else it stays open for a ROLLBACK.
+    virtual bool failedCommitEndsTransaction() const { return false; }
+
     // Columns and primary key of a table or view; throws when it does not exist.
     virtual TableSchema readTableSchema(const QSqlDatabase &db, const QString &table) const = 0;
 

@@ -19,6 +19,7 @@ public:
     QString beginStatement() const override;
     AloneStatements aloneStatements() const override;
     QString lockTableStatement(const QString &table) const override;
+    bool failedCommitEndsTransaction() const override { return true; }
     TableSchema readTableSchema(const QSqlDatabase &db, const QString &table) const override;
     bool insertReturnsRow() const override;
     bool createDatabase() override;

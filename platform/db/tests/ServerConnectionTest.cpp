@@ -107,6 +107,42 @@ TEST_F(ServerConnectionTest, SerializationFailureIsRetryable)
     EXPECT_EQ(conn.scalar("SELECT n FROM counter WHERE id = 1").toInt(), 10);
 }
 
+// A COMMIT the server refuses has ended the transaction there: no ROLLBACK
+// follows (the server would only warn that no transaction is in progress),
+// and the session goes on with the next transaction.
+TEST_F(ServerConnectionTest, ACommitTheServerRefusedIsNotFollowedByARollback)
+{
+    conn.execute("CREATE TABLE t (id INTEGER PRIMARY KEY)");
+    conn.execute("CREATE SEQUENCE commits");
+    conn.execute("CREATE FUNCTION undo_first_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                 "IF nextval('commits') = 1 THEN "
+                 "RAISE EXCEPTION 'could not serialize access' USING ERRCODE = '40001'; END IF; "
+                 "RETURN NULL; END $$");
+    conn.execute("CREATE CONSTRAINT TRIGGER undo_first_commit AFTER INSERT ON t "
+                 "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION undo_first_commit()");
+    const int session = conn.scalar("SELECT pg_backend_pid()").toInt();
+    Connection other;
+    database->open(other);
+    auto lastStatement = [&] {
+        return other.scalar("SELECT query FROM pg_stat_activity WHERE pid = ?", {session}).toString();
+    };
+
+    conn.begin();
+    conn.execute("INSERT INTO t (id) VALUES (?)", {1});
+    try {
+        conn.commit();
+        FAIL() << "the commit was not refused";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isRetryable()) << e.what();
+    }
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(lastStatement(), "COMMIT");
+
+    db::inTransaction(conn, [&] { conn.execute("INSERT INTO t (id) VALUES (?)", {2}); });
+    EXPECT_EQ(columnValues("SELECT id FROM t"), QStringList{"2"});
+    EXPECT_EQ(conn.scalar("SELECT pg_backend_pid()").toInt(), session);
+}
+
 TEST_F(ServerConnectionTest, StoredProcRunsACallAgainThatTheServerUndid)
 {
     conn.execute("CREATE TABLE counter (id INTEGER PRIMARY KEY, n INTEGER NOT NULL)");
