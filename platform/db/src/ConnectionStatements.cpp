@@ -29,7 +29,7 @@ int Connection::execute(const QString &sql, const QVariantList &params)
         d->statements.run(database(), sql, params, [&](QSqlQuery &query) {
             // The engine reports the last change count for statements that change nothing.
             affected = query.isSelect() ? 0 : query.numRowsAffected();
-        });
+        }, inTransaction());
     });
     // A text without values may change the schema: statements prepared before
     // it are prepared anew.
@@ -46,7 +46,7 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
         d->statements.run(database(), sql, params, [&](QSqlQuery &query) {
             if (query.next())
                 result = query.value(0);
-        });
+        }, inTransaction());
     });
     return result;
 }
@@ -62,7 +62,7 @@ QVariantList Connection::firstRow(const QString &sql, const QVariantList &params
             row.reserve(columns);
             for (int i = 0; i < columns; ++i)
                 row << query.value(i);
-        });
+        }, inTransaction());
     });
     return row;
 }
@@ -74,7 +74,7 @@ void Connection::forEachRow(const QString &sql, const QVariantList &params,
         d->statements.run(database(), sql, params, [&](QSqlQuery &query) {
             while (query.next())
                 fn(query);
-        });
+        }, inTransaction());
     });
 }
 
@@ -217,10 +217,12 @@ void Connection::commit()
                 } catch (...) {
                 }
             }
+            d->statements.freeRetired();
             ConnectionAccess::endAlone(*this);
             throw;
         }
         d->depth = 0;
+        d->statements.freeRetired();
         ConnectionAccess::endAlone(*this);
         return;
     } else
@@ -252,6 +254,8 @@ void Connection::rollback()
         ConnectionAccess::run(*this, QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, {});
         ConnectionAccess::run(*this, QStringLiteral("RELEASE SAVEPOINT ") + sp, {});
     }
+    // What failed in the undone work can be freed now.
+    d->statements.freeRetired();
 }
 
 bool Connection::inTransaction() const

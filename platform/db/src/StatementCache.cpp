@@ -16,16 +16,30 @@ StatementCache::Entry &StatementCache::entryFor(const QString &sql)
     m_bySql.insert(sql, m_entries.begin());
     while (qsizetype(m_entries.size()) > m_capacity) {
         m_bySql.remove(m_entries.back().sql);
+        retire(m_entries.back().prepared);
         m_entries.pop_back();
     }
     return m_entries.front();
 }
 
 void StatementCache::run(const QSqlDatabase &db, const QString &sql, const QVariantList &positional,
-                         const std::function<void(QSqlQuery &)> &read)
+                         const std::function<void(QSqlQuery &)> &read, bool inTransaction)
 {
     requireOpen(db);
-    Entry &entry = entryFor(sql);
+    try {
+        runEntry(db, entryFor(sql), positional, read);
+    } catch (...) {
+        if (!inTransaction)
+            freeRetired();
+        throw;
+    }
+    if (!inTransaction)
+        freeRetired();
+}
+
+void StatementCache::runEntry(const QSqlDatabase &db, Entry &entry, const QVariantList &positional,
+                              const std::function<void(QSqlQuery &)> &read)
+{
     const QVariantList values = orderedValues(entry.form, positional);
     if (values.isEmpty()) {
         QSqlQuery query = runStatement(db, entry.form.text, {});
@@ -46,7 +60,7 @@ void StatementCache::run(const QSqlDatabase &db, const QString &sql, const QVari
     if (!query.exec()) {
         const QSqlError error = query.lastError();
         // A statement that failed is prepared anew next time.
-        entry.prepared.reset();
+        retire(entry.prepared);
         throw engineError(error);
     }
     try {
@@ -58,8 +72,23 @@ void StatementCache::run(const QSqlDatabase &db, const QString &sql, const QVari
     query.finish();
 }
 
+void StatementCache::retire(std::optional<QSqlQuery> &prepared)
+{
+    if (!prepared)
+        return;
+    prepared->finish();
+    m_retired.push_back(std::move(*prepared));
+    prepared.reset();
+}
+
+void StatementCache::freeRetired()
+{
+    m_retired.clear();
+}
+
 void StatementCache::clear()
 {
+    m_retired.clear();
     m_bySql.clear();
     m_entries.clear();
 }

@@ -39,6 +39,12 @@ protected:
             return;
         conn.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, name TEXT NOT NULL)");
     }
+
+    // The statements the session holds prepared on the server (none on the embedded engine).
+    int preparedOnServer()
+    {
+        return embedded() ? 0 : conn.scalar("SELECT COUNT(*) FROM pg_prepared_statements").toInt();
+    }
 };
 
 TEST_F(StatementCacheTest, ARepeatedTextTakesEachCallsValues)
@@ -123,19 +129,19 @@ TEST_F(StatementCacheTest, KeepsAtMostItsCapacityAndDropsTheLeastRecentlyUsed)
         cache.run(db, QString("SELECT name, %1 FROM t WHERE id = ?").arg(column), {1}, [&](QSqlQuery &q) {
             ASSERT_TRUE(q.next());
             seen << q.value(0).toString() + q.value(1).toString();
-        });
+        }, false);
     };
     for (int column : {1, 2, 3, 1, 4, 5, 1})
         run(column);
     EXPECT_EQ(cache.size(), 3);
     EXPECT_EQ(seen, (QStringList{"a1", "a2", "a3", "a1", "a4", "a5", "a1"}));
     // A read that throws still leaves the statement finished and usable.
-    EXPECT_THROW(cache.run(db, "SELECT name FROM t WHERE id = ?", {1}, [](QSqlQuery &) { throw DbError("stop"); }),
+    EXPECT_THROW(cache.run(db, "SELECT name FROM t WHERE id = ?", {1}, [](QSqlQuery &) { throw DbError("stop"); }, false),
                  DbError);
     cache.run(db, "SELECT name FROM t WHERE id = ?", {1}, [&](QSqlQuery &q) {
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toString(), "a");
-    });
+    }, false);
     cache.clear();
     EXPECT_EQ(cache.size(), 0);
 }
@@ -158,4 +164,64 @@ TEST_F(StatementCacheTest, RowsReadInOneGoThroughThePreparedStatements)
     EXPECT_TRUE(conn.firstRow("UPDATE t SET name = ? WHERE id = ? RETURNING name", {"m9", 9}).isEmpty());
     EXPECT_EQ(conn.scalar("SELECT name FROM t WHERE id = 1").toString(), "m1");
     EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM t WHERE name = 'm9'").toInt(), 0);
+}
+
+// A server cannot free a statement inside a failed transaction: the statement
+// that failed is freed once the transaction (or its savepoint) is rolled back,
+// not left on the server for the rest of the session.
+TEST_F(StatementCacheTest, AStatementFailingInATransactionIsFreedOnceRolledBack)
+{
+    WarningCatcher catcher;
+    WarningCatcher::warnings().clear();
+    const QString insert = "INSERT INTO t (id, name) VALUES (?, ?)";
+    conn.execute(insert, {1, "a"});
+    const int prepared = preparedOnServer();
+    for (const int levels : {1, 2}) {
+        SCOPED_TRACE(levels);
+        for (int i = 0; i < levels; ++i)
+            conn.begin();
+        EXPECT_THROW(conn.execute(insert, {1, "b"}), DbError);
+        conn.rollback();
+        if (levels == 2) {
+            EXPECT_EQ(conn.execute(insert, {2, "b"}), 1);
+            conn.commit();
+        }
+        EXPECT_EQ(conn.execute(insert, {10 + levels, "c"}), 1);
+        EXPECT_EQ(preparedOnServer(), prepared);
+    }
+    EXPECT_EQ(columnValues("SELECT id FROM t ORDER BY id"), (QStringList{"1", "2", "11", "12"}));
+    EXPECT_EQ(WarningCatcher::warnings(), QStringList());
+}
+
+// What the cache lets go (a failed statement, the least recently used) is
+// freed at once outside a transaction, and inside a failed one once it is
+// rolled back.
+TEST_F(StatementCacheTest, StatementsLetGoAreFreedOutsideATransactionOrOnceItIsRolledBack)
+{
+    WarningCatcher catcher;
+    WarningCatcher::warnings().clear();
+    conn.execute("INSERT INTO t (id, name) VALUES (?, ?)", {1, "a"});
+    const int before = preparedOnServer();
+    db::StatementCache cache(2);
+    const QSqlDatabase db = conn.database();
+    auto run = [&](const QString &sql) { cache.run(db, sql, {1}, [](QSqlQuery &) {}, conn.inTransaction()); };
+    const QString readName = "SELECT name FROM t WHERE id = ?";
+    const QString readId = "SELECT id FROM t WHERE id = ?";
+    const QString duplicate = "INSERT INTO t (id, name) VALUES (?, 'x')";
+    const QString otherDuplicate = "INSERT INTO t (name, id) VALUES ('y', ?)";
+
+    run(readName);
+    run(readId);
+    EXPECT_THROW(run(duplicate), DbError); // drops readName
+    EXPECT_EQ(preparedOnServer(), embedded() ? 0 : before + 1);
+
+    conn.begin();
+    run(readName);                              // drops readId
+    EXPECT_THROW(run(duplicate), DbError);      // the transaction fails on the server
+    EXPECT_THROW(run(otherDuplicate), DbError); // drops readName
+    conn.rollback();
+    cache.freeRetired();
+    EXPECT_EQ(preparedOnServer(), before);
+    EXPECT_EQ(columnValues("SELECT name FROM t"), QStringList{"a"});
+    EXPECT_EQ(WarningCatcher::warnings(), QStringList());
 }
