@@ -95,9 +95,11 @@ bool issueFromBatches(db::Connection &conn, const QString &warehouse, const Ware
     if (left > 0)
         return false;
     for (const Share &s : shares) {
-        conn.execute(QStringLiteral("UPDATE SR_StoreBatch SET KuCunShu = KuCunShu - ? "
-                                    "WHERE KuFangBM = ? AND ShangPinBM = ? AND PiHao = ?"),
-                     {s.quantity, warehouse, g.code, s.batch});
+        if (conn.execute(QStringLiteral("UPDATE SR_StoreBatch SET KuCunShu = KuCunShu - ? "
+                                        "WHERE KuFangBM = ? AND ShangPinBM = ? AND PiHao = ? AND KuCunShu >= ?"),
+                         {s.quantity, warehouse, g.code, s.batch, s.quantity})
+            != 1)
+            return false;
         writeAccountRow(conn, warehouse, billNo, at, g, n, s.batch, s.quantity, s.cost);
     }
     return true;
@@ -152,7 +154,16 @@ bool issueSaleStock(db::Connection &conn, const QString &warehouse, const QStrin
                     const QList<SoldGoods> &goods, const QString &at)
 {
     const Warehouse w = warehouseSettings(conn, warehouse);
-    for (const SoldGoods &g : goods) {
+    QList<SoldGoods> inCodeOrder = goods;
+    std::stable_sort(inCodeOrder.begin(), inCodeOrder.end(),
+                     [](const SoldGoods &a, const SoldGoods &b) { return a.code < b.code; });
+    // Read before the first stock row is taken, so that the rows are held for the writes only.
+    QList<Naming> namings;
+    for (const SoldGoods &g : inCodeOrder)
+        namings.append(namingOf(conn, w, g));
+    for (qsizetype i = 0; i < inCodeOrder.size(); ++i) {
+        const SoldGoods &g = inCodeOrder.at(i);
+        const Naming &n = namings.at(i);
         // The guarded update keeps the count from going below zero whatever ran since the check.
         const QVariantList changed = conn.firstRow(QStringLiteral("UPDATE SR_Store SET KuCunShu = KuCunShu - ? "
                                                                   "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu >= ? "
@@ -161,7 +172,6 @@ bool issueSaleStock(db::Connection &conn, const QString &warehouse, const QStrin
         if (changed.isEmpty())
             return false;
         const qint64 storeCost = decimalOf(changed[0]);
-        const Naming n = namingOf(conn, w, g);
         if (!w.batches) {
             writeAccountRow(conn, warehouse, billNo, at, g, n, QVariant(), g.quantity, storeCost);
             continue;
