@@ -82,16 +82,16 @@ bool issueFromBatches(db::Connection &conn, const QString &warehouse, const Ware
     };
     QList<Share> shares;
     qint64 left = g.quantity;
-    QSqlQuery q = conn.query(QStringLiteral("SELECT PiHao, KuCunShu, ChengBenDJ FROM SR_StoreBatch "
-                                           "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu > 0 "
-                                           "ORDER BY RuKuXL, PiHao"),
-                      {warehouse, g.code});
-    while (left > 0 && q.next()) {
-        const qint64 take = std::min(left, decimalOf(q.value(1)));
-        shares.append({q.value(0).toString(), take, w.batchCosts ? decimalOf(q.value(2)) : storeCost});
-        left -= take;
-    }
-    q.finish();
+    conn.forEachRow(QStringLiteral("SELECT PiHao, KuCunShu, ChengBenDJ FROM SR_StoreBatch "
+                                   "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu > 0 "
+                                   "ORDER BY RuKuXL, PiHao"),
+                    {warehouse, g.code}, [&](const QSqlQuery &q) {
+                        if (left <= 0)
+                            return;
+                        const qint64 take = std::min(left, decimalOf(q.value(1)));
+                        shares.append({q.value(0).toString(), take, w.batchCosts ? decimalOf(q.value(2)) : storeCost});
+                        left -= take;
+                    });
     if (left > 0)
         return false;
     for (const Share &s : shares) {
@@ -108,17 +108,15 @@ bool issueFromBatches(db::Connection &conn, const QString &warehouse, const Ware
 // SR_Store.ChengBenDJ of a warehouse with costs per batch: the batches' average cost.
 void keepAverageCost(db::Connection &conn, const QString &warehouse, const QString &code)
 {
-    QSqlQuery q = conn.query(QStringLiteral("SELECT KuCunShu, ChengBenDJ FROM SR_StoreBatch "
-                                           "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu > 0"),
-                      {warehouse, code});
     qint64 total = 0;
     QList<std::pair<qint64, qint64>> costs; // quantity, cost per unit
-    while (q.next()) {
-        const qint64 quantity = decimalOf(q.value(0));
-        total += quantity;
-        costs.append({quantity, decimalOf(q.value(1))});
-    }
-    q.finish();
+    conn.forEachRow(QStringLiteral("SELECT KuCunShu, ChengBenDJ FROM SR_StoreBatch "
+                                   "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu > 0"),
+                    {warehouse, code}, [&](const QSqlQuery &q) {
+                        const qint64 quantity = decimalOf(q.value(0));
+                        total += quantity;
+                        costs.append({quantity, decimalOf(q.value(1))});
+                    });
     // The batches' costs summed exactly, rounded once in the average.
     if (total > 0)
         conn.execute(QStringLiteral("UPDATE SR_Store SET ChengBenDJ = ? WHERE KuFangBM = ? AND ShangPinBM = ?"),

@@ -95,23 +95,23 @@ struct Card {
 std::optional<Card> usableCard(db::Connection &conn, const QVariant &number)
 {
     const QString today = databaseNow(conn).date().toString(QStringLiteral("yyyy-MM-dd"));
-    QSqlQuery q = conn.query(QStringLiteral("SELECT c.余额, c.状态代码, c.截止日期, c.折扣率, c.启用允许打折, "
-                                     "k.会员卡类型, k.服务代码, k.类别代码 "
-                                     "FROM T_会员卡信息 c LEFT JOIN T_会员卡分类 k ON k.类别代码 = c.类别代码 "
-                                     "WHERE c.会员卡编号 = ?"),
-                      {number});
-    if (!q.next())
+    const QVariantList q = conn.firstRow(QStringLiteral("SELECT c.余额, c.状态代码, c.截止日期, c.折扣率, c.启用允许打折, "
+                                                        "k.会员卡类型, k.服务代码, k.类别代码 "
+                                                        "FROM T_会员卡信息 c LEFT JOIN T_会员卡分类 k ON k.类别代码 = c.类别代码 "
+                                                        "WHERE c.会员卡编号 = ?"),
+                                         {number});
+    if (q.isEmpty())
         return std::nullopt;
-    const QString kind = q.value(5).toString().trimmed();
-    if (q.value(1).isNull() || q.value(1).toInt() != 0 || q.value(2).isNull() || q.value(2).toString() < today
-        || q.value(7).isNull() || kind.isEmpty())
+    const QString kind = q[5].toString().trimmed();
+    if (q[1].isNull() || q[1].toInt() != 0 || q[2].isNull() || q[2].toString() < today || q[7].isNull()
+        || kind.isEmpty())
         return std::nullopt;
     Card card;
     card.number = number.toString();
-    card.balance = moneyColumn(q.value(0));
+    card.balance = moneyColumn(q[0]);
     card.kind = kind;
-    card.service = q.value(6).toString();
-    card.rate = cardDiscountRate(q.value(4), q.value(3));
+    card.service = q[6].toString();
+    card.rate = cardDiscountRate(q[4], q[3]);
     return card;
 }
 

@@ -144,7 +144,7 @@ void ConnectionAccess::beginOutermost(Connection &conn, bool alone, const QStrin
         // Before the first statement that reads.
         lockTables(conn, lockedFirst);
         if (!d.alone && !rule.everyTransaction.isEmpty())
-            run(conn, rule.everyTransaction, {});
+            conn.scalar(rule.everyTransaction); // a query: it stays prepared
         if (d.transactionCheck)
             d.transactionCheck(conn);
     } catch (...) {
