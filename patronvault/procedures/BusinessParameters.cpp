@@ -9,14 +9,9 @@ BusinessParameters businessParameters(db::Connection &conn)
 {
     const QVariantList row =
         conn.transactionConstant(QStringLiteral("patronvault:T_经营参数"), {QStringLiteral("T_经营参数")}, [&] {
-                QSqlQuery q = conn.query(QStringLiteral(
+                return QVariant(conn.firstRow(QStringLiteral(
                     "SELECT 商品执行单价, 启用仓库, 启用应收与实收差额限制, 实收与应收差额限制金额, "
-                    "消费多少取得一积分 FROM T_经营参数 ORDER BY ID LIMIT 1"));
-                QVariantList values;
-                if (q.next())
-                    for (int i = 0; i < 5; ++i)
-                        values << q.value(i);
-                return QVariant(values);
+                    "消费多少取得一积分 FROM T_经营参数 ORDER BY ID LIMIT 1")));
             }).toList();
     BusinessParameters p;
     if (row.size() != 5)

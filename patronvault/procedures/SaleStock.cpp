@@ -82,22 +82,24 @@ bool issueFromBatches(db::Connection &conn, const QString &warehouse, const Ware
     };
     QList<Share> shares;
     qint64 left = g.quantity;
-    QSqlQuery q = conn.query(QStringLiteral("SELECT PiHao, KuCunShu, ChengBenDJ FROM SR_StoreBatch "
-                                           "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu > 0 "
-                                           "ORDER BY RuKuXL, PiHao"),
-                      {warehouse, g.code});
-    while (left > 0 && q.next()) {
-        const qint64 take = std::min(left, decimalOf(q.value(1)));
-        shares.append({q.value(0).toString(), take, w.batchCosts ? decimalOf(q.value(2)) : storeCost});
-        left -= take;
-    }
-    q.finish();
+    conn.forEachRow(QStringLiteral("SELECT PiHao, KuCunShu, ChengBenDJ FROM SR_StoreBatch "
+                                   "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu > 0 "
+                                   "ORDER BY RuKuXL, PiHao"),
+                    {warehouse, g.code}, [&](const QSqlQuery &q) {
+                        if (left <= 0)
+                            return;
+                        const qint64 take = std::min(left, decimalOf(q.value(1)));
+                        shares.append({q.value(0).toString(), take, w.batchCosts ? decimalOf(q.value(2)) : storeCost});
+                        left -= take;
+                    });
     if (left > 0)
         return false;
     for (const Share &s : shares) {
-        conn.execute(QStringLiteral("UPDATE SR_StoreBatch SET KuCunShu = KuCunShu - ? "
-                                    "WHERE KuFangBM = ? AND ShangPinBM = ? AND PiHao = ?"),
-                     {s.quantity, warehouse, g.code, s.batch});
+        if (conn.execute(QStringLiteral("UPDATE SR_StoreBatch SET KuCunShu = KuCunShu - ? "
+                                        "WHERE KuFangBM = ? AND ShangPinBM = ? AND PiHao = ? AND KuCunShu >= ?"),
+                         {s.quantity, warehouse, g.code, s.batch, s.quantity})
+            != 1)
+            return false;
         writeAccountRow(conn, warehouse, billNo, at, g, n, s.batch, s.quantity, s.cost);
     }
     return true;
@@ -106,17 +108,15 @@ bool issueFromBatches(db::Connection &conn, const QString &warehouse, const Ware
 // SR_Store.ChengBenDJ of a warehouse with costs per batch: the batches' average cost.
 void keepAverageCost(db::Connection &conn, const QString &warehouse, const QString &code)
 {
-    QSqlQuery q = conn.query(QStringLiteral("SELECT KuCunShu, ChengBenDJ FROM SR_StoreBatch "
-                                           "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu > 0"),
-                      {warehouse, code});
     qint64 total = 0;
     QList<std::pair<qint64, qint64>> costs; // quantity, cost per unit
-    while (q.next()) {
-        const qint64 quantity = decimalOf(q.value(0));
-        total += quantity;
-        costs.append({quantity, decimalOf(q.value(1))});
-    }
-    q.finish();
+    conn.forEachRow(QStringLiteral("SELECT KuCunShu, ChengBenDJ FROM SR_StoreBatch "
+                                   "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu > 0"),
+                    {warehouse, code}, [&](const QSqlQuery &q) {
+                        const qint64 quantity = decimalOf(q.value(0));
+                        total += quantity;
+                        costs.append({quantity, decimalOf(q.value(1))});
+                    });
     // The batches' costs summed exactly, rounded once in the average.
     if (total > 0)
         conn.execute(QStringLiteral("UPDATE SR_Store SET ChengBenDJ = ? WHERE KuFangBM = ? AND ShangPinBM = ?"),
@@ -152,7 +152,16 @@ bool issueSaleStock(db::Connection &conn, const QString &warehouse, const QStrin
                     const QList<SoldGoods> &goods, const QString &at)
 {
     const Warehouse w = warehouseSettings(conn, warehouse);
-    for (const SoldGoods &g : goods) {
+    QList<SoldGoods> inCodeOrder = goods;
+    std::stable_sort(inCodeOrder.begin(), inCodeOrder.end(),
+                     [](const SoldGoods &a, const SoldGoods &b) { return a.code < b.code; });
+    // Read before the first stock row is taken, so that the rows are held for the writes only.
+    QList<Naming> namings;
+    for (const SoldGoods &g : inCodeOrder)
+        namings.append(namingOf(conn, w, g));
+    for (qsizetype i = 0; i < inCodeOrder.size(); ++i) {
+        const SoldGoods &g = inCodeOrder.at(i);
+        const Naming &n = namings.at(i);
         // The guarded update keeps the count from going below zero whatever ran since the check.
         const QVariantList changed = conn.firstRow(QStringLiteral("UPDATE SR_Store SET KuCunShu = KuCunShu - ? "
                                                                   "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu >= ? "
@@ -161,7 +170,6 @@ bool issueSaleStock(db::Connection &conn, const QString &warehouse, const QStrin
         if (changed.isEmpty())
             return false;
         const qint64 storeCost = decimalOf(changed[0]);
-        const Naming n = namingOf(conn, w, g);
         if (!w.batches) {
             writeAccountRow(conn, warehouse, billNo, at, g, n, QVariant(), g.quantity, storeCost);
             continue;

@@ -21,9 +21,10 @@ struct SoldGoods {
     qint64 price = 0;
 };
 
-// The table a procedure that takes goods from stock locks first
-// (db::ProcedureDef::lockedFirst): sales of the same goods would otherwise
-// undo each other on their stock rows.
+// The table a serializable procedure that takes goods from stock locks first
+// (db::ProcedureDef::lockedFirst): two such sales of the same goods would
+// otherwise undo each other on their stock rows. A read-committed one waits
+// for the rows themselves (issueSaleStock).
 inline constexpr char kSaleStockLock[] = "sale_stock_lock";
 
 enum class StockCheck { Enough, NoStockRow, TooLow };
@@ -39,7 +40,11 @@ StockCheck checkSaleStock(db::Connection &conn, const QString &warehouse, const 
 // share of a line) gets its issue row in the account books SR_AccountSum
 // (DanJuLB 4, YeWuLB 3, DanJuHM = billNo, MingXiXL = the line's number).
 // Returns false, having written only part, when the stock no longer covers
-// a line: run it inside a savepoint.
+// a line: run it inside a savepoint. Items are taken in code order, each by
+// an update of its stock row before its batches are read: in a read-committed
+// transaction that update holds the item's other sales back until the end
+// of the transaction, and two sales of the same items cannot wait for each
+// other.
 bool issueSaleStock(db::Connection &conn, const QString &warehouse, const QString &billNo,
                     const QList<SoldGoods> &goods, const QString &at);
 

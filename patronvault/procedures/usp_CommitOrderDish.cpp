@@ -1,4 +1,5 @@
 #include "BusinessParameters.h"
+#include "OpenBillLock.h"
 #include "ProcedureParams.h"
 #include "SaleStock.h"
 #include "patronvault/DemoData.h"
@@ -94,23 +95,23 @@ struct Card {
 std::optional<Card> usableCard(db::Connection &conn, const QVariant &number)
 {
     const QString today = databaseNow(conn).date().toString(QStringLiteral("yyyy-MM-dd"));
-    QSqlQuery q = conn.query(QStringLiteral("SELECT c.余额, c.状态代码, c.截止日期, c.折扣率, c.启用允许打折, "
-                                     "k.会员卡类型, k.服务代码, k.类别代码 "
-                                     "FROM T_会员卡信息 c LEFT JOIN T_会员卡分类 k ON k.类别代码 = c.类别代码 "
-                                     "WHERE c.会员卡编号 = ?"),
-                      {number});
-    if (!q.next())
+    const QVariantList q = conn.firstRow(QStringLiteral("SELECT c.余额, c.状态代码, c.截止日期, c.折扣率, c.启用允许打折, "
+                                                        "k.会员卡类型, k.服务代码, k.类别代码 "
+                                                        "FROM T_会员卡信息 c LEFT JOIN T_会员卡分类 k ON k.类别代码 = c.类别代码 "
+                                                        "WHERE c.会员卡编号 = ?"),
+                                         {number});
+    if (q.isEmpty())
         return std::nullopt;
-    const QString kind = q.value(5).toString().trimmed();
-    if (q.value(1).isNull() || q.value(1).toInt() != 0 || q.value(2).isNull() || q.value(2).toString() < today
-        || q.value(7).isNull() || kind.isEmpty())
+    const QString kind = q[5].toString().trimmed();
+    if (q[1].isNull() || q[1].toInt() != 0 || q[2].isNull() || q[2].toString() < today || q[7].isNull()
+        || kind.isEmpty())
         return std::nullopt;
     Card card;
     card.number = number.toString();
-    card.balance = moneyColumn(q.value(0));
+    card.balance = moneyColumn(q[0]);
     card.kind = kind;
-    card.service = q.value(6).toString();
-    card.rate = cardDiscountRate(q.value(4), q.value(3));
+    card.service = q[6].toString();
+    card.rate = cardDiscountRate(q[4], q[3]);
     return card;
 }
 
@@ -160,22 +161,6 @@ struct Payment {
     QString word;
     Money amount; // to the cent
 };
-
-// Runs fn in a savepoint of the procedure's transaction, rolled back unless it returns Settled.
-template <typename Fn>
-int inSavepoint(db::Connection &conn, Fn &&fn)
-{
-    conn.begin();
-    int result = Settled;
-    try {
-        result = fn();
-    } catch (...) {
-        conn.rollback();
-        throw;
-    }
-    result == Settled ? conn.commit() : conn.rollback();
-    return result;
-}
 
 } // namespace
 
@@ -232,8 +217,8 @@ db::ProcedureDef usp_CommitOrderDish()
         auto flag = [&](const char *name) { return textParam(call, QString::fromLatin1(name), 1).toString() == "1"; };
 
         const QVariant bill = textParam(call, accountNo, 15);
-        const QVariant state = conn.scalar(QStringLiteral("SELECT 帐单状态代码 FROM T_帐单库 WHERE 帐单号 = ?"), {bill});
-        if (!state.isValid() || state.toInt() != 0)
+        // Locked before its lines are read: a line added meanwhile is in them or refused.
+        if (!lockOpenBill(conn, bill))
             return refuse(BillNotOpen);
 
         const QList<Line> lines = billLines(conn, bill);
@@ -329,7 +314,8 @@ db::ProcedureDef usp_CommitOrderDish()
                 received += p.amount;
         }
         const QString now = nowText(conn);
-        const int result = inSavepoint(conn, [&]() -> int {
+        // A refusal from here on rolls back what the call wrote (StoredProc ends the transaction).
+        const int result = [&]() -> int {
             if (card) {
                 const CardCharge c = chargeOf(conn, *card, servicePaid, cardCharge, received);
                 // The guarded update re-tests state and balance in the transaction that charges the card.
@@ -342,8 +328,6 @@ db::ProcedureDef usp_CommitOrderDish()
                 if (changed != 1)
                     return CardBalanceLow;
             }
-            if (!issueSaleStock(conn, kFrontDeskWarehouse, bill.toString(), goods, now))
-                return StockLow;
             for (const Payment &p : payments) {
                 conn.execute(QStringLiteral("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 付款金额, 应收金额, 备注) "
                                             "VALUES (?, ?, ?, ?, ?)"),
@@ -357,8 +341,11 @@ db::ProcedureDef usp_CommitOrderDish()
                          {textParam(call, userId, 6), textParam(call, userName, 8), now, rate, rate,
                           (total - due).toVariant(), total.toVariant(), due.toVariant(), received.toVariant(),
                           words.join(QStringLiteral("、")), card ? QVariant(card->number) : QVariant(), bill});
+            // Last: other settlements of the same goods wait for their stock rows until this one commits.
+            if (!issueSaleStock(conn, kFrontDeskWarehouse, bill.toString(), goods, now))
+                return StockLow;
             return Settled;
-        });
+        }();
         return result == Settled ? Settled : refuse(result);
     };
     return {fn,
@@ -366,7 +353,7 @@ db::ProcedureDef usp_CommitOrderDish()
              QStringLiteral("@Card"), cardId, QStringLiteral("@CardMoney"), QStringLiteral("@Free"),
              QStringLiteral("@DKQ"), QStringLiteral("@DKQMoney"), QStringLiteral("@BankCard"),
              QStringLiteral("@BankMoney"), errStr},
-            {QString::fromLatin1(kSaleStockLock)}};
+            {}, db::Isolation::ReadCommitted};
 }
 
 } // namespace patronvault::proc

@@ -2,6 +2,7 @@
 #include "patronvault/BusinessDay.h"
 #include "patronvault/DailyCycle.h"
 #include "db/Connection.h"
+#include "db/TransactionLocks.h"
 
 namespace patronvault::proc {
 
@@ -22,7 +23,13 @@ db::ProcedureDef usp_CreateAccount()
             call.setOut(accountNo, QString());
             return -3;
         }
-        const QString day = rollWorkDateForward(conn, today);
+        const QString recorded = workDate(conn);
+        // From here to the commit callers take the numbers, and roll the day forward, one at a time.
+        db::lockTables(conn, {QString::fromLatin1(kBillNumberLock)});
+        // Only a closing (which runs alone) or a roll forward changes a business day of today or later.
+        const QString day = !recorded.isEmpty() && recorded >= today.toString(QStringLiteral("yyyy-MM-dd"))
+                                ? recorded
+                                : rollWorkDateForward(conn, today);
         const QDate date = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
         const QVariantList cashier = {textParam(call, userId, 6), textParam(call, userName, 8)};
         // The insert tests the number against the open day's bills by their
@@ -38,7 +45,7 @@ db::ProcedureDef usp_CreateAccount()
         call.setOut(accountNo, number);
         return 0;
     };
-    return {fn, {userName, userId, accountNo}, {QString::fromLatin1(kBillNumberLock)}};
+    return {fn, {userName, userId, accountNo}, {}, db::Isolation::ReadCommitted};
 }
 
 } // namespace patronvault::proc

@@ -1,4 +1,5 @@
 #include "BusinessParameters.h"
+#include "OpenBillLock.h"
 #include "ProcedureParams.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -44,11 +45,13 @@ db::ProcedureDef usp_OrderDish()
         const QVariant item = textParam(call, menuId, 4);
         const int count = call.integer(orderCount);
 
-        const QVariant state = conn.scalar(QStringLiteral("SELECT 帐单状态代码 FROM T_帐单库 WHERE 帐单号 = ?"), {bill});
-        if (!state.isValid())
-            throw db::DbError(QStringLiteral("usp_OrderDish: bill '%1' does not exist.").arg(bill.toString()));
-        if (state.toInt() != 0)
+        if (!lockOpenBill(conn, bill)) {
+            const QVariant state =
+                conn.scalar(QStringLiteral("SELECT 帐单状态代码 FROM T_帐单库 WHERE 帐单号 = ?"), {bill});
+            if (!state.isValid())
+                throw db::DbError(QStringLiteral("usp_OrderDish: bill '%1' does not exist.").arg(bill.toString()));
             throw db::DbError(QStringLiteral("usp_OrderDish: bill '%1' is not open.").arg(bill.toString()));
+        }
         if (count < 1)
             throw db::DbError(QStringLiteral("usp_OrderDish: quantity %1 is below 1.").arg(count));
 
@@ -67,7 +70,8 @@ db::ProcedureDef usp_OrderDish()
                      line);
         return 0;
     };
-    return {fn, QStringList{accountNo, menuId, orderCount} + staff};
+    // The bill's row lock keeps it exact beside settlements and other lines of the bill.
+    return {fn, QStringList{accountNo, menuId, orderCount} + staff, {}, db::Isolation::ReadCommitted};
 }
 
 } // namespace patronvault::proc

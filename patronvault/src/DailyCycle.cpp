@@ -80,24 +80,30 @@ QString nextBillNumber(db::Connection &conn, const QDate &businessDate)
 {
     const QString date = businessDate.toString(kDateFormat);
     const QString prefix = businessDate.toString(QStringLiteral("yyyyMMdd"));
-    const QVariant kept =
-        conn.scalar(QStringLiteral("SELECT last_sequence FROM bill_number WHERE business_date = ?"), {date});
-    qint64 last = kept.toLongLong();
-    if (!kept.isValid()) {
+    // The date's counter moves on and hands back the new sequence in one statement.
+    const QVariant moved = conn.scalar(
+        QStringLiteral("UPDATE bill_number SET last_sequence = last_sequence + 1 WHERE business_date = ? "
+                       "RETURNING last_sequence"),
+        {date});
+    qint64 taken = moved.toLongLong();
+    if (!moved.isValid()) {
         // The first number of the date: go on from what the tables hold.
         const QString low = prefix + QString(kSequenceDigits, u'0');
         const QString high = prefix + QString(kSequenceDigits, u'9');
+        qint64 last = 0;
         for (const char *table : kBillNumberTables)
             last = std::max(last, lastSequence(conn, QString::fromUtf8(table), low, high));
+        taken = last + 1;
+        conn.execute(QStringLiteral("INSERT INTO bill_number (last_sequence, business_date) VALUES (?, ?)"),
+                     {taken, date});
     }
-    for (qint64 sequence = last + 1; sequence <= kLastSequence; ++sequence) {
+    for (qint64 sequence = taken; sequence <= kLastSequence; ++sequence) {
         const QString number = prefix + QStringLiteral("%1").arg(sequence, kSequenceDigits, 10, QChar(u'0'));
         if (closedBillExists(conn, number))
             continue;
-        conn.execute(kept.isValid()
-                         ? QStringLiteral("UPDATE bill_number SET last_sequence = ? WHERE business_date = ?")
-                         : QStringLiteral("INSERT INTO bill_number (last_sequence, business_date) VALUES (?, ?)"),
-                     {sequence, date});
+        if (sequence != taken)
+            conn.execute(QStringLiteral("UPDATE bill_number SET last_sequence = ? WHERE business_date = ?"),
+                         {sequence, date});
         return number;
     }
     throw db::DbError(QStringLiteral("No bill number is left for the business date %1.")

@@ -33,13 +33,14 @@ QDate workDateAfterClosing(const QDate &closed, const QDate &today);
 // bill_number) and, for the first of the date, than every number of that
 // date in the current and history bill, line and payment tables; never one
 // of a closed bill. Called inside the transaction that inserts the bill,
-// which holds kBillNumberLock from its start; the caller inserts with
+// which holds kBillNumberLock from its start (serializable) or from before
+// its first read of the numbers (read-committed); the caller inserts with
 // "ON CONFLICT (帐单号) DO NOTHING" and takes the next number while the
 // number is in T_帐单库 (only a bill written past this function can hold it).
 QString nextBillNumber(db::Connection &conn, const QDate &businessDate);
 
-// The table a procedure that calls nextBillNumber locks first
-// (db::ProcedureDef::lockedFirst): its callers take numbers one at a time.
+// The table a procedure that calls nextBillNumber locks (first, or by
+// db::lockTables): its callers take numbers one at a time.
 inline constexpr char kBillNumberLock[] = "bill_number_lock";
 
 } // namespace patronvault

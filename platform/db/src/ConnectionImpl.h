@@ -4,6 +4,7 @@
 #include "TransactionConstants.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/Isolation.h"
 #include <QSqlQuery>
 #include <functional>
 #include <QMap>
@@ -47,7 +48,10 @@ public:
     // conflict can undo it (runRetriedTransaction's last resort for a
     // transaction undone again and again). Throws DbError.
     // With lockedFirst, those tables are locked right after the begin (db::beginLocking).
-    static void beginOutermost(Connection &conn, bool alone, const QStringList &lockedFirst = {});
+    static void beginOutermost(Connection &conn, bool alone, const QStringList &lockedFirst = {},
+                               Isolation isolation = Isolation::Serializable);
+    // db::lockTables.
+    static void lockTables(Connection &conn, const QStringList &tables);
     // After the outermost transaction ended: lets the others run again.
     static void endAlone(Connection &conn);
     // Runs fn(), noting the DbError it throws.

@@ -107,7 +107,8 @@ void Connection::begin()
     ConnectionAccess::beginOutermost(*this, false);
 }
 
-void ConnectionAccess::beginOutermost(Connection &conn, bool alone, const QStringList &lockedFirst)
+void ConnectionAccess::beginOutermost(Connection &conn, bool alone, const QStringList &lockedFirst,
+                                      Isolation isolation)
 {
     Connection::Impl &d = *conn.d;
     if (d.depth > 0)
@@ -116,7 +117,11 @@ void ConnectionAccess::beginOutermost(Connection &conn, bool alone, const QStrin
     d.constants.clear();
     const EngineDriver::AloneStatements rule =
         d.unguarded ? EngineDriver::AloneStatements() : engineDriver(conn).aloneStatements();
-    const QString statement = d.unguarded ? QStringLiteral("BEGIN") : engineDriver(conn).beginStatement();
+    // One that runs alone has nobody beside it: serializable keeps it exact without locks.
+    const bool readCommitted = isolation == Isolation::ReadCommitted && !alone;
+    const QString statement = d.unguarded      ? QStringLiteral("BEGIN")
+                              : readCommitted ? engineDriver(conn).beginReadCommittedStatement()
+                                              : engineDriver(conn).beginStatement();
     auto start = [&] {
         if (alone && !rule.beforeAlone.isEmpty()) {
             run(conn, rule.beforeAlone, {});
@@ -136,19 +141,10 @@ void ConnectionAccess::beginOutermost(Connection &conn, bool alone, const QStrin
     }
     ++d.depth;
     try {
-        // Before the first statement that reads. A transaction that runs
-        // alone has nobody to wait for.
-        if (!d.unguarded && !d.alone) {
-            QStringList tables = lockedFirst;
-            tables.sort(); // one order for every caller: no deadlock between two of them
-            for (const QString &table : tables) {
-                const QString lock = engineDriver(conn).lockTableStatement(table);
-                if (!lock.isEmpty())
-                    run(conn, lock, {});
-            }
-        }
+        // Before the first statement that reads.
+        lockTables(conn, lockedFirst);
         if (!d.alone && !rule.everyTransaction.isEmpty())
-            run(conn, rule.everyTransaction, {});
+            conn.scalar(rule.everyTransaction); // a query: it stays prepared
         if (d.transactionCheck)
             d.transactionCheck(conn);
     } catch (...) {
@@ -168,6 +164,27 @@ void beginAlone(Connection &conn)
 void beginLocking(Connection &conn, const QStringList &tables)
 {
     ConnectionAccess::beginOutermost(conn, false, tables);
+}
+
+void lockTables(Connection &conn, const QStringList &tables)
+{
+    ConnectionAccess::lockTables(conn, tables);
+}
+
+void ConnectionAccess::lockTables(Connection &conn, const QStringList &tables)
+{
+    Connection::Impl &d = *conn.d;
+    if (d.depth == 0)
+        throw DbError(QStringLiteral("Tables are locked inside a transaction."));
+    if (d.unguarded || d.alone)
+        return; // a transaction that runs alone has nobody to wait for
+    QStringList sorted = tables;
+    sorted.sort(); // one order for every caller: no deadlock between two of them
+    for (const QString &table : sorted) {
+        const QString lock = engineDriver(conn).lockTableStatement(table);
+        if (!lock.isEmpty())
+            run(conn, lock, {});
+    }
 }
 
 void ConnectionAccess::endAlone(Connection &conn)

@@ -30,6 +30,8 @@ public:
 
     // Opens a transaction at depth 0.
     virtual QString beginStatement() const = 0;
+    // Opens a read-committed one (Isolation::ReadCommitted) at depth 0.
+    virtual QString beginReadCommittedStatement() const { return beginStatement(); }
 
     // How a transaction that conflicts keep undoing runs alone (see
     // ConnectionAccess::beginAlone): a statement every outermost transaction

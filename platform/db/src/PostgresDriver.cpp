@@ -127,6 +127,11 @@ QString PostgresDriver::beginStatement() const
     return QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE");
 }
 
+QString PostgresDriver::beginReadCommittedStatement() const
+{
+    return QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
+}
+
 // One advisory lock of the database: every transaction holds it shared until
 // it ends; one that runs alone takes it exclusively for its session before
 // its BEGIN, so that its snapshot is taken only once all others have ended.

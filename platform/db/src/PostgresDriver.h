@@ -17,6 +17,7 @@ public:
 
     QSqlDatabase open(const QString &name, const EmbeddedFileCheck &check) override;
     QString beginStatement() const override;
+    QString beginReadCommittedStatement() const override;
     AloneStatements aloneStatements() const override;
     QString lockTableStatement(const QString &table) const override;
     bool failedCommitEndsTransaction() const override { return true; }

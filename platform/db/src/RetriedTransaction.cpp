@@ -1,4 +1,5 @@
 #include "db/RetriedTransaction.h"
+#include "ConnectionImpl.h"
 #include "db/DbError.h"
 #include "db/TransactionAlone.h"
 #include "db/TransactionLocks.h"
@@ -23,12 +24,12 @@ void pauseBeforeRetry(int attempt)
 }
 
 void runOnce(Connection &conn, const std::function<TransactionEnd()> &attempt, bool alone,
-             const QStringList &lockedFirst)
+             const QStringList &lockedFirst, Isolation isolation)
 {
     if (alone)
         beginAlone(conn);
-    else if (!lockedFirst.isEmpty() && !conn.inTransaction())
-        beginLocking(conn, lockedFirst);
+    else if (!conn.inTransaction())
+        ConnectionAccess::beginOutermost(conn, false, lockedFirst, isolation);
     else
         conn.begin();
     TransactionEnd end = TransactionEnd::Rollback;
@@ -48,13 +49,13 @@ void runOnce(Connection &conn, const std::function<TransactionEnd()> &attempt, b
 } // namespace
 
 void runRetriedTransaction(Connection &conn, const std::function<TransactionEnd()> &attempt,
-                           const QStringList &lockedFirst)
+                           const QStringList &lockedFirst, Isolation isolation)
 {
     // Only the outermost transaction may run again; a savepoint leaves that to its owner.
     const bool ownsTransaction = !conn.inTransaction();
     for (int n = 1;; ++n) {
         try {
-            runOnce(conn, attempt, ownsTransaction && n >= kFirstAttemptAlone, lockedFirst);
+            runOnce(conn, attempt, ownsTransaction && n >= kFirstAttemptAlone, lockedFirst, isolation);
             return;
         } catch (const DbError &e) {
             if (!e.isRetryable() || !ownsTransaction || n == kMaxAttempts || conn.unguardedTransactionsForTesting())

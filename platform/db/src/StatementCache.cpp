@@ -22,6 +22,17 @@ StatementCache::Entry &StatementCache::entryFor(const QString &sql)
     return m_entries.front();
 }
 
+namespace {
+
+// A SELECT: it changes no schema, so that it can stay prepared.
+bool isQuery(const QString &text)
+{
+    const QString head = text.trimmed().left(7);
+    return head.size() == 7 && head.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && head.at(6).isSpace();
+}
+
+} // namespace
+
 void StatementCache::run(const QSqlDatabase &db, const QString &sql, const QVariantList &positional,
                          const std::function<void(QSqlQuery &)> &read, bool inTransaction)
 {
@@ -41,7 +52,8 @@ void StatementCache::runEntry(const QSqlDatabase &db, Entry &entry, const QVaria
                               const std::function<void(QSqlQuery &)> &read)
 {
     const QVariantList values = orderedValues(entry.form, positional);
-    if (values.isEmpty()) {
+    // Other texts without values (schema changes among them) run as they are.
+    if (values.isEmpty() && !isQuery(entry.form.text)) {
         QSqlQuery query = runStatement(db, entry.form.text, {});
         read(query);
         query.finish();

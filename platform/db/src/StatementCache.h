@@ -13,8 +13,9 @@ namespace db {
 
 // The statements of one connection, by text: each text is rewritten to the
 // engine's placeholders once and prepared once, the least recently used
-// dropped beyond the capacity. A text without values runs unprepared every
-// time (a server prepares no DDL or transaction statements). Emptied before
+// dropped beyond the capacity. A text without values other than a SELECT
+// runs unprepared every time (a server prepares no DDL or transaction
+// statements). Emptied before
 // its connection closes.
 //
 // A prepared statement the cache lets go (one that failed, one dropped) is

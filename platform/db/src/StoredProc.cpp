@@ -103,7 +103,7 @@ void StoredProc::execProc()
             call.emplace(*m_conn, inputs);
             rv = def.fn(*call);
             return isRefusal(rv, call->outputs()) ? TransactionEnd::Rollback : TransactionEnd::Commit;
-        }, def.lockedFirst);
+        }, def.lockedFirst, def.isolation);
     } catch (const DbError &) {
         throw;
     } catch (const std::exception &e) {

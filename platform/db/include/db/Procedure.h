@@ -1,4 +1,5 @@
 #pragma once
+#include "db/Isolation.h"
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -59,6 +60,9 @@ struct ProcedureDef {
     // Lock tables the call takes before its first read when it opens the
     // transaction (db::beginLocking): one per conflict its runs meet for certain.
     QStringList lockedFirst = {};
+    // A call that keeps itself exact by its row writes and db::lockTables
+    // runs read-committed; the rest serializable.
+    Isolation isolation = Isolation::Serializable;
 };
 
 // Procedures by exact name.

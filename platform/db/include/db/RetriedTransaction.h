@@ -1,5 +1,6 @@
 #pragma once
 #include "db/Connection.h"
+#include "db/Isolation.h"
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -22,10 +23,11 @@ enum class TransactionEnd { Commit, Rollback };
 // conflict passes up to the transaction's owner; with the transaction rule
 // switched off for a test (setUnguardedTransactionsForTesting) it runs once.
 // An outermost attempt that does not run alone begins with lockedFirst locked
-// (beginLocking). Any exception rolls the attempt back and passes through (a
-// conflict after the last attempt included); throws DbError.
+// (beginLocking), at `isolation` (an attempt that runs alone is serializable).
+// Any exception rolls the attempt back and passes through (a conflict after
+// the last attempt included); throws DbError.
 void runRetriedTransaction(Connection &conn, const std::function<TransactionEnd()> &attempt,
-                           const QStringList &lockedFirst = {});
+                           const QStringList &lockedFirst = {}, Isolation isolation = Isolation::Serializable);
 
 // fn() as a retried transaction (above) that commits; hands back fn's result.
 template <typename Fn>

@@ -17,4 +17,13 @@ class Connection;
 // when a transaction is open already.
 void beginLocking(Connection &conn, const QStringList &tables);
 
+// Locks `tables` as beginLocking does, from now until the transaction ends.
+// In a read-committed transaction (Isolation::ReadCommitted) the statements
+// after it see what the previous holder committed; a serializable one goes
+// on reading its snapshot, kept exact by the server's conflict detection as
+// before. Nothing in a transaction that runs alone, on SQLite, or with the
+// transaction rule switched off for a test. Throws DbError when no
+// transaction is open.
+void lockTables(Connection &conn, const QStringList &tables);
+
 } // namespace db
