@@ -258,6 +258,7 @@ void TfrmBillExport::buildOwnControls()
     m_otherGrid = new QTableView(m_otherPage);
     m_otherGrid->setModel(m_otherLines);
     m_otherGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_otherGrid->setWordWrap(false);
     const QList<int> visible = m_otherLines->visibleColumns();
     for (int i = 0; i < visible.size(); ++i)
         m_otherGrid->setColumnWidth(i, m_otherLines->columns().at(visible.at(i)).width);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
@@ -42,6 +43,16 @@ protected:
         };
     }
 
+    // The query windows, each opened by its program's loader (not modally).
+    static QList<std::pair<const char *, std::function<TfrmSingleBase *()>>> queryWindows()
+    {
+        return {
+            {"Totalsbook", [] { return totalsbook::OpenWindow("00002", 0, false); }},
+            {"Linesbook", [] { return linesbook::OpenWindow("00002", 0, false); }},
+            {"Levelsbook", [] { return levelsbook::OpenWindow("00002", false); }},
+        };
+    }
+
     // Opens the window on screen, shown as on a display without a window manager.
     std::unique_ptr<TfrmBillBase> openOn(const Program &program, QScreen *screen)
     {
@@ -51,7 +62,9 @@ protected:
         window->BillType = program.billType;
         window->PermissionMode = 0;
         window->InitForm();
+        // Placed on the screen (as a window manager does), not just meant for it.
         window->setScreen(screen);
+        window->move(screen->availableGeometry().topLeft());
         window->show();
         return window;
     }
@@ -89,11 +102,9 @@ TEST_F(StockWindowSize, BillWindowsShowEveryButtonAtTheFirstSizeOnSmallAndLargeS
         for (const Program &program : programs()) {
             SCOPED_TRACE(program.name + (" on " + screen->name()).toStdString());
             std::unique_ptr<TfrmBillBase> window = openOn(program, screen);
-            // The first size, before the window is maximized.
-            const QSize first = window->size();
-            EXPECT_LE(first.width(), screen->availableGeometry().width());
-            EXPECT_LE(first.height(), screen->availableGeometry().height());
-            EXPECT_GE(first.width(), window->findChild<QToolBar *>(QStringLiteral("tbControl"))->sizeHint().width());
+            // The first size, before the window is maximized: the screen's free area.
+            EXPECT_EQ(window->size(), screen->availableGeometry().size());
+            EXPECT_GE(window->width(), window->findChild<QToolBar *>(QStringLiteral("tbControl"))->sizeHint().width());
             expectEveryButtonShown(*window);
             // Maximized.
             QApplication::processEvents();
@@ -102,24 +113,47 @@ TEST_F(StockWindowSize, BillWindowsShowEveryButtonAtTheFirstSizeOnSmallAndLargeS
     }
 }
 
-// The query windows open on the small screen at their layout's width too, every button shown.
-TEST_F(StockWindowSize, QueryWindowsOpenAtTheirLayoutsWidth)
+// The query windows open on the small screen as large as its free area too, every button shown.
+TEST_F(StockWindowSize, QueryWindowsOpenAsLargeAsTheScreensFreeArea)
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_EQ(screen->size(), QSize(1024, 768));
-    const std::pair<const char *, std::function<TfrmSingleBase *()>> windows[] = {
-        {"Totalsbook", [] { return totalsbook::OpenWindow("00002", 0, false); }},
-        {"Linesbook", [] { return linesbook::OpenWindow("00002", 0, false); }},
-        {"Levelsbook", [] { return levelsbook::OpenWindow("00002", false); }},
-    };
-    for (const auto &[name, open] : windows) {
+    for (const auto &[name, open] : queryWindows()) {
         SCOPED_TRACE(name);
         QPointer<TfrmSingleBase> window = open();
         ASSERT_TRUE(window);
-        const int available = screen->availableGeometry().width();
-        EXPECT_EQ(window->width(), qMin(available, window->sizeHint().width()));
+        EXPECT_EQ(window->size(), screen->availableGeometry().size());
         for (QToolButton *button : {window->btnSearch, window->btnPrint, window->btnPreview, window->btnExit})
             EXPECT_TRUE(button->isVisible()) << qPrintable(button->text());
+        delete window.data();
+    }
+}
+
+// Every grid of the stock windows (lists, lines, batches, the frozen first
+// columns and the footer rows) shows a cell's text on one line, elided at the
+// right when the column is too narrow for it, as a "yyyy-MM-dd hh:mm:ss" time
+// in a 120 pixel column.
+TEST_F(StockWindowSize, GridsShowEachCellOnOneLine)
+{
+    const auto expectOneLine = [](QWidget &window) {
+        const QList<QTableView *> grids = window.findChildren<QTableView *>();
+        EXPECT_GE(grids.size(), 2); // a grid and its footer at least
+        for (const QTableView *grid : grids) {
+            SCOPED_TRACE((grid->objectName() + QLatin1Char('/') + grid->parent()->objectName()).toStdString());
+            EXPECT_FALSE(grid->wordWrap());
+            EXPECT_EQ(grid->textElideMode(), Qt::ElideRight);
+        }
+    };
+    for (const Program &program : programs()) {
+        SCOPED_TRACE(program.name);
+        std::unique_ptr<TfrmBillBase> window = openOn(program, QGuiApplication::primaryScreen());
+        expectOneLine(*window);
+    }
+    for (const auto &[name, open] : queryWindows()) {
+        SCOPED_TRACE(name);
+        QPointer<TfrmSingleBase> window = open();
+        ASSERT_TRUE(window);
+        expectOneLine(*window);
         delete window.data();
     }
 }

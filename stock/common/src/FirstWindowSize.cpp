@@ -10,7 +10,7 @@ void applyFirstWindowSize(QWidget &window)
     if (!window.isWindow() || window.testAttribute(Qt::WA_Resized))
         return;
     if (const QScreen *screen = window.screen())
-        window.resize(window.size().expandedTo(window.sizeHint()).boundedTo(screen->availableGeometry().size()));
+        window.resize(screen->availableGeometry().size());
 }
 
 } // namespace stock

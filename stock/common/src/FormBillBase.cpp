@@ -219,6 +219,7 @@ void TfrmBillBase::buildList()
     dbgBillList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgBillList->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgBillList->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgBillList->setWordWrap(false); // a cell's text on one line, elided when too long
     m_listModel = new db::DatasetModel(QryBillList.get(), this);
     dbgBillList->setModel(m_listModel);
     new TFrozenColumn(dbgBillList);
@@ -237,6 +238,7 @@ void TfrmBillBase::buildDetail()
     dbgBillDetail->setModel(QryBillDetail);
     dbgBillDetail->setSelectionBehavior(QAbstractItemView::SelectItems);
     dbgBillDetail->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgBillDetail->setWordWrap(false);
     dbgBillDetail->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                    | QAbstractItemView::AnyKeyPressed);
     // Alternate rows in the system's 3D light colour.

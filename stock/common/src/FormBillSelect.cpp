@@ -53,6 +53,7 @@ TfrmBillSelect::TfrmBillSelect(const TSelectStatement &select, const QString &ke
     dbgBillList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgBillList->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgBillList->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgBillList->setWordWrap(false);
     dbgBillList->setStyleSheet(QStringLiteral("QTableView { background: #FFFFF0; }"));
     layout->addWidget(dbgBillList, 1);
     auto *bottom = new QHBoxLayout;

@@ -44,6 +44,7 @@ TfrmCodeSelect::TfrmCodeSelect(const QStringList &fields, const QStringList &tit
     dbgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgList->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgList->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgList->setWordWrap(false);
     dbgList->setStyleSheet(QStringLiteral("QTableView { background: #FFFFF0; }"));
     dbgList->setFixedSize(260, 144);
     dbgList->setFocusPolicy(Qt::NoFocus);

@@ -1,4 +1,6 @@
 #include "stock/FrozenColumn.h"
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -17,6 +19,8 @@ TFrozenColumn::TFrozenColumn(QTableView *grid) : QObject(grid), m_grid(grid), m_
     m_view->setSelectionBehavior(grid->selectionBehavior());
     m_view->setSelectionMode(grid->selectionMode());
     m_view->setAlternatingRowColors(grid->alternatingRowColors());
+    m_view->setWordWrap(grid->wordWrap());
+    m_view->setTextElideMode(grid->textElideMode());
     m_view->setPalette(grid->palette());
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->verticalHeader()->hide();
@@ -47,6 +51,7 @@ TFrozenColumn::TFrozenColumn(QTableView *grid) : QObject(grid), m_grid(grid), m_
             &QHeaderView::sectionClicked);
     grid->installEventFilter(this);
     grid->verticalHeader()->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
     // A grid being destroyed loses its scroll bars and titles before its own
     // model (which may still signal a reset): nothing is followed from then on.
     for (QObject *part : std::initializer_list<QObject *>{grid->horizontalScrollBar(), grid->verticalScrollBar(),
@@ -59,6 +64,16 @@ TFrozenColumn::TFrozenColumn(QTableView *grid) : QObject(grid), m_grid(grid), m_
 bool TFrozenColumn::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::ContextMenu && watched == m_view->viewport() && m_following) {
+        // The grid's own cells under the frozen ones answer the click, with
+        // whatever menu the grid offers.
+        auto *click = static_cast<QContextMenuEvent *>(event);
+        const QPoint at = m_grid->viewport()->mapFromGlobal(m_view->viewport()->mapToGlobal(click->pos()));
+        QContextMenuEvent own(click->reason(), at, click->globalPos(), click->modifiers());
+        QCoreApplication::sendEvent(m_grid->viewport(), &own);
+        click->accept();
+        return true;
+    }
     if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide || type == QEvent::LayoutRequest)
         followGeometry(); // nothing once the grid is being destroyed
     return QObject::eventFilter(watched, event);

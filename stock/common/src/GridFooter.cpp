@@ -3,11 +3,13 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
+#include <initializer_list>
 
 namespace stock {
 
 TGridFooter::TGridFooter(QTableView *grid, const QColor &colour, QWidget *parent)
-    : QTableWidget(1, 0, parent), m_grid(grid), m_rowTitles(grid->verticalHeader())
+    : QTableWidget(1, 0, parent), m_grid(grid), m_rowTitles(grid->verticalHeader()),
+      m_gridVerticalBar(grid->verticalScrollBar())
 {
     horizontalHeader()->hide();
     // An empty row title as wide as the grid's keeps the cells under their columns.
@@ -16,6 +18,7 @@ TGridFooter::TGridFooter(QTableView *grid, const QColor &colour, QWidget *parent
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
+    setWordWrap(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFixedHeight(24);
@@ -30,7 +33,15 @@ TGridFooter::TGridFooter(QTableView *grid, const QColor &colour, QWidget *parent
     connect(grid->horizontalHeader(), &QHeaderView::sectionCountChanged, this, &TGridFooter::followGrid);
     // The row titles widen as rows come and go, and show or hide with them.
     m_rowTitles->installEventFilter(this);
+    // The grid's cells narrow by its vertical scroll bar while that shows.
+    m_gridVerticalBar->installEventFilter(this);
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
+    // A grid being destroyed loses its scroll bars and titles one by one, each
+    // sending events: nothing is followed from the first on.
+    for (QObject *part : std::initializer_list<QObject *>{grid->horizontalScrollBar(), grid->verticalScrollBar(),
+                                                         grid->horizontalHeader(), grid->verticalHeader(),
+                                                         grid->viewport()})
+        connect(part, &QObject::destroyed, this, [this] { m_following = false; });
     followGrid();
 }
 
@@ -57,14 +68,32 @@ bool TGridFooter::eventFilter(QObject *watched, QEvent *event)
 {
     // Compared with the pointer kept: while the grid is destroyed its header
     // still sends events, and the grid may no longer be asked for anything.
-    if (watched == m_rowTitles
-        && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide))
+    const bool sized = event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide;
+    if (m_following && watched == m_rowTitles && sized)
         followGrid();
+    else if (m_following && watched == m_gridVerticalBar && sized)
+        updateGeometries();
     return QTableWidget::eventFilter(watched, event);
+}
+
+void TGridFooter::updateGeometries()
+{
+    // The table lays out its row title and cells; the right margin keeps the
+    // cells (and the sideways range) as wide as the grid's.
+    QTableWidget::updateGeometries();
+    if (!m_following)
+        return;
+    const int right = m_gridVerticalBar->isVisibleTo(m_grid) ? m_gridVerticalBar->width() : 0;
+    const QMargins margins = viewportMargins();
+    if (margins.right() != right)
+        setViewportMargins(margins.left(), margins.top(), right, margins.bottom());
+    horizontalScrollBar()->setValue(m_grid->horizontalScrollBar()->value());
 }
 
 void TGridFooter::followGrid()
 {
+    if (!m_following)
+        return;
     const int columns = m_grid->model()->columnCount();
     if (columnCount() != columns)
         setColumnCount(columns);

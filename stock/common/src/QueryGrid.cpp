@@ -53,6 +53,7 @@ TQueryGrid::TQueryGrid(db::Dataset *dataset, QWidget *parent)
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setWordWrap(false); // a cell's text on one line, elided when too long
     m_view->setStyleSheet(QStringLiteral("QTableView { background: #F0FFFF; }"));
     m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_view->horizontalHeader()->setSectionsClickable(true);

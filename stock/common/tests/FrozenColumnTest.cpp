@@ -1,8 +1,10 @@
 #include "stock/FrozenColumn.h"
 #include "stock/testing/BillGridDriver.h"
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -50,6 +52,33 @@ TEST(FrozenColumn, KeepsTheFirstColumnInViewAndClicksReachTheGrid)
     EXPECT_EQ(frozen->width(), 70);
     grid->horizontalScrollBar()->setValue(0);
     EXPECT_FALSE(frozen->isVisible());
+}
+
+// A right click on the frozen column is the grid's own: the row clicked
+// becomes current and the grid offers its menu at the point clicked; the
+// frozen cells wrap and elide as the grid's.
+TEST(FrozenColumn, ARightClickOpensTheGridsMenuOnTheRowClicked)
+{
+    auto grid = wideGrid();
+    grid->setWordWrap(false);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *frozenColumn = new TFrozenColumn(grid.get());
+    QSignalSpy menus(grid.get(), &QWidget::customContextMenuRequested);
+    grid->show();
+    QApplication::processEvents();
+    QTableView *frozen = testing::expectFirstColumnFrozen(*grid, 200);
+    ASSERT_EQ(frozen, frozenColumn->view());
+    EXPECT_FALSE(frozen->wordWrap());
+    EXPECT_EQ(frozen->textElideMode(), grid->textElideMode());
+    const QPoint at = frozen->visualRect(frozen->model()->index(1, 0)).center();
+    QTest::mousePress(frozen->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, frozen->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(frozen->viewport(), &click);
+    QTest::mouseRelease(frozen->viewport(), Qt::RightButton, {}, at);
+    EXPECT_TRUE(click.isAccepted());
+    ASSERT_EQ(menus.count(), 1);
+    EXPECT_EQ(menus.at(0).at(0).toPoint(), grid->viewport()->mapFromGlobal(frozen->viewport()->mapToGlobal(at)));
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 0));
 }
 
 // A grid whose own model resets while the grid is destroyed (after its scroll

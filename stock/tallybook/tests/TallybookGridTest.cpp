@@ -190,6 +190,48 @@ TEST_F(TallybookWindowTest, RightClickOnTheLinesOpensTheLineMenu)
     EXPECT_FALSE(shown);
 }
 
+// Scrolled sideways, a right click on the frozen goods code of a line opens
+// the line menu once, for that line, as on the rest of the lines.
+TEST_F(TallybookWindowTest, RightClickOnTheFrozenCodeOpensTheLineMenuForThatLine)
+{
+    batchesOf0101({{"B1", "2025-01-31", 25000, 30000}, {"B2", "2025-03-31", 26000, 20000}});
+    openTallybook(1);
+    tally->resize(600, 600); // narrower than its columns
+    tally->show();
+    tally->btnAppend->click();
+    tally->mnuImpStore->trigger();
+    ASSERT_EQ(tally->QryBillDetail->count(), 2);
+    QCoreApplication::processEvents();
+    QScrollBar *sideways = tally->dbgBillDetail->horizontalScrollBar();
+    QTableView *frozen = stock::testing::expectFirstColumnFrozen(*tally->dbgBillDetail, sideways->maximum());
+    ASSERT_NE(frozen, nullptr);
+    int menus = 0;
+    QStringList offered;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            ++menus;
+            offered.clear();
+            for (QAction *item : menu->actions()) {
+                if (item->isVisible() && !item->isSeparator())
+                    offered << item->text();
+            }
+            menu->close();
+        }
+    });
+    closer.start();
+    const QPoint at = frozen->visualRect(frozen->model()->index(1, 0)).center();
+    QTest::mousePress(frozen->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, frozen->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(frozen->viewport(), &click);
+    QTest::mouseRelease(frozen->viewport(), Qt::RightButton, {}, at);
+    closer.stop();
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(offered, QStringList({"增加", "删除", "导入当前库存", "导入商品信息"}));
+    EXPECT_EQ(tally->dbgBillDetail->currentIndex(), stock::testing::lineCell(*tally, 1, "ShangPinBM"));
+}
+
 // Unit and expiry are centred, text left and numbers right; scrolled sideways,
 // the detail grid and its footer keep the goods code and "合    计:" in view.
 TEST_F(TallybookWindowTest, DetailCentresUnitAndExpiryAndKeepsTheFirstColumnInView)

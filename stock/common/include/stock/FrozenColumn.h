@@ -9,10 +9,11 @@ namespace stock {
 // of that column alone lies over the grid's left edge, on the grid's model and
 // selection, and shows while the grid is scrolled away from its left end. A
 // click on it makes that row's cell current in the grid (which keeps the focus);
-// a double click and a title click act as on the grid's own first column. A
-// current cell of another column is kept clear of it; an editable first cell
-// brings the grid back to its left end. Created as a child of the grid, after
-// the grid has its model. Nothing here throws.
+// a double click, a right click (the grid's menu) and a title click act as on
+// the grid's own cells. Its cells wrap and elide as the grid's did when it was
+// created. A current cell of another column is kept clear of it; an editable
+// first cell brings the grid back to its left end. Created as a child of the
+// grid, after the grid has its model. Nothing here throws.
 class TFrozenColumn : public QObject {
     Q_OBJECT
 public:
