@@ -2,7 +2,6 @@
 #include "ConnectionImpl.h"
 #include "db/DbError.h"
 #include "db/TransactionAlone.h"
-#include "db/TransactionLocks.h"
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>

@@ -40,10 +40,14 @@ protected:
         conn.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, name TEXT NOT NULL)");
     }
 
-    // The statements the session holds prepared on the server (none on the embedded engine).
+    // The statements the session holds prepared on the server (none on the
+    // embedded engine), besides this count's own, which stays prepared too.
     int preparedOnServer()
     {
-        return embedded() ? 0 : conn.scalar("SELECT COUNT(*) FROM pg_prepared_statements").toInt();
+        return embedded() ? 0
+                          : conn.scalar("SELECT COUNT(*) FROM pg_prepared_statements "
+                                        "WHERE statement NOT LIKE '%pg_prepared_statements%'")
+                                .toInt();
     }
 };
 
@@ -175,6 +179,8 @@ TEST_F(StatementCacheTest, AStatementFailingInATransactionIsFreedOnceRolledBack)
     WarningCatcher::warnings().clear();
     const QString insert = "INSERT INTO t (id, name) VALUES (?, ?)";
     conn.execute(insert, {1, "a"});
+    conn.begin(); // what every transaction prepares (the server's shared lock) stays prepared
+    conn.commit();
     const int prepared = preparedOnServer();
     for (const int levels : {1, 2}) {
         SCOPED_TRACE(levels);
@@ -201,6 +207,8 @@ TEST_F(StatementCacheTest, StatementsLetGoAreFreedOutsideATransactionOrOnceItIsR
     WarningCatcher catcher;
     WarningCatcher::warnings().clear();
     conn.execute("INSERT INTO t (id, name) VALUES (?, ?)", {1, "a"});
+    conn.begin(); // what every transaction prepares (the server's shared lock) stays prepared
+    conn.commit();
     const int before = preparedOnServer();
     db::StatementCache cache(2);
     const QSqlDatabase db = conn.database();
