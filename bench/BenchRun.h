@@ -13,9 +13,7 @@ std::optional<BenchOptions> parseBenchOptions(int argc, char **argv, const QList
 // recorder's ratio lines; the program's exit code.
 int runRegisteredBenchmarks(BenchOptions &options, const RatioRecorder &recorder);
 
-namespace benchmark {
-class State;
-}
+#include <benchmark/benchmark.h>
 
 // Seconds on the wall clock and on this thread's CPU clock.
 double wallSeconds();
@@ -26,3 +24,8 @@ double threadCpuSeconds();
 // becomes the benchmark's error.
 void recordIterations(benchmark::State &state, RatioRecorder &recorder, const QString &name, bool project,
                       double (*clock)(), const std::function<void()> &once);
+
+// Registers a measure's two sides as "<name>/project" and "<name>/floor" with the
+// options' iterations and repetitions; run(state, project) times one side.
+void registerSides(const QString &name, const BenchOptions &options, benchmark::TimeUnit unit,
+                   const std::function<void(benchmark::State &, bool project)> &run);
