@@ -10,7 +10,8 @@ class Connection;
 // The engines a benchmark runs on: the embedded engine on disk always, and
 // the PostgreSQL server of the tests (TILLORA_TEST_PGHOST, TILLORA_TEST_PGPORT,
 // TILLORA_TEST_PGUSER, TILLORA_TEST_PGPASSWORD) when one is named; each
-// measure's name ends in the engine's name.
+// measure's name ends in the engine's name (see engineMeasureName for the
+// measures first timed on the embedded engine alone).
 struct BenchEngine {
     QString name; // "sqlite" or "postgres"
     bool onServer = false;

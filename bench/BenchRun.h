@@ -1,6 +1,7 @@
 #pragma once
 #include "BenchOptions.h"
 #include "RatioRecorder.h"
+#include <benchmark/benchmark.h>
 #include <functional>
 #include <optional>
 
@@ -12,8 +13,6 @@ std::optional<BenchOptions> parseBenchOptions(int argc, char **argv, const QList
 // Runs the registered benchmarks (repetitions interleaved), then prints the
 // recorder's ratio lines; the program's exit code.
 int runRegisteredBenchmarks(BenchOptions &options, const RatioRecorder &recorder);
-
-#include <benchmark/benchmark.h>
 
 // Seconds on the wall clock and on this thread's CPU clock.
 double wallSeconds();
