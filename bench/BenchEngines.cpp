@@ -42,6 +42,32 @@ QList<BenchEngine> benchEngines()
     return engines;
 }
 
+QString engineMeasureName(const QString &name, const BenchEngine &engine)
+{
+    return engine.onServer ? name + u'_' + engine.name : name;
+}
+
+const QString &perEngine(const db::Connection &conn, const QString &sqlite, const QString &postgres)
+{
+    return conn.dialect().name() == QLatin1String("postgres") ? postgres : sqlite;
+}
+
+void refreshStatistics(db::Connection &conn)
+{
+    // What the server's autovacuum does in a venue that sells all day: dead
+    // rows of the sales taken out again cleaned away, row counts known to the planner.
+    if (conn.dialect().name() == QLatin1String("postgres"))
+        conn.execute(QStringLiteral("VACUUM (ANALYZE)"));
+}
+
+void analyzeDatabase(db::Connection &conn)
+{
+    if (conn.dialect().name() == QLatin1String("postgres"))
+        refreshStatistics(conn);
+    else
+        conn.execute(QStringLiteral("ANALYZE"));
+}
+
 BenchDatabase::BenchDatabase(const BenchEngine &engine, const QString &folder, const QString &name)
 {
     if (!engine.onServer) {
@@ -53,6 +79,12 @@ BenchDatabase::BenchDatabase(const BenchEngine &engine, const QString &folder, c
     onServer(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(quoted(catalog, u'"')));
     m_catalog = catalog;
     m_connectionString = serverConnectionString(catalog);
+}
+
+QString BenchDatabase::dataLinkConnectionString() const
+{
+    return (m_catalog.isEmpty() ? QStringLiteral("Provider=SQLite;") : QStringLiteral("Provider=PostgreSQL;"))
+           + m_connectionString;
 }
 
 BenchDatabase::~BenchDatabase()

@@ -50,3 +50,15 @@ void recordIterations(benchmark::State &state, RatioRecorder &recorder, const QS
         state.SkipWithError(e.what());
     }
 }
+
+void registerSides(const QString &name, const BenchOptions &options, benchmark::TimeUnit unit,
+                   const std::function<void(benchmark::State &, bool project)> &run)
+{
+    for (bool project : {true, false}) {
+        benchmark::RegisterBenchmark(QStringLiteral("%1/%2").arg(name, project ? "project" : "floor").toUtf8().constData(),
+                                     [=](benchmark::State &state) { run(state, project); })
+            ->Iterations(options.iterations)
+            ->Repetitions(options.repetitions)
+            ->Unit(unit);
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include "BenchOptions.h"
 #include "RatioRecorder.h"
+#include <benchmark/benchmark.h>
 #include <functional>
 #include <optional>
 
@@ -13,10 +14,6 @@ std::optional<BenchOptions> parseBenchOptions(int argc, char **argv, const QList
 // recorder's ratio lines; the program's exit code.
 int runRegisteredBenchmarks(BenchOptions &options, const RatioRecorder &recorder);
 
-namespace benchmark {
-class State;
-}
-
 // Seconds on the wall clock and on this thread's CPU clock.
 double wallSeconds();
 double threadCpuSeconds();
@@ -26,3 +23,8 @@ double threadCpuSeconds();
 // becomes the benchmark's error.
 void recordIterations(benchmark::State &state, RatioRecorder &recorder, const QString &name, bool project,
                       double (*clock)(), const std::function<void()> &once);
+
+// Registers a measure's two sides as "<name>/project" and "<name>/floor" with the
+// options' iterations and repetitions; run(state, project) times one side.
+void registerSides(const QString &name, const BenchOptions &options, benchmark::TimeUnit unit,
+                   const std::function<void(benchmark::State &, bool project)> &run);

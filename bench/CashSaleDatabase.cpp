@@ -1,4 +1,5 @@
 #include "CashSaleDatabase.h"
+#include "BenchEngines.h"
 #include "db/StoredProc.h"
 #include "patronvault/BusinessDay.h"
 #include "patronvault/Database.h"
@@ -63,14 +64,6 @@ CashSaleDatabase::CashSaleDatabase(const QString &connectionString, int billsInD
     refreshStatistics(m_conn);
     m_lastFilled = prefix + QStringLiteral("%1").arg(billsInDay, 7, 10, QChar(u'0'));
     m_floorSequence = 5000000; // far above the procedures' numbers
-}
-
-void refreshStatistics(db::Connection &conn)
-{
-    // What the server's autovacuum does in a venue that sells all day: dead
-    // rows of the sales taken out again cleaned away, row counts known to the planner.
-    if (conn.dialect().name() == QLatin1String("postgres"))
-        conn.execute(QStringLiteral("VACUUM (ANALYZE)"));
 }
 
 void fillDay(db::Connection &conn, const QString &day, int first, int count)

@@ -44,6 +44,3 @@ private:
 // `day` (yyyy-MM-dd), each with three lines and its payment, in one
 // transaction. Throws.
 void fillDay(db::Connection &conn, const QString &day, int first, int count);
-
-// On a server: VACUUM (ANALYZE), as autovacuum would have done by then.
-void refreshStatistics(db::Connection &conn);

@@ -1,4 +1,5 @@
 #include "ClosingDatabase.h"
+#include "BenchEngines.h"
 #include "CashSaleDatabase.h"
 #include "db/StoredProc.h"
 #include "patronvault/BusinessDay.h"

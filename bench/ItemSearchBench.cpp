@@ -4,8 +4,13 @@
 // paints what it shows. Against the floor: the same SQL stepped through
 // sqlite3 on its own connection, every column of every row read. Both sides
 // are computation in this thread, timed by the thread's CPU clock, which a
-// machine shared with other work does not stretch. The window is on Qt's
-// offscreen platform unless QT_QPA_PLATFORM names another.
+// machine shared with other work does not stretch. On the PostgreSQL test
+// server, when one is named, the data module connects to a database there and
+// the floor steps through the same SQL with Qt's driver on its own connection;
+// the server's work is in its own process, so both sides are timed on the
+// wall clock. The window is on Qt's offscreen platform unless QT_QPA_PLATFORM
+// names another.
+#include "BenchEngines.h"
 #include "BenchRun.h"
 #include "DataGrid.h"
 #include "ItemCatalogueDatabase.h"
@@ -14,6 +19,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -32,20 +39,27 @@ const char kSearchSql[] =
     "(lower(拼音) like lower(?) escape '\\' or lower(菜品名称) like lower(?) escape '\\') "
     "order by 菜品代码";
 
+// The floor's search: the rows read, every value touched so that none can be skipped.
 class FloorSearch {
 public:
-    explicit FloorSearch(const QString &file)
+    virtual ~FloorSearch() = default;
+    virtual int run(const QString &pattern) = 0;
+};
+
+class SqliteFloorSearch final : public FloorSearch {
+public:
+    explicit SqliteFloorSearch(const QString &file)
     {
         if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(m_db));
     }
-    ~FloorSearch() { sqlite3_close(m_db); }
-    FloorSearch(const FloorSearch &) = delete;
-    FloorSearch &operator=(const FloorSearch &) = delete;
+    ~SqliteFloorSearch() override { sqlite3_close(m_db); }
+    SqliteFloorSearch(const SqliteFloorSearch &) = delete;
+    SqliteFloorSearch &operator=(const SqliteFloorSearch &) = delete;
 
-    // Rows read; every value is touched so that none can be skipped.
-    int run(const QByteArray &pattern)
+    int run(const QString &text) override
     {
+        const QByteArray pattern = text.toUtf8();
         sqlite3_stmt *statement = nullptr;
         if (sqlite3_prepare_v2(m_db, kSearchSql, -1, &statement, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(m_db));
@@ -76,7 +90,33 @@ private:
     qint64 m_sum = 0;
 };
 
+class ServerFloorSearch final : public FloorSearch {
+public:
+    explicit ServerFloorSearch(const QString &connectionString)
+    {
+        m_conn.setConnectionString(connectionString);
+        m_conn.open();
+    }
+
+    int run(const QString &pattern) override
+    {
+        QSqlQuery query = m_conn.query(QString::fromUtf8(kSearchSql), {pattern, pattern});
+        const int columns = query.record().count();
+        int rows = 0;
+        while (query.next()) {
+            for (int i = 0; i < columns; ++i)
+                benchmark::DoNotOptimize(query.value(i));
+            ++rows;
+        }
+        return rows;
+    }
+
+private:
+    db::Connection m_conn;
+};
+
 struct Catalogue {
+    std::unique_ptr<BenchDatabase> store;
     std::unique_ptr<ItemCatalogueDatabase> db;
     std::unique_ptr<tillora::TfrmOrderDish> screen;
     std::unique_ptr<FloorSearch> floor;
@@ -94,10 +134,10 @@ int searchOnScreen(tillora::TfrmOrderDish &screen, tillora::TDMod &dm)
     return dm.ADOQueryMenu.recordCount();
 }
 
-void run(benchmark::State &state, Catalogue &catalogue, bool project, const QString &name, int items)
+void run(benchmark::State &state, Catalogue &catalogue, bool project, const QString &name, int items, double (*clock)())
 {
-    const QByteArray pattern = tillora::startsWithPattern(QString()).toUtf8();
-    recordIterations(state, recorder, name, project, threadCpuSeconds, [&] {
+    const QString pattern = tillora::startsWithPattern(QString());
+    recordIterations(state, recorder, name, project, clock, [&] {
         if (project && !catalogue.screen->EditMenuName->text().isEmpty())
             throw std::runtime_error("the name box is not empty");
         const int rows = project ? searchOnScreen(*catalogue.screen, catalogue.db->dataModule())
@@ -121,30 +161,35 @@ int main(int argc, char **argv)
     BenchOptions &options = *parsed;
     QTemporaryDir dir;
     std::vector<std::unique_ptr<Catalogue>> catalogues;
-    for (int items : options.sizes) {
-        auto catalogue = std::make_unique<Catalogue>();
-        try {
-            catalogue->db = std::make_unique<ItemCatalogueDatabase>(dir.path(), items);
-            catalogue->screen = std::make_unique<tillora::TfrmOrderDish>(catalogue->db->dataModule(),
-                                                                          ItemCatalogueDatabase::kBill);
-            catalogue->screen->show();
-            QCoreApplication::processEvents();
-            catalogue->floor = std::make_unique<FloorSearch>(catalogue->db->file());
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "setting up %d items: %s\n", items, e.what());
-            return 1;
-        }
-        const QString name = QStringLiteral("item_search_%1").arg(items);
-        for (bool project : {true, false}) {
+    for (const BenchEngine &engine : benchEngines()) {
+        for (int items : options.sizes) {
+            auto catalogue = std::make_unique<Catalogue>();
+            try {
+                catalogue->store = std::make_unique<BenchDatabase>(
+                    engine, dir.path(), QStringLiteral("catalogue-%1-%2").arg(items).arg(engine.name));
+                catalogue->db =
+                    std::make_unique<ItemCatalogueDatabase>(dir.path(), catalogue->store->connectionString(), items);
+                catalogue->screen = std::make_unique<tillora::TfrmOrderDish>(catalogue->db->dataModule(),
+                                                                              ItemCatalogueDatabase::kBill);
+                catalogue->screen->show();
+                QCoreApplication::processEvents();
+                if (engine.onServer)
+                    catalogue->floor = std::make_unique<ServerFloorSearch>(catalogue->store->connectionString());
+                else
+                    catalogue->floor = std::make_unique<SqliteFloorSearch>(
+                        catalogue->db->dataModule().ADOConnection().databaseFile());
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "setting up %d items on %s: %s\n", items, qPrintable(engine.name), e.what());
+                return 1;
+            }
+            const QString name = engineMeasureName(QStringLiteral("item_search_%1").arg(items), engine);
+            double (*clock)() = engine.onServer ? wallSeconds : threadCpuSeconds;
             Catalogue *c = catalogue.get();
-            benchmark::RegisterBenchmark(
-                QStringLiteral("%1/%2").arg(name, project ? "project" : "floor").toUtf8().constData(),
-                [=](benchmark::State &state) { run(state, *c, project, name, items); })
-                ->Iterations(options.iterations)
-                ->Repetitions(options.repetitions)
-                ->Unit(benchmark::kMillisecond);
+            registerSides(name, options, benchmark::kMillisecond, [=](benchmark::State &state, bool project) {
+                run(state, *c, project, name, items, clock);
+            });
+            catalogues.push_back(std::move(catalogue));
         }
-        catalogues.push_back(std::move(catalogue));
     }
     return runRegisteredBenchmarks(options, recorder);
 }

@@ -4,8 +4,8 @@
 #include <QString>
 #include <memory>
 
-// An embedded database file on disk with closed business days of history,
-// written in one transaction by INSERT ... SELECT statements: per day
+// A database with closed business days of history, the same rows on either
+// engine, written in one transaction by INSERT ... SELECT statements: per day
 // `billsPerDay` settled bills of three lines and one payment (every tenth
 // paid by member card), the day's row of the daily summary, ten recharges,
 // and 1000 member cards in three classes. Summary rows are written for the
@@ -14,7 +14,10 @@
 // data module is open on it.
 class ReportHistoryDatabase {
 public:
-    ReportHistoryDatabase(const QString &folder, const QString &name, int summaryDays, int billDays, int billsPerDay);
+    // Fills the empty database the connection string names, for a data module
+    // of the program folder `folder`. Throws db::DbError.
+    ReportHistoryDatabase(const QString &folder, const QString &connectionString, int summaryDays, int billDays,
+                          int billsPerDay);
 
     tillora::TDMod &dataModule() { return *m_dm; }
     QDate lastDay() const { return m_lastDay; }

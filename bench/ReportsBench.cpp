@@ -4,7 +4,9 @@
 // (3 lines each), against the floor: the same operation on a database that
 // holds only the summary rows of the last year and the bills of the last
 // month, so little more than what the operations return. A ratio near 1 shows
-// that the time grows with the rows returned, not with the rows stored.
+// that the time grows with the rows returned, not with the rows stored. On the
+// embedded engine on disk, and on the PostgreSQL test server when one is named.
+#include "BenchEngines.h"
 #include "BenchRun.h"
 #include "ReportHistoryDatabase.h"
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -77,35 +80,59 @@ int main(int argc, char **argv)
     }
     const int billsPerDay = options.quick ? 100 : 1000;
     QTemporaryDir dir;
-    std::unique_ptr<ReportHistoryDatabase> floor;
-    std::vector<std::unique_ptr<ReportHistoryDatabase>> stored;
-    try {
-        floor = std::make_unique<ReportHistoryDatabase>(dir.path(), "floor", kFloorSummaryDays, kFloorBillDays,
-                                                        billsPerDay);
-        for (int days : options.sizes) {
-            const auto start = std::chrono::steady_clock::now();
-            stored.push_back(std::make_unique<ReportHistoryDatabase>(dir.path(), QStringLiteral("history-%1").arg(days),
-                                                                     std::max(days, kFloorSummaryDays),
-                                                                     std::max(days, kFloorBillDays), billsPerDay));
-            const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-            std::fprintf(stderr, "%d days of %d bills written in %.1f s\n", days, billsPerDay, spent.count());
+    // Per engine: the floor's database, then one per size.
+    struct History {
+        std::unique_ptr<BenchDatabase> store;
+        std::unique_ptr<ReportHistoryDatabase> db;
+    };
+    std::vector<History> histories;
+    const auto make = [&](const BenchEngine &engine, const QString &name, int summaryDays, int billDays) {
+        History h;
+        h.store = std::make_unique<BenchDatabase>(engine, dir.path(), name + u'-' + engine.name);
+        h.db = std::make_unique<ReportHistoryDatabase>(dir.path(), h.store->connectionString(), summaryDays, billDays,
+                                                       billsPerDay);
+        histories.push_back(std::move(h));
+        return histories.back().db.get();
+    };
+    for (const BenchEngine &engine : benchEngines()) {
+        ReportHistoryDatabase *floor = nullptr;
+        QList<ReportHistoryDatabase *> stored;
+        try {
+            floor = make(engine, QStringLiteral("floor"), kFloorSummaryDays, kFloorBillDays);
+            for (int days : options.sizes) {
+                const auto start = std::chrono::steady_clock::now();
+                stored << make(engine, QStringLiteral("history-%1").arg(days), std::max(days, kFloorSummaryDays),
+                               std::max(days, kFloorBillDays));
+                const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+                std::fprintf(stderr, "%d days of %d bills written on %s in %.1f s\n", days, billsPerDay,
+                             qPrintable(engine.name), spent.count());
+            }
+            // Both sides return the same rows.
+            for (ReportHistoryDatabase *db : stored) {
+                for (const auto &[operationName, operation] : kOperations) {
+                    const int project = operation(*db);
+                    const int bare = operation(*floor);
+                    if (project != bare)
+                        throw std::runtime_error(QStringLiteral("%1: %2 rows from the history, %3 from the floor")
+                                                     .arg(QString::fromLatin1(operationName))
+                                                     .arg(project)
+                                                     .arg(bare)
+                                                     .toStdString());
+                }
+            }
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "setting up the history on %s: %s\n", qPrintable(engine.name), e.what());
+            return 1;
         }
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "setting up the history: %s\n", e.what());
-        return 1;
-    }
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        for (const auto &[operationName, operation] : kOperations) {
-            const QString name = QStringLiteral("%1_%2_days").arg(operationName).arg(options.sizes[int(i)]);
-            for (bool project : {true, false}) {
-                ReportHistoryDatabase *db = project ? stored[i].get() : floor.get();
+        for (int i = 0; i < stored.size(); ++i) {
+            for (const auto &[operationName, operation] : kOperations) {
+                const QString name = engineMeasureName(
+                    QStringLiteral("%1_%2_days").arg(operationName).arg(options.sizes[i]), engine);
+                ReportHistoryDatabase *history = stored[i];
                 const Operation op = operation;
-                benchmark::RegisterBenchmark(
-                    QStringLiteral("%1/%2").arg(name, project ? "project" : "floor").toUtf8().constData(),
-                    [=](benchmark::State &state) { run(state, *db, op, project, name); })
-                    ->Iterations(options.iterations)
-                    ->Repetitions(options.repetitions)
-                    ->Unit(benchmark::kMillisecond);
+                registerSides(name, options, benchmark::kMillisecond, [=](benchmark::State &state, bool project) {
+                    run(state, project ? *history : *floor, op, project, name);
+                });
             }
         }
     }

@@ -8,7 +8,9 @@
 // same rows with the same figures by bare SQL on the tables (amounts rounded
 // per movement in integer arithmetic, no views), stepped through with
 // QSqlQuery. Each side's rows and one amount total are compared before the
-// timing starts.
+// timing starts. On the embedded engine on disk, and on the PostgreSQL test
+// server when one is named (the programs connect through their data-link file).
+#include "BenchEngines.h"
 #include "BenchRun.h"
 #include "DataLinkFile.h"
 #include "StockQueryDatabase.h"
@@ -67,12 +69,13 @@ struct Programs {
     QString pinyin; // its pinyin code
     QDate start;
 
-    Programs(StockQueryDatabase &database, const QString &folder) : db(&database), start(database.today().addDays(-29))
+    // dataLink: the connection string of the programs' data-link file.
+    Programs(StockQueryDatabase &database, const QString &folder, const QString &dataLink)
+        : db(&database), start(database.today().addDays(-29))
     {
         QDir().mkpath(folder);
         stock::InitShareUnit(folder);
-        stock::writeDataLinkFile(QDir(folder).filePath(stock::kDataLinkFileName),
-                                 QStringLiteral("Provider=SQLite;Data Source=") + database.file());
+        stock::writeDataLinkFile(QDir(folder).filePath(stock::kDataLinkFileName), dataLink);
         data = std::make_unique<stock::TSysDataModule>();
         stock::SysData = data.get();
         QSqlQuery goodsQuery = database.connection().query(
@@ -278,29 +281,37 @@ int main(int argc, char **argv)
         return 2;
     }
     QTemporaryDir dir;
+    std::vector<std::unique_ptr<BenchDatabase>> stores;
     std::vector<std::unique_ptr<StockQueryDatabase>> databases;
     std::vector<std::unique_ptr<Programs>> programs;
+    QStringList sizeNames; // the size and engine part of each database's measure names
     try {
-        for (int movements : options.sizes) {
-            const int goods = options.quick ? 1000 : 100000;
-            const int rows = options.quick ? std::min(movements, 10000) : movements;
-            const auto start = std::chrono::steady_clock::now();
-            databases.push_back(std::make_unique<StockQueryDatabase>(
-                dir.filePath(QStringLiteral("stock-%1.sqlite").arg(rows)), goods, rows));
-            const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-            std::fprintf(stderr, "%d movements of %d goods written in %.1f s\n", rows, goods, spent.count());
-            programs.push_back(std::make_unique<Programs>(*databases.back(),
-                                                          dir.filePath(QStringLiteral("program-%1").arg(rows))));
+        for (const BenchEngine &engine : benchEngines()) {
+            for (int movements : options.sizes) {
+                const int goods = options.quick ? 1000 : 100000;
+                const int rows = options.quick ? std::min(movements, 10000) : movements;
+                const auto start = std::chrono::steady_clock::now();
+                stores.push_back(std::make_unique<BenchDatabase>(
+                    engine, dir.path(), QStringLiteral("stock-%1-%2").arg(rows).arg(engine.name)));
+                databases.push_back(std::make_unique<StockQueryDatabase>(stores.back()->connectionString(), goods, rows));
+                const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+                std::fprintf(stderr, "%d movements of %d goods written on %s in %.1f s\n", rows, goods,
+                             qPrintable(engine.name), spent.count());
+                programs.push_back(std::make_unique<Programs>(
+                    *databases.back(), dir.filePath(QStringLiteral("program-%1-%2").arg(rows).arg(engine.name)),
+                    stores.back()->dataLinkConnectionString()));
+                sizeNames << engineMeasureName(QString::number(movements), engine);
+            }
         }
         // Both sides show the same rows and figures.
-        for (auto &p : programs) {
+        for (std::size_t i = 0; i < programs.size(); ++i) {
             for (const Measure &measure : kMeasures) {
-                const Outcome project = measure.project(*p);
-                const Outcome floor = measure.floor(*p);
+                const Outcome project = measure.project(*programs[i]);
+                const Outcome floor = measure.floor(*programs[i]);
                 if (project.rows != floor.rows || project.total != floor.total)
-                    throw std::runtime_error(QStringLiteral("%1: the window shows %2 rows totalling %3, the floor %4 "
-                                                            "totalling %5")
-                                                 .arg(QString::fromLatin1(measure.name))
+                    throw std::runtime_error(QStringLiteral("%1_%2: the window shows %3 rows totalling %4, the floor "
+                                                            "%5 totalling %6")
+                                                 .arg(QString::fromLatin1(measure.name), sizeNames[int(i)])
                                                  .arg(project.rows)
                                                  .arg(project.total)
                                                  .arg(floor.rows)
@@ -314,17 +325,11 @@ int main(int argc, char **argv)
     }
     for (std::size_t i = 0; i < programs.size(); ++i) {
         for (const Measure &measure : kMeasures) {
-            const QString name = QStringLiteral("%1_%2").arg(QString::fromLatin1(measure.name)).arg(options.sizes[int(i)]);
-            for (bool project : {true, false}) {
-                Programs *p = programs[i].get();
-                const Operation op = project ? measure.project : measure.floor;
-                benchmark::RegisterBenchmark(
-                    QStringLiteral("%1/%2").arg(name, project ? "project" : "floor").toUtf8().constData(),
-                    [=](benchmark::State &state) { run(state, *p, op, project, name); })
-                    ->Iterations(options.iterations)
-                    ->Repetitions(options.repetitions)
-                    ->Unit(benchmark::kMillisecond);
-            }
+            const QString name = QStringLiteral("%1_%2").arg(QString::fromLatin1(measure.name), sizeNames[int(i)]);
+            Programs *p = programs[i].get();
+            registerSides(name, options, benchmark::kMillisecond, [=](benchmark::State &state, bool project) {
+                run(state, *p, project ? measure.project : measure.floor, project, name);
+            });
         }
     }
     const int result = runRegisteredBenchmarks(options, recorder);
