@@ -41,8 +41,16 @@ void fetchRows(const QSqlDatabase &db, const QString &sql, const QVariantList &p
         columns << record.fieldName(i);
     result.begin(columns, hiddenRowid);
     while (query.next()) {
-        for (int i = 0; i < count; ++i)
-            result.cells.addVariant(query.value(i));
+        for (int i = 0; i < count; ++i) {
+            QVariant value = query.value(i);
+            if (value.typeId() == QMetaType::QString && !value.isNull()) {
+                // Kept as the embedded engine's text is: bytes in one buffer, not a string per cell.
+                const QByteArray utf8 = value.toString().toUtf8();
+                result.cells.addText(utf8.constData(), utf8.size());
+            } else {
+                result.cells.addVariant(std::move(value));
+            }
+        }
         result.cells.endRow();
     }
     if (query.lastError().isValid())
