@@ -1,6 +1,7 @@
 #pragma once
 #include <QVariant>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace db {
@@ -57,9 +58,9 @@ private:
     int m_rows = 0;
     std::vector<int> m_moneyColumns;
     Place m_badMoney;
-    std::vector<Cell> m_cells; // row by row
+    std::deque<Cell> m_cells; // row by row; grows without moving what it holds
     std::vector<char> m_bytes;
-    std::vector<QVariant> m_variants;
+    std::deque<QVariant> m_variants;
 };
 
 } // namespace db
