@@ -71,9 +71,11 @@ int main(int argc, char **argv)
     const QStringList environment = {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path()};
     const QString floor = QStringLiteral(BARE_WINDOW_PROGRAM);
     try {
-        // The first start makes the settings and the database.
-        x->secondsUntilMapped(program, environment);
-        x->secondsUntilMapped(floor, environment);
+        // The first start makes the settings and the database; on a busy
+        // machine (CI right after the tests) it may take long.
+        const int firstStartMs = 120000;
+        x->secondsUntilMapped(program, environment, firstStartMs);
+        x->secondsUntilMapped(floor, environment, firstStartMs);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "first start on %s: %s\n", qPrintable(x->display()), e.what());
         return 1;
