@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -141,14 +142,24 @@ double XServerSession::secondsUntilMapped(const QString &program, const QStringL
     while (xcb_generic_event_t *stale = xcb_poll_for_event(m_connection))
         free(stale);
 
-    std::vector<QByteArray> entries;
-    for (char **e = environ; *e; ++e) {
-        if (qstrncmp(*e, "DISPLAY=", 8) != 0)
-            entries.emplace_back(*e);
-    }
-    entries.push_back("DISPLAY=" + m_display.toLocal8Bit());
+    // Ours first, then the inherited ones that do not name one of ours.
+    std::vector<QByteArray> entries{"DISPLAY=" + m_display.toLocal8Bit()};
     for (const QString &e : environment)
         entries.push_back(e.toLocal8Bit());
+    const std::size_t own = entries.size();
+    const auto ours = [&](const char *inherited) {
+        const char *equals = std::strchr(inherited, '=');
+        const std::size_t name = equals ? std::size_t(equals - inherited) + 1 : std::strlen(inherited);
+        for (std::size_t i = 0; i < own; ++i) {
+            if (std::strncmp(entries[i].constData(), inherited, name) == 0)
+                return true;
+        }
+        return false;
+    };
+    for (char **e = environ; *e; ++e) {
+        if (!ours(*e))
+            entries.emplace_back(*e);
+    }
     std::vector<char *> envp;
     for (QByteArray &e : entries)
         envp.push_back(e.data());

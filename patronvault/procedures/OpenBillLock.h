@@ -13,7 +13,8 @@ namespace patronvault::proc {
 // settles it does this before it reads the bill's lines: two such calls on
 // one bill take turns and the second sees what the first committed, and a
 // serializable transaction that changes the bill row after reading its lines
-// is undone by the server when such a call committed in between.
+// is undone by the server when such a call committed in between. A
+// transaction that writes alone (db::writesAlone) only reads the row.
 bool lockOpenBill(db::Connection &conn, const QVariant &bill);
 
 } // namespace patronvault::proc

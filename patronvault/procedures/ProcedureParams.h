@@ -47,7 +47,7 @@ inline QVariant textParam(const db::ProcCall &call, const QString &name, int wid
 // The database server's current local date and time as the database stores it.
 inline QString nowText(db::Connection &conn)
 {
-    return databaseNow(conn).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return databaseNowText(conn);
 }
 
 } // namespace patronvault::proc

@@ -162,14 +162,15 @@ bool issueSaleStock(db::Connection &conn, const QString &warehouse, const QStrin
     for (qsizetype i = 0; i < inCodeOrder.size(); ++i) {
         const SoldGoods &g = inCodeOrder.at(i);
         const Naming &n = namings.at(i);
-        // The guarded update keeps the count from going below zero whatever ran since the check.
-        const QVariantList changed = conn.firstRow(QStringLiteral("UPDATE SR_Store SET KuCunShu = KuCunShu - ? "
-                                                                  "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu >= ? "
-                                                                  "RETURNING ChengBenDJ"),
-                                                   {g.quantity, warehouse, g.code, g.quantity});
-        if (changed.isEmpty())
+        // The guarded update keeps the count from going below zero whatever ran since the
+        // check. The cost is read after it (not RETURNING: see nextBillNumber).
+        if (conn.execute(QStringLiteral("UPDATE SR_Store SET KuCunShu = KuCunShu - ? "
+                                        "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu >= ?"),
+                         {g.quantity, warehouse, g.code, g.quantity})
+            != 1)
             return false;
-        const qint64 storeCost = decimalOf(changed[0]);
+        const qint64 storeCost = decimalOf(conn.scalar(
+            QStringLiteral("SELECT ChengBenDJ FROM SR_Store WHERE KuFangBM = ? AND ShangPinBM = ?"), {warehouse, g.code}));
         if (!w.batches) {
             writeAccountRow(conn, warehouse, billNo, at, g, n, QVariant(), g.quantity, storeCost);
             continue;

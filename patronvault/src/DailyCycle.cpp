@@ -80,13 +80,17 @@ QString nextBillNumber(db::Connection &conn, const QDate &businessDate)
 {
     const QString date = businessDate.toString(kDateFormat);
     const QString prefix = businessDate.toString(QStringLiteral("yyyyMMdd"));
-    // The date's counter moves on and hands back the new sequence in one statement.
-    const QVariant moved = conn.scalar(
-        QStringLiteral("UPDATE bill_number SET last_sequence = last_sequence + 1 WHERE business_date = ? "
-                       "RETURNING last_sequence"),
-        {date});
-    qint64 taken = moved.toLongLong();
-    if (!moved.isValid()) {
+    // The date's counter moves on, then is read: with RETURNING, SQLite would keep a
+    // statement journal for the write, which costs more than the read.
+    const bool moved =
+        conn.execute(QStringLiteral("UPDATE bill_number SET last_sequence = last_sequence + 1 WHERE business_date = ?"),
+                     {date})
+        == 1;
+    qint64 taken = 0;
+    if (moved) {
+        taken = conn.scalar(QStringLiteral("SELECT last_sequence FROM bill_number WHERE business_date = ?"), {date})
+                    .toLongLong();
+    } else {
         // The first number of the date: go on from what the tables hold.
         const QString low = prefix + QString(kSequenceDigits, u'0');
         const QString high = prefix + QString(kSequenceDigits, u'9');

@@ -55,3 +55,20 @@ TEST_F(BusinessDayState, OnlyOneRowCanExist)
     prepareDatabase(conn);
     EXPECT_THROW(conn.execute("INSERT INTO business_day (id, work_date) VALUES (2, '2024-01-01')"), db::DbError);
 }
+
+TEST_F(BusinessDayState, TheDatabaseClockReadsAsTheLocalTimeToTheSecond)
+{
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QString text = databaseNowText(conn);
+    const QDateTime now = databaseNow(conn);
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    EXPECT_EQ(now.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(now.time().msec(), 0);
+    EXPECT_LE(before, now);
+    EXPECT_LE(now, after);
+    // The text is the same moment, as the database writes it.
+    const QDateTime read = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
+    ASSERT_TRUE(read.isValid()) << text.toStdString();
+    EXPECT_LE(before, read);
+    EXPECT_LE(read, now);
+}

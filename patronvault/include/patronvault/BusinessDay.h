@@ -19,6 +19,9 @@ QDate businessDateOf(const QDateTime &moment);
 // share one clock. Throws DbError.
 QDateTime databaseNow(db::Connection &conn);
 
+// The same as text, "yyyy-MM-dd HH:mm:ss". Throws DbError.
+QString databaseNowText(db::Connection &conn);
+
 // The business date of the open business day ('yyyy-MM-dd') kept in table
 // business_day; empty when the row does not exist yet.
 QString workDate(db::Connection &conn);

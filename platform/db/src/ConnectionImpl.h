@@ -52,6 +52,8 @@ public:
                                Isolation isolation = Isolation::Serializable);
     // db::lockTables.
     static void lockTables(Connection &conn, const QStringList &tables);
+    // db::writesAlone.
+    static bool writesAlone(const Connection &conn);
     // After the outermost transaction ended: lets the others run again.
     static void endAlone(Connection &conn);
     // Runs fn(), noting the DbError it throws.

@@ -171,6 +171,19 @@ void lockTables(Connection &conn, const QStringList &tables)
     ConnectionAccess::lockTables(conn, tables);
 }
 
+bool writesAlone(const Connection &conn)
+{
+    return ConnectionAccess::writesAlone(conn);
+}
+
+bool ConnectionAccess::writesAlone(const Connection &conn)
+{
+    const Connection::Impl &d = *conn.d;
+    if (d.depth == 0)
+        throw DbError(QStringLiteral("Only a transaction writes alone."));
+    return d.alone || engineDriver(conn).oneWriterAtATime();
+}
+
 void ConnectionAccess::lockTables(Connection &conn, const QStringList &tables)
 {
     Connection::Impl &d = *conn.d;

@@ -53,6 +53,10 @@ public:
         return {};
     }
 
+    // Whether a transaction has the database to itself for writing from its
+    // begin, the engine letting one writer in at a time.
+    virtual bool oneWriterAtATime() const { return true; }
+
     // Whether a COMMIT the engine refused has ended the transaction (a server
     // rolls it back itself); else it stays open for a ROLLBACK.
     virtual bool failedCommitEndsTransaction() const { return false; }

@@ -20,6 +20,7 @@ public:
     QString beginReadCommittedStatement() const override;
     AloneStatements aloneStatements() const override;
     QString lockTableStatement(const QString &table) const override;
+    bool oneWriterAtATime() const override { return false; }
     bool failedCommitEndsTransaction() const override { return true; }
     TableSchema readTableSchema(const QSqlDatabase &db, const QString &table) const override;
     bool insertReturnsRow() const override;

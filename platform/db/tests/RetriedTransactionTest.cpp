@@ -1,6 +1,7 @@
 #include "TempDatabase.h"
 #include "db/DbError.h"
 #include "db/RetriedTransaction.h"
+#include "db/TransactionLocks.h"
 #include <functional>
 #include <stdexcept>
 
@@ -34,6 +35,7 @@ protected:
     {
         ++attempts;
         alone << runsAlone();
+        writesAlone << db::writesAlone(conn);
         conn.execute("INSERT INTO attempts (n) VALUES (?)", {attempts});
         if (attempts <= conflicts)
             throw db::DbError("could not serialize access due to concurrent update", db::DbError::Kind::Retryable);
@@ -43,7 +45,8 @@ protected:
     QStringList written() { return columnValues("SELECT n FROM attempts ORDER BY n"); }
 
     int attempts = 0;
-    QList<bool> alone; // per attempt
+    QList<bool> alone;       // per attempt
+    QList<bool> writesAlone; // per attempt, as db::writesAlone says
 };
 
 TEST_F(RetriedTransactionTest, AConflictRunsItAgainAloneFromTheFifthAttempt)
@@ -53,6 +56,7 @@ TEST_F(RetriedTransactionTest, AConflictRunsItAgainAloneFromTheFifthAttempt)
         conn.execute("DELETE FROM attempts");
         attempts = 0;
         alone.clear();
+        writesAlone.clear();
         const int result = db::inRetriedTransaction(conn, [&] { return attempt(conflicts); });
         EXPECT_EQ(result, conflicts + 1);
         EXPECT_EQ(written(), QStringList{QString::number(conflicts + 1)}); // the undone attempts left nothing
@@ -60,6 +64,10 @@ TEST_F(RetriedTransactionTest, AConflictRunsItAgainAloneFromTheFifthAttempt)
         for (int n = 1; n <= conflicts + 1; ++n)
             expected << (!embedded() && n >= 5);
         EXPECT_EQ(alone, expected);
+        QList<bool> expectedWritesAlone;
+        for (int n = 1; n <= conflicts + 1; ++n)
+            expectedWritesAlone << (embedded() || n >= 5);
+        EXPECT_EQ(writesAlone, expectedWritesAlone);
         EXPECT_FALSE(runsAlone()); // the lock went with the transaction
         EXPECT_FALSE(conn.inTransaction());
     }

@@ -26,4 +26,10 @@ void beginLocking(Connection &conn, const QStringList &tables);
 // transaction is open.
 void lockTables(Connection &conn, const QStringList &tables);
 
+// Whether the open transaction on conn writes with nobody beside it: on
+// SQLite, which lets one writer in at a time, and in a transaction that runs
+// alone. Rows it reads need no lock of their own then. Throws DbError when no
+// transaction is open.
+bool writesAlone(const Connection &conn);
+
 } // namespace db
