@@ -3,6 +3,7 @@
 #include "patronvault/StockDecimal.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/UpdatedRow.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -162,15 +163,16 @@ bool issueSaleStock(db::Connection &conn, const QString &warehouse, const QStrin
     for (qsizetype i = 0; i < inCodeOrder.size(); ++i) {
         const SoldGoods &g = inCodeOrder.at(i);
         const Naming &n = namings.at(i);
-        // The guarded update keeps the count from going below zero whatever ran since the
-        // check. The cost is read after it (not RETURNING: see nextBillNumber).
-        if (conn.execute(QStringLiteral("UPDATE SR_Store SET KuCunShu = KuCunShu - ? "
-                                        "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu >= ?"),
-                         {g.quantity, warehouse, g.code, g.quantity})
-            != 1)
+        // The guarded update keeps the count from going below zero whatever ran since the check.
+        const std::optional<QVariant> cost = db::updateOneRow(
+            conn,
+            QStringLiteral("UPDATE SR_Store SET KuCunShu = KuCunShu - ? "
+                           "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu >= ?"),
+            {g.quantity, warehouse, g.code, g.quantity}, QStringLiteral("ChengBenDJ"),
+            QStringLiteral("SELECT ChengBenDJ FROM SR_Store WHERE KuFangBM = ? AND ShangPinBM = ?"), {warehouse, g.code});
+        if (!cost)
             return false;
-        const qint64 storeCost = decimalOf(conn.scalar(
-            QStringLiteral("SELECT ChengBenDJ FROM SR_Store WHERE KuFangBM = ? AND ShangPinBM = ?"), {warehouse, g.code}));
+        const qint64 storeCost = decimalOf(*cost);
         if (!w.batches) {
             writeAccountRow(conn, warehouse, billNo, at, g, n, QVariant(), g.quantity, storeCost);
             continue;

@@ -1,6 +1,7 @@
 #include "patronvault/DailyCycle.h"
 #include "patronvault/BusinessDay.h"
 #include "db/Connection.h"
+#include "db/UpdatedRow.h"
 #include "db/DbError.h"
 #include <algorithm>
 
@@ -80,17 +81,13 @@ QString nextBillNumber(db::Connection &conn, const QDate &businessDate)
 {
     const QString date = businessDate.toString(kDateFormat);
     const QString prefix = businessDate.toString(QStringLiteral("yyyyMMdd"));
-    // The date's counter moves on, then is read: with RETURNING, SQLite would keep a
-    // statement journal for the write, which costs more than the read.
-    const bool moved =
-        conn.execute(QStringLiteral("UPDATE bill_number SET last_sequence = last_sequence + 1 WHERE business_date = ?"),
-                     {date})
-        == 1;
-    qint64 taken = 0;
-    if (moved) {
-        taken = conn.scalar(QStringLiteral("SELECT last_sequence FROM bill_number WHERE business_date = ?"), {date})
-                    .toLongLong();
-    } else {
+    // The date's counter moves on and hands back the new sequence.
+    const std::optional<QVariant> moved = db::updateOneRow(
+        conn, QStringLiteral("UPDATE bill_number SET last_sequence = last_sequence + 1 WHERE business_date = ?"), {date},
+        QStringLiteral("last_sequence"), QStringLiteral("SELECT last_sequence FROM bill_number WHERE business_date = ?"),
+        {date});
+    qint64 taken = moved ? moved->toLongLong() : 0;
+    if (!moved) {
         // The first number of the date: go on from what the tables hold.
         const QString low = prefix + QString(kSequenceDigits, u'0');
         const QString high = prefix + QString(kSequenceDigits, u'9');
