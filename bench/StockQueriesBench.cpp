@@ -7,7 +7,8 @@
 // level of one warehouse (Levelsbook: the goods with stock). The floor: the
 // same rows with the same figures by bare SQL on the tables (amounts rounded
 // per movement in integer arithmetic, no views), stepped through with
-// QSqlQuery. Each side's rows and one amount total are compared before the
+// QSqlQuery; one goods' receipts are the month's, narrowed on the client as
+// the window narrows them. Each side's rows and one amount total are compared before the
 // timing starts. On the embedded engine on disk, and on the PostgreSQL test
 // server when one is named (the programs connect through their data-link file).
 #include "BenchEngines.h"
@@ -65,8 +66,7 @@ struct Programs {
     stock::linesbook::TfrmLinesbook *receipts = nullptr;
     stock::linesbook::TfrmLinesbook *goodsReceipts = nullptr;
     stock::levelsbook::TfrmLevelsbook *levels = nullptr;
-    QString goods;  // the goods received last
-    QString pinyin; // its pinyin code
+    QString pinyin; // the pinyin code of the goods received last
     QDate start;
 
     // dataLink: the connection string of the programs' data-link file.
@@ -79,14 +79,13 @@ struct Programs {
         data = std::make_unique<stock::TSysDataModule>();
         stock::SysData = data.get();
         QSqlQuery goodsQuery = database.connection().query(
-            QStringLiteral("SELECT j.ShangPinBM, a.PinYinMa FROM SR_AccountSum j JOIN SR_Sys_Article a "
+            QStringLiteral("SELECT a.PinYinMa FROM SR_AccountSum j JOIN SR_Sys_Article a "
                            "ON a.ShangPinBM = j.ShangPinBM WHERE j.KuFangBM = ? AND j.FangXiang = 1 "
                            "ORDER BY j.RQ DESC LIMIT 1"),
             {database.warehouse()});
         if (!goodsQuery.next())
             throw std::runtime_error("no receipts");
-        goods = goodsQuery.value(0).toString();
-        pinyin = goodsQuery.value(1).toString();
+        pinyin = goodsQuery.value(0).toString();
 
         summary = open(new stock::totalsbook::TfrmTotalsbook);
         receipts = open(new stock::linesbook::TfrmLinesbook);
@@ -144,13 +143,17 @@ Outcome search(Programs &p, stock::TfrmMovementQuery &window, const QString &fie
     return {window.QryList->recordCount(), total(*window.QryList, field)};
 }
 
-// Reads every value of every row of a bare statement; total: the sum of column totalColumn.
-Outcome readAll(StockQueryDatabase &db, const QString &sql, const QVariantList &params, int totalColumn)
+// Reads every value of every row of a bare statement that `keep` keeps (all
+// when none); total: the sum of column totalColumn.
+Outcome readAll(StockQueryDatabase &db, const QString &sql, const QVariantList &params, int totalColumn,
+                const std::function<bool(const QSqlQuery &)> &keep = {})
 {
     QSqlQuery query = db.connection().query(sql, params);
     const int columns = query.record().count();
     Outcome outcome;
     while (query.next()) {
+        if (keep && !keep(query))
+            continue;
         for (int i = 0; i < columns; ++i)
             benchmark::DoNotOptimize(query.value(i));
         outcome.total += query.value(totalColumn).toLongLong();
@@ -159,12 +162,16 @@ Outcome readAll(StockQueryDatabase &db, const QString &sql, const QVariantList &
     return outcome;
 }
 
-// The receipts of the month, for one goods or all, with the detail view's columns.
-Outcome bareReceipts(Programs &p, const QString &goods)
+// The receipts of the month with the detail view's columns; with a pinyin
+// code, only the goods whose code begins with it, kept on the client as the
+// window keeps them (the window loads the month and narrows it as the code is
+// typed, without a new query).
+Outcome bareReceipts(Programs &p, const QString &pinyin)
 {
-    QVariantList params{p.db->warehouse(), day(p.start), day(p.db->today().addDays(1))};
-    if (!goods.isEmpty())
-        params << goods;
+    const QVariantList params{p.db->warehouse(), day(p.start), day(p.db->today().addDays(1))};
+    const auto kept = [&](const QSqlQuery &row) {
+        return row.value(13).toString().startsWith(pinyin, Qt::CaseInsensitive);
+    };
     return readAll(
         *p.db,
         QStringLiteral(
@@ -180,10 +187,9 @@ Outcome bareReceipts(Programs &p, const QString &goods)
             "LEFT JOIN SR_Sys_StoreRoom k ON k.KuFangBM = i.KuFangBM "
             "LEFT JOIN SR_Sys_StoreRoom k2 ON k2.KuFangBM = i.ChuKuDW "
             "LEFT JOIN SR_Sys_Supplier sup ON sup.GongYingSBM = i.ChuKuDW "
-            "WHERE j.KuFangBM = ? AND j.RQ >= ? AND j.RQ < ? AND j.FangXiang = 1%1 "
-            "ORDER BY j.ShangPinBM, a.MingXiLBBM, a.LeiBieBM")
-            .arg(goods.isEmpty() ? QString() : QStringLiteral(" AND j.ShangPinBM = ?")),
-        params, 8);
+            "WHERE j.KuFangBM = ? AND j.RQ >= ? AND j.RQ < ? AND j.FangXiang = 1 "
+            "ORDER BY j.ShangPinBM, a.MingXiLBBM, a.LeiBieBM"),
+        params, 8, pinyin.isEmpty() ? std::function<bool(const QSqlQuery &)>() : kept);
 }
 
 using Operation = std::function<Outcome(Programs &)>;
@@ -228,7 +234,7 @@ const Measure kMeasures[] = {
     {"details_month", [](Programs &p) { return search(p, *p.receipts, QStringLiteral("ShuLiang")); },
      [](Programs &p) { return bareReceipts(p, QString()); }},
     {"details_goods_month", [](Programs &p) { return search(p, *p.goodsReceipts, QStringLiteral("ShuLiang")); },
-     [](Programs &p) { return bareReceipts(p, p.goods); }},
+     [](Programs &p) { return bareReceipts(p, p.pinyin); }},
     {"levels_warehouse",
      [](Programs &p) {
          p.use();
