@@ -118,17 +118,15 @@ std::optional<ApprovalRefusal> checkLine(db::Connection &conn, const QString &wa
 // SR_Store.ChengBenDJ of a warehouse with costs per batch: the average of the batches in stock.
 void keepBatchAverage(db::Connection &conn, const QString &warehouse, const QString &code)
 {
-    QSqlQuery q = conn.query(QStringLiteral("SELECT KuCunShu, ChengBenDJ FROM SR_StoreBatch "
-                                            "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu > 0"),
-                             {warehouse, code});
     __int128 total = 0;
     __int128 amount = 0;
-    while (q.next()) {
-        const qint64 quantity = decimalOf(q.value(0));
-        total += quantity;
-        amount += __int128(quantity) * decimalOf(q.value(1));
-    }
-    q.finish();
+    conn.forEachRow(QStringLiteral("SELECT KuCunShu, ChengBenDJ FROM SR_StoreBatch "
+                                   "WHERE KuFangBM = ? AND ShangPinBM = ? AND KuCunShu > 0"),
+                    {warehouse, code}, [&](const QSqlQuery &q) {
+                        const qint64 quantity = decimalOf(q.value(0));
+                        total += quantity;
+                        amount += __int128(quantity) * decimalOf(q.value(1));
+                    });
     if (total > 0)
         conn.execute(QStringLiteral("UPDATE SR_Store SET ChengBenDJ = ? WHERE KuFangBM = ? AND ShangPinBM = ?"),
                      {averageCost(amount, total), warehouse, code});
@@ -138,17 +136,12 @@ void keepBatchAverage(db::Connection &conn, const QString &warehouse, const QStr
 void receiveLine(db::Connection &conn, const QString &warehouse, const Warehouse &w, const Line &l, const QString &at)
 {
     const qint64 cost = w.costing == 0 ? 0 : l.cost.value_or(0);
-    QSqlQuery store = conn.query(QStringLiteral("SELECT KuCunShu, ChengBenDJ FROM SR_Store "
-                                                "WHERE KuFangBM = ? AND ShangPinBM = ?"),
-                                 {warehouse, l.code});
-    qint64 before = 0;
-    qint64 costBefore = 0;
-    const bool exists = store.next();
-    if (exists) {
-        before = decimalOf(store.value(0));
-        costBefore = decimalOf(store.value(1));
-    }
-    store.finish();
+    const QVariantList store = conn.firstRow(QStringLiteral("SELECT KuCunShu, ChengBenDJ FROM SR_Store "
+                                                            "WHERE KuFangBM = ? AND ShangPinBM = ?"),
+                                             {warehouse, l.code});
+    const bool exists = !store.isEmpty();
+    const qint64 before = exists ? decimalOf(store.at(0)) : 0;
+    const qint64 costBefore = exists ? decimalOf(store.at(1)) : 0;
     if (!exists)
         conn.execute(QStringLiteral("INSERT INTO SR_Store (KuFangBM, ShangPinBM, KuCunShu, ChengBenDJ, LingShouDJ) "
                                     "VALUES (?, ?, 0, 0, ?)"),

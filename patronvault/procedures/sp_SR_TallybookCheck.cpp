@@ -88,11 +88,10 @@ std::optional<ApprovalRefusal> refusalOf(const QList<CountLine> &lines, const Wa
 // The goods' stock row, made when missing; gives the stock before the count.
 qint64 ensureStoreRow(db::Connection &conn, const QString &warehouse, const CountLine &l)
 {
-    QSqlQuery q = conn.query(QStringLiteral("SELECT KuCunShu FROM SR_Store WHERE KuFangBM = ? AND ShangPinBM = ?"),
-                             {warehouse, l.code});
-    if (q.next())
-        return decimalOf(q.value(0));
-    q.finish();
+    const QVariantList row = conn.firstRow(
+        QStringLiteral("SELECT KuCunShu FROM SR_Store WHERE KuFangBM = ? AND ShangPinBM = ?"), {warehouse, l.code});
+    if (!row.isEmpty())
+        return decimalOf(row.at(0));
     conn.execute(QStringLiteral("INSERT INTO SR_Store (KuFangBM, ShangPinBM, KuCunShu, ChengBenDJ, LingShouDJ) "
                                 "VALUES (?, ?, 0, 0, ?)"),
                  {warehouse, l.code, l.price});
@@ -104,12 +103,11 @@ qint64 countBatch(db::Connection &conn, const QString &warehouse, const Warehous
                   const QString &at)
 {
     const bool batchCosts = w.costing >= 2 && w.costing <= 5;
-    QSqlQuery q = conn.query(QStringLiteral("SELECT KuCunShu FROM SR_StoreBatch WHERE KuFangBM = ? AND ShangPinBM = ? "
-                                            "AND PiHao = ?"),
-                             {warehouse, l.code, l.batch});
-    if (q.next()) {
-        const qint64 before = decimalOf(q.value(0));
-        q.finish();
+    const QVariantList row = conn.firstRow(QStringLiteral("SELECT KuCunShu FROM SR_StoreBatch WHERE KuFangBM = ? "
+                                                          "AND ShangPinBM = ? AND PiHao = ?"),
+                                           {warehouse, l.code, l.batch});
+    if (!row.isEmpty()) {
+        const qint64 before = decimalOf(row.at(0));
         conn.execute(QStringLiteral("UPDATE SR_StoreBatch SET KuCunShu = ?, XiaoQi = COALESCE(?, XiaoQi) "
                                     "WHERE KuFangBM = ? AND ShangPinBM = ? AND PiHao = ?"),
                      {l.counted, l.expiry.isEmpty() ? QVariant() : QVariant(l.expiry), warehouse, l.code, l.batch});
@@ -119,7 +117,6 @@ qint64 countBatch(db::Connection &conn, const QString &warehouse, const Warehous
                          {*l.cost, warehouse, l.code, l.batch});
         return before;
     }
-    q.finish();
     // A batch the warehouse did not hold is received after its others.
     const int sequence = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(RuKuXL), 0) + 1 FROM SR_StoreBatch "
                                                     "WHERE KuFangBM = ? AND ShangPinBM = ?"),
@@ -196,9 +193,8 @@ void bookOpeningBalances(db::Connection &conn, const StockBillToApprove &bill, c
                                    "s.LingShouDJ FROM SR_Store s LEFT JOIN SR_Sys_Article a ON a.ShangPinBM = s.ShangPinBM "
                                    "WHERE s.KuFangBM = ? AND s.KuCunShu <> 0 ORDER BY s.ShangPinBM")
                         .arg(unit);
-    QSqlQuery q = conn.query(sql, {bill.warehouse});
     QList<StockMovement> balances;
-    while (q.next()) {
+    conn.forEachRow(sql, {bill.warehouse}, [&](const QSqlQuery &q) {
         CountLine item;
         item.code = q.value(0).toString();
         item.batch = q.value(1).toString();
@@ -214,8 +210,7 @@ void bookOpeningBalances(db::Connection &conn, const StockBillToApprove &bill, c
             }
         }
         balances.append(movementOf(bill, item, w.batches, decimalOf(q.value(2))));
-    }
-    q.finish();
+    });
     for (const StockMovement &m : balances)
         recordStockMovement(conn, m);
 }

@@ -1,7 +1,6 @@
 #include "MemberCardAccounts.h"
 #include "ProcedureParams.h"
 #include "db/Connection.h"
-#include <QSqlQuery>
 
 namespace patronvault::proc {
 
@@ -60,17 +59,16 @@ db::ProcedureDef usp_MC_NewCard()
             return int(AmountInvalid);
         if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_会员卡信息 WHERE 会员卡编号 = ?"), {number}).toLongLong() > 0)
             return int(CardExists);
-        QSqlQuery cls = conn.query(QStringLiteral("SELECT 类别名称, 面值金额, 启用允许打折, 折扣率, 会员卡类型 "
-                                                  "FROM T_会员卡分类 WHERE 类别代码 = ?"),
-                                   {call.text(classCode)});
-        if (!cls.next())
+        const QVariantList cls = conn.firstRow(QStringLiteral("SELECT 类别名称, 面值金额, 启用允许打折, 折扣率, 会员卡类型 "
+                                                              "FROM T_会员卡分类 WHERE 类别代码 = ?"),
+                                               {call.text(classCode)});
+        if (cls.isEmpty())
             return int(ClassMissing);
-        const QVariant className = cls.value(0);
-        const Money face = moneyColumn(cls.value(1));
-        const QVariant allowDiscount = cls.value(2).toInt() == 1 ? 1 : 0;
-        const QVariant rate = cls.value(3);
-        const bool countCard = cls.value(4).toString().trimmed() == QStringLiteral("计次卡");
-        cls.finish();
+        const QVariant className = cls.at(0);
+        const Money face = moneyColumn(cls.at(1));
+        const QVariant allowDiscount = cls.at(2).toInt() == 1 ? 1 : 0;
+        const QVariant rate = cls.at(3);
+        const bool countCard = cls.at(4).toString().trimmed() == QStringLiteral("计次卡");
 
         conn.execute(QStringLiteral("INSERT INTO T_会员卡信息 (会员卡编号, 类别代码, 类别名称, 密码, 面值金额, 实收金额, "
                                     "发卡日期, 截止日期, 累计消费金额, 余额, 核对人姓名, 核对日期, 启用免房台费, 启用免节目费, "

@@ -1,7 +1,6 @@
 #include "MemberCardAccounts.h"
 #include "ProcedureParams.h"
 #include "db/Connection.h"
-#include <QSqlQuery>
 
 namespace patronvault::proc {
 
@@ -39,16 +38,15 @@ db::ProcedureDef usp_MC_PlusMoney()
         if (!credited || !paid)
             return int(AmountInvalid);
 
-        QSqlQuery card = conn.query(QStringLiteral("SELECT c.余额, c.类别代码, k.会员卡类型 FROM T_会员卡信息 c "
-                                                   "LEFT JOIN T_会员卡分类 k ON k.类别代码 = c.类别代码 "
-                                                   "WHERE c.会员卡编号 = ? AND c.状态代码 = 0"),
-                                    {number});
-        if (!card.next())
+        const QVariantList card = conn.firstRow(QStringLiteral("SELECT c.余额, c.类别代码, k.会员卡类型 FROM T_会员卡信息 c "
+                                                               "LEFT JOIN T_会员卡分类 k ON k.类别代码 = c.类别代码 "
+                                                               "WHERE c.会员卡编号 = ? AND c.状态代码 = 0"),
+                                                {number});
+        if (card.isEmpty())
             return int(CardUnusable);
-        const Money before = moneyColumn(card.value(0));
-        const QString classCode = card.value(1).toString();
-        const QString kind = card.value(2).toString().trimmed();
-        card.finish();
+        const Money before = moneyColumn(card.at(0));
+        const QString classCode = card.at(1).toString();
+        const QString kind = card.at(2).toString().trimmed();
 
         if (kind.isEmpty())
             return int(ClassMissing);

@@ -83,17 +83,17 @@ struct DaySummary {
 DaySummary summariseDay(db::Connection &conn, const QString &date)
 {
     DaySummary s;
-    QSqlQuery bills = conn.query(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(折扣金额), 0), COALESCE(SUM(应收金额), 0), "
-                                                "COALESCE(SUM(实收金额), 0) FROM T_帐单库 "
-                                                "WHERE 帐单状态代码 = 1 AND 查询日期 = ?"),
-                                 {date});
-    if (bills.next()) {
-        s.bills = bills.value(0).toLongLong();
-        s.discounts = moneyColumn(bills.value(1));
-        s.receivable = moneyColumn(bills.value(2));
-        s.received = moneyColumn(bills.value(3));
+    const QVariantList bills =
+        conn.firstRow(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(折扣金额), 0), COALESCE(SUM(应收金额), 0), "
+                                     "COALESCE(SUM(实收金额), 0) FROM T_帐单库 "
+                                     "WHERE 帐单状态代码 = 1 AND 查询日期 = ?"),
+                      {date});
+    if (!bills.isEmpty()) {
+        s.bills = bills.at(0).toLongLong();
+        s.discounts = moneyColumn(bills.at(1));
+        s.receivable = moneyColumn(bills.at(2));
+        s.received = moneyColumn(bills.at(3));
     }
-    bills.finish();
     s.itemSales = moneyColumn(conn.scalar(QStringLiteral("SELECT COALESCE(SUM(l.金额), 0) FROM T_消费明细库 l "
                                                          "JOIN T_帐单库 b ON b.帐单号 = l.帐单号 "
                                                          "WHERE b.帐单状态代码 = 1 AND b.查询日期 = ? AND l.取消单否 = 0"),

@@ -2,7 +2,6 @@
 #include "patronvault/BusinessDay.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
-#include <QSqlQuery>
 
 namespace patronvault {
 
@@ -18,16 +17,17 @@ std::optional<ApprovalRefusal> checkStoredBill(db::Connection &conn, const Stock
                                                const QString &batchLineTable, const QList<int> &batchLineTypes,
                                                StockBillToApprove &bill)
 {
-    QSqlQuery header = conn.query(QStringLiteral("SELECT KuFangBM, %1, DanJuZT, QiJianBM, %3 FROM %2 WHERE %3 = ?")
-                                      .arg(t.typeColumn, t.header, t.numberColumn),
-                                  {bill.number});
-    if (!header.next())
+    const QVariantList header =
+        conn.firstRow(QStringLiteral("SELECT KuFangBM, %1, DanJuZT, QiJianBM, %3 FROM %2 WHERE %3 = ?")
+                          .arg(t.typeColumn, t.header, t.numberColumn),
+                      {bill.number});
+    if (header.isEmpty())
         return ApprovalRefusal{kBillMissing, QStringLiteral("单据【%1】不存在！").arg(bill.number)};
-    bill.warehouse = header.value(0).toString();
-    bill.type = header.value(1).toInt();
-    const int state = header.value(2).toInt();
-    const QString period = header.value(3).toString();
-    bill.number = header.value(4).toString(); // as stored (codes ignore case)
+    bill.warehouse = header.at(0).toString();
+    bill.type = header.at(1).toInt();
+    const int state = header.at(2).toInt();
+    const QString period = header.at(3).toString();
+    bill.number = header.at(4).toString(); // as stored (codes ignore case)
     if (state == 1)
         return ApprovalRefusal{kBillVoided, QStringLiteral("单据【%1】已经作废，不能审核！").arg(bill.number)};
     if (state != 0)

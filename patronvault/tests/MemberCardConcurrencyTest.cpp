@@ -53,13 +53,7 @@ protected:
                 open.setParam("@UserID", "000001");
                 open.execProc();
                 ASSERT_EQ(open.returnValue(), 0);
-                db::StoredProc line(&conn, "usp_OrderDish");
-                line.setParam("@AccountNo", open.param("@AccountNo"));
-                line.setParam("@MenuID", "0101");
-                line.setParam("@OrderCount", 1);
-                line.setParam("@OrderDish_Man_Name", "王丽");
-                line.setParam("@OrderDish_Man_ID", "000001");
-                line.execProc();
+                orderDish(conn, open.param("@AccountNo").toString(), "0101", 1);
                 bill = open.param("@AccountNo").toString();
             });
             if (bill.isEmpty())

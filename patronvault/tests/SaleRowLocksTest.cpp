@@ -82,34 +82,13 @@ protected:
 
     std::function<void(db::Connection &)> addLine()
     {
-        return [bill = bill](db::Connection &c) {
-            db::StoredProc proc(&c, "usp_OrderDish");
-            proc.setParam("@AccountNo", bill);
-            proc.setParam("@MenuID", "0401");
-            proc.setParam("@OrderCount", 1);
-            proc.setParam("@OrderDish_Man_Name", "王丽");
-            proc.setParam("@OrderDish_Man_ID", "000001");
-            proc.execProc();
-        };
+        return [bill = bill](db::Connection &c) { orderDish(c, bill, "0401", 1); };
     }
 
     std::function<void(db::Connection &)> settleFor(double total, int *result)
     {
         return [bill = bill, total, result](db::Connection &c) {
-            db::StoredProc proc(&c, "usp_CommitOrderDish");
-            proc.setParam("@AccountNo", bill);
-            proc.setParam("@SMoney", total);
-            proc.setParam("@UserID", "000001");
-            proc.setParam("@UserName", "王丽");
-            proc.setParam("@Cash", "1");
-            proc.setParam("@CashMoney", total);
-            for (const char *flag : {"@Card", "@Free", "@DKQ", "@BankCard"})
-                proc.setParam(flag, "0");
-            for (const char *amount : {"@CardMoney", "@DKQMoney", "@BankMoney"})
-                proc.setParam(amount, 0.0);
-            proc.setParam("@CardID", QString());
-            proc.execProc();
-            *result = proc.returnValue();
+            *result = commitOrderDish(c, {.bill = bill, .total = total, .cash = total});
         };
     }
 

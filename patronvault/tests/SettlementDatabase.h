@@ -21,6 +21,43 @@ struct Settlement {
     std::optional<double> credit = std::nullopt;
 };
 
+// The sales screen's calls on any connection, by 王丽 (000001).
+// usp_OrderDish: count of the item on the bill.
+inline void orderDish(db::Connection &conn, const QString &bill, const QString &item, int count)
+{
+    db::StoredProc proc(&conn, "usp_OrderDish");
+    proc.setParam("@AccountNo", bill);
+    proc.setParam("@MenuID", item);
+    proc.setParam("@OrderCount", count);
+    proc.setParam("@OrderDish_Man_Name", "王丽");
+    proc.setParam("@OrderDish_Man_ID", "000001");
+    proc.execProc();
+}
+
+// usp_CommitOrderDish with the tenders of s; gives its return value, @ErrStr in error when given.
+inline int commitOrderDish(db::Connection &conn, const Settlement &s, QString *error = nullptr)
+{
+    db::StoredProc proc(&conn, "usp_CommitOrderDish");
+    auto tender = [&](const char *flag, const char *amount, const std::optional<double> &value) {
+        proc.setParam(flag, value ? "1" : "0");
+        proc.setParam(amount, value.value_or(0.0));
+    };
+    proc.setParam("@AccountNo", s.bill);
+    proc.setParam("@SMoney", s.total);
+    proc.setParam("@UserID", "000001");
+    proc.setParam("@UserName", "王丽");
+    tender("@Cash", "@CashMoney", s.cash);
+    tender("@Card", "@CardMoney", s.card);
+    proc.setParam("@CardID", s.cardId);
+    proc.setParam("@Free", s.free ? "1" : "0");
+    tender("@DKQ", "@DKQMoney", s.voucher);
+    tender("@BankCard", "@BankMoney", s.credit);
+    proc.execProc();
+    if (error)
+        *error = proc.param("@ErrStr").toString();
+    return proc.returnValue();
+}
+
 // The demo venue issued today, with helpers to open bills and settle them.
 class SettlementTest : public PatronvaultDatabaseTest {
 protected:
@@ -42,15 +79,8 @@ protected:
                                                                                                          QChar('0'));
         conn.execute("INSERT INTO T_帐单库 (帐单号, 查询日期, 收银员代码, 收银员姓名, 帐单状态代码) VALUES (?, ?, '000001', '王丽', 0)",
                      {bill, QDate::currentDate().toString("yyyy-MM-dd")});
-        for (const auto &[item, count] : lines) {
-            db::StoredProc proc(&conn, "usp_OrderDish");
-            proc.setParam("@AccountNo", bill);
-            proc.setParam("@MenuID", item);
-            proc.setParam("@OrderCount", count);
-            proc.setParam("@OrderDish_Man_Name", "王丽");
-            proc.setParam("@OrderDish_Man_ID", "000001");
-            proc.execProc();
-        }
+        for (const auto &[item, count] : lines)
+            orderDish(conn, bill, item, count);
         return bill;
     }
 
@@ -62,38 +92,12 @@ protected:
         open.setParam("@UserID", "000001");
         open.execProc();
         const QString bill = open.param("@AccountNo").toString();
-        db::StoredProc line(&conn, "usp_OrderDish");
-        line.setParam("@AccountNo", bill);
-        line.setParam("@MenuID", item);
-        line.setParam("@OrderCount", 1);
-        line.setParam("@OrderDish_Man_Name", "王丽");
-        line.setParam("@OrderDish_Man_ID", "000001");
-        line.execProc();
+        orderDish(conn, bill, item, 1);
         return bill;
     }
 
     // Calls the procedure with the parameters of the sales screen; @ErrStr lands in lastError.
-    int settle(const Settlement &s)
-    {
-        db::StoredProc proc(&conn, "usp_CommitOrderDish");
-        auto tender = [&](const char *flag, const char *amount, const std::optional<double> &value) {
-            proc.setParam(flag, value ? "1" : "0");
-            proc.setParam(amount, value.value_or(0.0));
-        };
-        proc.setParam("@AccountNo", s.bill);
-        proc.setParam("@SMoney", s.total);
-        proc.setParam("@UserID", "000001");
-        proc.setParam("@UserName", "王丽");
-        tender("@Cash", "@CashMoney", s.cash);
-        tender("@Card", "@CardMoney", s.card);
-        proc.setParam("@CardID", s.cardId);
-        proc.setParam("@Free", s.free ? "1" : "0");
-        tender("@DKQ", "@DKQMoney", s.voucher);
-        tender("@BankCard", "@BankMoney", s.credit);
-        proc.execProc();
-        lastError = proc.param("@ErrStr").toString();
-        return proc.returnValue();
-    }
+    int settle(const Settlement &s) { return commitOrderDish(conn, s, &lastError); }
 
     // Every row of a query, NULL values as QVariant().
     QList<QVariantList> table(const QString &sql, const QVariantList &params = {})

@@ -66,13 +66,7 @@ protected:
                     report << "E usp_CreateAccount " << open.returnValue() << '\n';
 
                 step = "usp_OrderDish";
-                db::StoredProc line(&conn, "usp_OrderDish");
-                line.setParam("@AccountNo", bill);
-                line.setParam("@MenuID", "0101");
-                line.setParam("@OrderCount", 1);
-                line.setParam("@OrderDish_Man_Name", "王丽");
-                line.setParam("@OrderDish_Man_ID", "000001");
-                line.execProc();
+                orderDish(conn, bill, "0101", 1);
 
                 step = "sp_SR_GetSerialNo";
                 for (int n = 0; n < kStockBillsPerSale; ++n) {

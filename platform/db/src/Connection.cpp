@@ -37,7 +37,12 @@ void ConnectionAccess::noteFailure(const Connection &conn, const DbError &error)
 QSqlQuery ConnectionAccess::run(const Connection &conn, const QString &sql, const QVariantList &positional,
                                 const QList<QPair<QString, QVariant>> &named)
 {
-    return statement(conn, sql, [&] { return runStatement(conn.database(), sql, positional, named); });
+    return statement(conn, sql, [&] { return runStatement(conn.database(), sql, positional, named, keepFailed(conn)); });
+}
+
+std::function<void(QSqlQuery &&)> ConnectionAccess::keepFailed(const Connection &conn)
+{
+    return [&conn](QSqlQuery &&failed) { conn.d->statements.retireFailed(std::move(failed), conn.inTransaction()); };
 }
 
 const EngineDriver &engineDriver(const Connection &conn)

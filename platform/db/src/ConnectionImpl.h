@@ -39,6 +39,10 @@ struct Connection::Impl {
 class ConnectionAccess {
 public:
     static void noteFailure(const Connection &conn, const DbError &error);
+    // Where a statement that failed on the connection goes (see
+    // runStatement): inside a transaction it is kept until the transaction
+    // ends, as the statement cache keeps its own.
+    static std::function<void(QSqlQuery &&)> keepFailed(const Connection &conn);
     // runStatement on the connection (see SqlStatement.h), the failure noted.
     static QSqlQuery run(const Connection &conn, const QString &sql, const QVariantList &positional,
                          const QList<QPair<QString, QVariant>> &named = {});

@@ -27,13 +27,14 @@ void FetchedRows::begin(const QStringList &fieldColumns, bool withHiddenRowid)
 }
 
 void fetchRows(const QSqlDatabase &db, const QString &sql, const QVariantList &positional,
-               const QList<QPair<QString, QVariant>> &named, bool hiddenRowid, FetchedRows &result)
+               const QList<QPair<QString, QVariant>> &named, bool hiddenRowid, FetchedRows &result,
+               const std::function<void(QSqlQuery &&)> &keepFailed)
 {
     requireOpen(db);
     const StatementForm form = statementForm(sql);
     if (fetchSqliteRows(db, form, orderedValues(form, positional, named), hiddenRowid, result))
         return;
-    QSqlQuery query = runStatement(db, sql, positional, named);
+    QSqlQuery query = runStatement(db, sql, positional, named, keepFailed);
     const QSqlRecord record = query.record();
     const int count = int(record.count());
     QStringList columns;
@@ -194,7 +195,8 @@ void Dataset::Impl::fetchAll(FetchedRows &result)
                                        .arg(keyIsRowid ? QStringLiteral("rowid AS %1, ").arg(kHiddenRowid) : QString(),
                                             conn->dialect().quoteIdentifier(table),
                                             order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(u", "));
-            ConnectionAccess::statement(*conn, select, [&] { fetchRows(db, select, {}, {}, keyIsRowid, result); });
+            ConnectionAccess::statement(*conn, select, [&] { fetchRows(db, select, {}, {}, keyIsRowid, result, ConnectionAccess::keepFailed(*conn));
+            });
             schema = std::move(s);
             return;
         }
@@ -216,7 +218,9 @@ void Dataset::Impl::fetchAll(FetchedRows &result)
             return;
         }
 
-        ConnectionAccess::statement(*conn, sql, [&] { fetchRows(db, sql, positional, named, false, result); });
+        ConnectionAccess::statement(*conn, sql, [&] {
+            fetchRows(db, sql, positional, named, false, result, ConnectionAccess::keepFailed(*conn));
+        });
         const QStringList &columns = result.columns;
         if (!updateTable.isEmpty()) {
             TableSchema s = engineDriver(*conn).readTableSchema(db, updateTable);

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPair>
 #include <QSet>
+#include <QSqlQuery>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -134,8 +136,10 @@ namespace db {
 inline const QString kHiddenRowid = QStringLiteral("platformdb_rowid");
 
 // Runs a select and reads every row; with hiddenRowid the first column is the
-// rowid and is kept apart from the fields.
+// rowid and is kept apart from the fields. A failed statement goes to
+// keepFailed (see runStatement).
 void fetchRows(const QSqlDatabase &db, const QString &sql, const QVariantList &positional,
-               const QList<QPair<QString, QVariant>> &named, bool hiddenRowid, FetchedRows &result);
+               const QList<QPair<QString, QVariant>> &named, bool hiddenRowid, FetchedRows &result,
+               const std::function<void(QSqlQuery &&)> &keepFailed = {});
 
 } // namespace db

@@ -57,7 +57,7 @@ DatasetRow Dataset::Impl::reread(const DatasetRow &base, const KeyCondition &whe
                                     conn->dialect().quoteIdentifier(s.table), where.sql);
     FetchedRows found;
     ConnectionAccess::statement(*conn, select, [&] {
-        fetchRows(conn->database(), select, where.values, {}, s.hasRowid, found);
+        fetchRows(conn->database(), select, where.values, {}, s.hasRowid, found, ConnectionAccess::keepFailed(*conn));
     });
     return mergedRow(base, found);
 }
@@ -98,7 +98,7 @@ DatasetRow Dataset::Impl::writeInsert()
         FetchedRows found;
         sql += QStringLiteral(" RETURNING *");
         ConnectionAccess::statement(*conn, sql, [&] {
-            fetchRows(conn->database(), sql, values, {}, false, found);
+            fetchRows(conn->database(), sql, values, {}, false, found, ConnectionAccess::keepFailed(*conn));
         });
         return mergedRow(buffer, found);
     }

@@ -171,7 +171,8 @@ void requireOpen(const QSqlDatabase &db)
 
 QSqlQuery runStatement(const QSqlDatabase &db, const QString &sql,
                        const QVariantList &positional,
-                       const QList<QPair<QString, QVariant>> &named)
+                       const QList<QPair<QString, QVariant>> &named,
+                       const std::function<void(QSqlQuery &&)> &keepFailed)
 {
     requireOpen(db);
     const StatementForm form = statementForm(sql);
@@ -191,8 +192,12 @@ QSqlQuery runStatement(const QSqlDatabase &db, const QString &sql,
         throw engineError(query.lastError());
     for (const QVariant &value : ordered)
         query.addBindValue(boundValue(value));
-    if (!query.exec())
-        throw engineError(query.lastError());
+    if (!query.exec()) {
+        const DbError error = engineError(query.lastError());
+        if (keepFailed)
+            keepFailed(std::move(query));
+        throw error;
+    }
     return query;
 }
 

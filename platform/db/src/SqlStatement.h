@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace db {
 
@@ -39,9 +40,12 @@ void requireOpen(const QSqlDatabase &db);
 
 // Prepares sql on db (a text without placeholders runs as it is), binds its placeholders ('?' and ':name', see
 // PlaceholderValues) and runs it forward-only. Named values are keyed by the
-// name without its ':'. Throws DbError.
+// name without its ':'. Throws DbError. A prepared statement that failed is
+// handed to keepFailed first when one is given (a server cannot free it inside
+// the transaction it failed in), else freed at once.
 QSqlQuery runStatement(const QSqlDatabase &db, const QString &sql,
                        const QVariantList &positional,
-                       const QList<QPair<QString, QVariant>> &named = {});
+                       const QList<QPair<QString, QVariant>> &named = {},
+                       const std::function<void(QSqlQuery &&)> &keepFailed = {});
 
 } // namespace db

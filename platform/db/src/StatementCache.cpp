@@ -93,6 +93,15 @@ void StatementCache::retire(std::optional<QSqlQuery> &prepared)
     prepared.reset();
 }
 
+void StatementCache::retireFailed(QSqlQuery &&query, bool inTransaction)
+{
+    QSqlQuery failed = std::move(query);
+    if (!inTransaction)
+        return; // freed here
+    failed.finish();
+    m_retired.push_back(std::move(failed));
+}
+
 void StatementCache::freeRetired()
 {
     m_retired.clear();

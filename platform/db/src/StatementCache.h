@@ -34,6 +34,10 @@ public:
     void run(const QSqlDatabase &db, const QString &sql, const QVariantList &positional,
              const std::function<void(QSqlQuery &)> &read, bool inTransaction);
 
+    // A statement run outside the cache that failed: kept like the cache's own
+    // until freeRetired() inside a transaction, freed at once outside one.
+    void retireFailed(QSqlQuery &&query, bool inTransaction);
+
     // Frees the statements let go inside the transaction; the connection
     // calls it once the transaction has ended or was rolled back to a savepoint.
     void freeRetired();

@@ -1,5 +1,6 @@
 #include "StatementCache.h"
 #include "TempDatabase.h"
+#include "db/Dataset.h"
 #include "db/DbError.h"
 #include <QtGlobal>
 
@@ -48,6 +49,16 @@ protected:
                           : conn.scalar("SELECT COUNT(*) FROM pg_prepared_statements "
                                         "WHERE statement NOT LIKE '%pg_prepared_statements%'")
                                 .toInt();
+    }
+
+    // Row 1 "a" in t and one transaction run: what every transaction prepares
+    // (the server's shared lock) stays prepared. Gives preparedOnServer() then.
+    int preparedAfterOneRow()
+    {
+        conn.execute("INSERT INTO t (id, name) VALUES (?, ?)", {1, "a"});
+        conn.begin();
+        conn.commit();
+        return preparedOnServer();
     }
 };
 
@@ -178,10 +189,7 @@ TEST_F(StatementCacheTest, AStatementFailingInATransactionIsFreedOnceRolledBack)
     WarningCatcher catcher;
     WarningCatcher::warnings().clear();
     const QString insert = "INSERT INTO t (id, name) VALUES (?, ?)";
-    conn.execute(insert, {1, "a"});
-    conn.begin(); // what every transaction prepares (the server's shared lock) stays prepared
-    conn.commit();
-    const int prepared = preparedOnServer();
+    const int prepared = preparedAfterOneRow();
     for (const int levels : {1, 2}) {
         SCOPED_TRACE(levels);
         for (int i = 0; i < levels; ++i)
@@ -206,10 +214,7 @@ TEST_F(StatementCacheTest, StatementsLetGoAreFreedOutsideATransactionOrOnceItIsR
 {
     WarningCatcher catcher;
     WarningCatcher::warnings().clear();
-    conn.execute("INSERT INTO t (id, name) VALUES (?, ?)", {1, "a"});
-    conn.begin(); // what every transaction prepares (the server's shared lock) stays prepared
-    conn.commit();
-    const int before = preparedOnServer();
+    const int before = preparedAfterOneRow();
     db::StatementCache cache(2);
     const QSqlDatabase db = conn.database();
     auto run = [&](const QString &sql) { cache.run(db, sql, {1}, [](QSqlQuery &) {}, conn.inTransaction()); };
@@ -230,6 +235,41 @@ TEST_F(StatementCacheTest, StatementsLetGoAreFreedOutsideATransactionOrOnceItIsR
     conn.rollback();
     cache.freeRetired();
     EXPECT_EQ(preparedOnServer(), before);
+    EXPECT_EQ(columnValues("SELECT name FROM t"), QStringList{"a"});
+    EXPECT_EQ(WarningCatcher::warnings(), QStringList());
+}
+
+// The same for a statement run on its own (Connection::query, the data sets):
+// one that fails inside a transaction is freed once it is rolled back.
+TEST_F(StatementCacheTest, AQueryFailingInATransactionIsFreedOnceRolledBack)
+{
+    WarningCatcher catcher;
+    WarningCatcher::warnings().clear();
+    const int prepared = preparedAfterOneRow();
+    for (const int levels : {1, 2}) {
+        SCOPED_TRACE(levels);
+        for (int i = 0; i < levels; ++i)
+            conn.begin();
+        EXPECT_THROW(conn.query("INSERT INTO t (id, name) VALUES (?, ?)", {1, "b"}), DbError);
+        conn.rollback();
+        // A data set's row written back (on a server an INSERT that hands back the row).
+        conn.begin();
+        db::Dataset table(&conn);
+        table.setTableName("t");
+        table.open();
+        table.append();
+        table.setFieldValue("id", 1);
+        table.setFieldValue("name", "b");
+        EXPECT_THROW(table.post(), DbError);
+        table.cancel();
+        conn.rollback();
+        if (levels == 2)
+            conn.commit();
+        EXPECT_EQ(preparedOnServer(), prepared);
+    }
+    // Outside a transaction it is freed at once.
+    EXPECT_THROW(conn.query("INSERT INTO t (id, name) VALUES (?, ?)", {1, "c"}), DbError);
+    EXPECT_EQ(preparedOnServer(), prepared);
     EXPECT_EQ(columnValues("SELECT name FROM t"), QStringList{"a"});
     EXPECT_EQ(WarningCatcher::warnings(), QStringList());
 }

@@ -1,11 +1,11 @@
 #include "stock/FrozenColumn.h"
+#include "stock/GridTeardown.h"
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
-#include <initializer_list>
 
 namespace stock {
 
@@ -52,12 +52,8 @@ TFrozenColumn::TFrozenColumn(QTableView *grid) : QObject(grid), m_grid(grid), m_
     grid->installEventFilter(this);
     grid->verticalHeader()->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
-    // A grid being destroyed loses its scroll bars and titles before its own
-    // model (which may still signal a reset): nothing is followed from then on.
-    for (QObject *part : std::initializer_list<QObject *>{grid->horizontalScrollBar(), grid->verticalScrollBar(),
-                                                         grid->horizontalHeader(), grid->verticalHeader(),
-                                                         grid->viewport()})
-        connect(part, &QObject::destroyed, this, [this] { m_following = false; });
+    // Nothing is followed once the grid is being destroyed (its model may still signal a reset).
+    onGridTeardown(grid, this, [this] { m_following = false; });
     followColumns();
 }
 

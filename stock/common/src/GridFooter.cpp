@@ -1,9 +1,9 @@
 #include "stock/GridFooter.h"
+#include "stock/GridTeardown.h"
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
-#include <initializer_list>
 
 namespace stock {
 
@@ -36,12 +36,8 @@ TGridFooter::TGridFooter(QTableView *grid, const QColor &colour, QWidget *parent
     // The grid's cells narrow by its vertical scroll bar while that shows.
     m_gridVerticalBar->installEventFilter(this);
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
-    // A grid being destroyed loses its scroll bars and titles one by one, each
-    // sending events: nothing is followed from the first on.
-    for (QObject *part : std::initializer_list<QObject *>{grid->horizontalScrollBar(), grid->verticalScrollBar(),
-                                                         grid->horizontalHeader(), grid->verticalHeader(),
-                                                         grid->viewport()})
-        connect(part, &QObject::destroyed, this, [this] { m_following = false; });
+    // Nothing is followed once the grid is being destroyed.
+    onGridTeardown(grid, this, [this] { m_following = false; });
     followGrid();
 }
 
