@@ -58,10 +58,13 @@ protected:
     }
 
     // Holds the bill's row as a call of another workstation would, until release().
+    // Locked, not written: the calls queued behind it then get the row in the
+    // order they came. Behind a write each would go after the row's new version,
+    // and the second could reach it first.
     void hold()
     {
         holder.begin();
-        holder.execute("UPDATE T_帐单库 SET 帐单状态代码 = 0 WHERE 帐单号 = ?", {bill});
+        holder.scalar("SELECT 帐单号 FROM T_帐单库 WHERE 帐单号 = ? FOR UPDATE", {bill});
     }
     void release() { holder.commit(); }
 
