@@ -1,3 +1,5 @@
+-- Two costs of the reports on the server.
+--
 -- The stock decimal functions as SQL functions the planner inlines into the
 -- statement: one expression per call instead of four PL/pgSQL calls per row.
 -- Same results, NULLs and errors as before: arguments are integer
@@ -106,3 +108,10 @@ DROP FUNCTION dec_check(TEXT, INTEGER, NUMERIC[]);
 DROP FUNCTION dec_check_divisor(TEXT, NUMERIC);
 DROP FUNCTION dec_stored(TEXT, NUMERIC, INTEGER);
 DROP FUNCTION dec_rounded_quotient(NUMERIC, NUMERIC);
+
+-- The card report's payments of a range of closed days name their bills by
+-- number; with the card and the cashier in the index the server answers
+-- from it alone. Without them each of the three passes over the report's
+-- view fetched every bill's row from a table of years, in a parallel plan
+-- whose workers cost more to start than the month's rows took to read.
+CREATE INDEX IX_历史帐单库_帐单号卡号 ON T_历史帐单库 (帐单号) INCLUDE (会员卡编号, 收银员姓名);
