@@ -22,9 +22,9 @@ StockQueryDatabase::StockQueryDatabase(const QString &connectionString, int good
     // A number zero-padded to a width, and a text of the form 'yyyy-MM-dd HH:mm:ss'
     // that many days and seconds after a date.
     const auto padded = [&](const QString &number, int width) {
-        return perEngine(m_conn, QStringLiteral("substr('%3' || %1, -%2)"),
-                         QStringLiteral("lpad(CAST(%1 AS TEXT), %2, '0')"))
-            .arg(number, QString::number(width), QString(width, u'0'));
+        const QString digits = QString::number(width);
+        return perEngine(m_conn, QStringLiteral("substr('%3' || %1, -%2)").arg(number, digits, QString(width, u'0')),
+                         QStringLiteral("lpad(CAST(%1 AS TEXT), %2, '0')").arg(number, digits));
     };
     const QString moment = perEngine(
         m_conn,
