@@ -130,30 +130,27 @@ void TDMod::OpenBusinessSummary(db::Dataset &summary, const DateRange &range)
 
 void TDMod::OpenCardReport(db::Dataset &report, const std::optional<DateRange> &history)
 {
-    const QString source = history ? QStringLiteral("from V_历史会员卡充值消费报表 where 查询日期 >= ? and 查询日期 <= ?")
-                                   : QStringLiteral("from V_当日会员卡充值消费报表");
+    // The movements are read once and then listed, summed per class and summed in all.
+    const QString movements = history ? QStringLiteral("select * from V_历史会员卡充值消费报表 where 查询日期 >= ? and 查询日期 <= ?")
+                                      : QStringLiteral("select * from V_当日会员卡充值消费报表");
     const QString day = history ? QStringLiteral("查询日期, ") : QString();
     const QString noDay = history ? QStringLiteral("'', ") : QString();
     const QString totals = QStringLiteral("cast(count(*) as varchar(20)) || '条', %1, '', '', '', '', %2"
-                                          "cast(sum(实收金额) as bigint) %3")
-                               .arg(sums({"余额", "累计消费金额", "充值金额", "消费金额"}), noDay, source);
+                                          "cast(sum(实收金额) as bigint) from m")
+                               .arg(sums({"余额", "累计消费金额", "充值金额", "消费金额"}), noDay);
     const QString sql =
-        QStringLiteral("select 分类, 会员卡编号, 余额, 累计消费金额, 充值金额, 消费金额, 充值时间, 姓名, 操作员姓名, "
+        QStringLiteral("with m as (%3) "
+                       "select 分类, 会员卡编号, 余额, 累计消费金额, 充值金额, 消费金额, 充值时间, 姓名, 操作员姓名, "
                        "房台名称, %1实收金额 from ("
                        "select 0 as 排序, 类别名称 as 项目, 0 as 子排序, 类别名称 as 分类, 会员卡编号, 余额, 累计消费金额, "
-                       "充值金额, 消费金额, coalesce(充值时间, ' ') as 充值时间, 姓名, 操作员姓名, 房台名称, %1实收金额 %2 "
-                       "union all select 0, 类别名称, 1, '小合计', %3 group by 类别名称 "
-                       "union all select 1, '总合计', 0, '总合计', %3) r "
+                       "充值金额, 消费金额, coalesce(充值时间, ' ') as 充值时间, 姓名, 操作员姓名, 房台名称, %1实收金额 from m "
+                       "union all select 0, 类别名称, 1, '小合计', %2 group by 类别名称 "
+                       "union all select 1, '总合计', 0, '总合计', %2) r "
                        "order by 排序, 项目, 子排序, 会员卡编号, 充值时间, 消费金额, 充值金额")
-            .arg(day, source, totals);
-    QVariantList params;
-    if (history) {
-        for (int i = 0; i < 3; ++i)
-            params += rangeParams(*history);
-    }
+            .arg(day, totals, movements);
     report.setConnection(&m_connection);
     report.setMoneyFields(kCardReportMoney);
-    RunSQL(report, sql, params, true);
+    RunSQL(report, sql, history ? rangeParams(*history) : QVariantList(), true);
 }
 
 void TDMod::OpenConsumingCards(db::Dataset &cards, BillTables tables, const DateRange &range)
