@@ -195,7 +195,8 @@ void Dataset::Impl::fetchAll(FetchedRows &result)
                                        .arg(keyIsRowid ? QStringLiteral("rowid AS %1, ").arg(kHiddenRowid) : QString(),
                                             conn->dialect().quoteIdentifier(table),
                                             order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(u", "));
-            ConnectionAccess::statement(*conn, select, [&] { fetchRows(db, select, {}, {}, keyIsRowid, result, ConnectionAccess::keepFailed(*conn));
+            ConnectionAccess::statement(*conn, select, [&] {
+                fetchRows(db, select, {}, {}, keyIsRowid, result, ConnectionAccess::keepFailed(*conn));
             });
             schema = std::move(s);
             return;
