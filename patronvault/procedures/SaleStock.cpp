@@ -61,20 +61,50 @@ Naming namingOf(db::Connection &conn, const Warehouse &w, const SoldGoods &g)
     return n;
 }
 
-void writeAccountRow(db::Connection &conn, const QString &warehouse, const QString &billNo, const QString &at,
-                     const SoldGoods &g, const Naming &n, const QVariant &batch, qint64 quantity, qint64 cost)
-{
-    conn.execute(QStringLiteral(
-                     "INSERT INTO SR_AccountSum (KuFangBM, QiJianBM, RQ, FangXiang, DanJuLB, YeWuLB, DanJuHM, MingXiXL, "
-                     "ShangPinBM, ShangPinMC, DanWei, PiHao, ShuLiang, CBDJ, LingShouDJ) "
-                     "VALUES (?, ' ', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {warehouse, at, kIssue, kFrontDeskSale, kSaleType, billNo, g.lineNo, g.code, n.name, n.unit, batch,
-                  quantity, cost, g.price});
-}
+// The account book's rows of a sale, written together once its stock is taken:
+// the stock rows are held until the sale commits, so the fewer statements
+// after the first of them, the shorter other sales of the same goods wait.
+class AccountRows {
+public:
+    AccountRows(const QString &warehouse, const QString &billNo, const QString &at)
+        : m_warehouse(warehouse), m_billNo(billNo), m_at(at)
+    {
+    }
+
+    void add(const SoldGoods &g, const Naming &n, const QVariant &batch, qint64 quantity, qint64 cost)
+    {
+        m_values << m_warehouse << m_at << kIssue << kFrontDeskSale << kSaleType << m_billNo << g.lineNo << g.code
+                 << n.name << n.unit << batch << quantity << cost << g.price;
+        ++m_count;
+    }
+
+    void write(db::Connection &conn) const
+    {
+        static const QString row = QStringLiteral("(?, ' ', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const qsizetype perRow = m_count > 0 ? m_values.size() / m_count : 0;
+        for (int first = 0; first < m_count; first += kRowsPerStatement) {
+            const int rows = std::min(kRowsPerStatement, m_count - first);
+            QStringList values(rows, row);
+            conn.execute(QStringLiteral("INSERT INTO SR_AccountSum (KuFangBM, QiJianBM, RQ, FangXiang, DanJuLB, YeWuLB, "
+                                        "DanJuHM, MingXiXL, ShangPinBM, ShangPinMC, DanWei, PiHao, ShuLiang, CBDJ, "
+                                        "LingShouDJ) VALUES ")
+                             + values.join(QStringLiteral(", ")),
+                         m_values.mid(first * perRow, rows * perRow));
+        }
+    }
+
+private:
+    static constexpr int kRowsPerStatement = 16;
+    QString m_warehouse;
+    QString m_billNo;
+    QString m_at;
+    QVariantList m_values;
+    int m_count = 0;
+};
 
 // Takes one line from the batches, oldest receipt first. False when they do not cover it.
-bool issueFromBatches(db::Connection &conn, const QString &warehouse, const Warehouse &w, const QString &billNo,
-                      const QString &at, const SoldGoods &g, const Naming &n, qint64 storeCost)
+bool issueFromBatches(db::Connection &conn, const QString &warehouse, const Warehouse &w, AccountRows &rows,
+                      const SoldGoods &g, const Naming &n, qint64 storeCost)
 {
     struct Share {
         QString batch;
@@ -101,7 +131,7 @@ bool issueFromBatches(db::Connection &conn, const QString &warehouse, const Ware
                          {s.quantity, warehouse, g.code, s.batch, s.quantity})
             != 1)
             return false;
-        writeAccountRow(conn, warehouse, billNo, at, g, n, s.batch, s.quantity, s.cost);
+        rows.add(g, n, s.batch, s.quantity, s.cost);
     }
     return true;
 }
@@ -160,6 +190,7 @@ bool issueSaleStock(db::Connection &conn, const QString &warehouse, const QStrin
     QList<Naming> namings;
     for (const SoldGoods &g : inCodeOrder)
         namings.append(namingOf(conn, w, g));
+    AccountRows rows(warehouse, billNo, at);
     for (qsizetype i = 0; i < inCodeOrder.size(); ++i) {
         const SoldGoods &g = inCodeOrder.at(i);
         const Naming &n = namings.at(i);
@@ -174,14 +205,15 @@ bool issueSaleStock(db::Connection &conn, const QString &warehouse, const QStrin
             return false;
         const qint64 storeCost = decimalOf(*cost);
         if (!w.batches) {
-            writeAccountRow(conn, warehouse, billNo, at, g, n, QVariant(), g.quantity, storeCost);
+            rows.add(g, n, QVariant(), g.quantity, storeCost);
             continue;
         }
-        if (!issueFromBatches(conn, warehouse, w, billNo, at, g, n, storeCost))
+        if (!issueFromBatches(conn, warehouse, w, rows, g, n, storeCost))
             return false;
         if (w.batchCosts)
             keepAverageCost(conn, warehouse, g.code);
     }
+    rows.write(conn);
     return true;
 }
 

@@ -186,6 +186,20 @@ TEST_F(CommitOrderDish, StockStaysExactDecimalsAndLinesOfOneItemCountTogether)
               (Rows{{1, 20000}, {2, 20000}}));
 }
 
+// The account book's rows are written together after the stock is taken, in
+// statements of up to 16 rows: 17 lines take two.
+TEST_F(CommitOrderDish, EveryLineOfALongSaleReachesTheAccountBookInItsOrder)
+{
+    conn.execute("UPDATE SR_Store SET KuCunShu = 1000000 WHERE KuFangBM = '00001' AND ShangPinBM = '0101'");
+    const QString bill = openBill(QList<std::pair<QString, int>>(17, {"0101", 1}));
+    EXPECT_EQ(settle({.bill = bill, .total = 17 * 15, .cash = 17 * 15}), 0);
+    Rows expected;
+    for (int line = 1; line <= 17; ++line)
+        expected.append({line, 10000, bill});
+    EXPECT_EQ(table("SELECT MingXiXL, ShuLiang, DanJuHM FROM SR_AccountSum WHERE DanJuLB = 4 ORDER BY ID"), expected);
+    EXPECT_EQ(stock("0101"), 1000000 - 170000);
+}
+
 TEST_F(CommitOrderDish, ABatchManagedWarehouseGivesItsOldestBatchesFirst)
 {
     conn.execute("UPDATE SR_Sys_StoreRoom SET ChuKuFS = 1, JiJiaFS = 2 WHERE KuFangBM = '00001'");
