@@ -52,6 +52,24 @@ const QString &perEngine(const db::Connection &conn, const QString &sqlite, cons
     return conn.dialect().name() == QLatin1String("postgres") ? postgres : sqlite;
 }
 
+QString numberSeries(const db::Connection &conn, const QString &table, const QString &column, int from,
+                     const QString &to, bool more)
+{
+    return perEngine(conn,
+                     QStringLiteral("%1%2(%3) AS (SELECT %4 UNION ALL SELECT %3 + 1 FROM %2 WHERE %3 < %5) "),
+                     QStringLiteral("%1%2(%3) AS (SELECT generate_series(%4, CAST(%5 AS INTEGER))) "))
+        .arg(more ? QStringLiteral(", ") : perEngine(conn, QStringLiteral("WITH RECURSIVE "), QStringLiteral("WITH ")),
+             table, column, QString::number(from), to);
+}
+
+QString zeroPadded(const db::Connection &conn, const QString &number, int width)
+{
+    const QString digits = QString::number(width);
+    return perEngine(conn, QStringLiteral("printf('%0") + digits + QStringLiteral("d', %1)"),
+                     QStringLiteral("lpad(CAST(%1 AS TEXT), ") + digits + QStringLiteral(", '0')"))
+        .arg(number);
+}
+
 void refreshStatistics(db::Connection &conn)
 {
     // What the server's autovacuum does in a venue that sells all day: dead
@@ -62,10 +80,9 @@ void refreshStatistics(db::Connection &conn)
 
 void analyzeDatabase(db::Connection &conn)
 {
-    if (conn.dialect().name() == QLatin1String("postgres"))
-        refreshStatistics(conn);
-    else
+    if (conn.dialect().name() != QLatin1String("postgres"))
         conn.execute(QStringLiteral("ANALYZE"));
+    refreshStatistics(conn);
 }
 
 BenchDatabase::BenchDatabase(const BenchEngine &engine, const QString &folder, const QString &name)

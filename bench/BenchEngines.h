@@ -27,6 +27,14 @@ QString engineMeasureName(const QString &name, const BenchEngine &engine);
 // The statement text for the engine `conn` is open on, where the two dialects differ.
 const QString &perEngine(const db::Connection &conn, const QString &sqlite, const QString &postgres);
 
+// The numbers from..to (`to` an expression, such as "? - 1") as table(column), a
+// common table expression that opens a WITH clause, or follows others when `more`.
+QString numberSeries(const db::Connection &conn, const QString &table, const QString &column, int from,
+                     const QString &to, bool more = false);
+
+// The non-negative whole number `number` (an expression) as text of `width` digits with leading zeros.
+QString zeroPadded(const db::Connection &conn, const QString &number, int width);
+
 // On a server: VACUUM (ANALYZE), as autovacuum would have done by then.
 void refreshStatistics(db::Connection &conn);
 // Row counts known to the planner: ANALYZE on the embedded engine, refreshStatistics on a server.

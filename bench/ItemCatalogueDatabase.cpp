@@ -14,9 +14,7 @@ ItemCatalogueDatabase::ItemCatalogueDatabase(const QString &folder, const QStrin
     conn.open();
     patronvault::prepareDatabase(conn);
     // The numbers 0 .. ?-1 as n(k), and k as four hexadecimal digits.
-    const QString series =
-        perEngine(conn, QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k + 1 < ?) "),
-                  QStringLiteral("WITH n(k) AS (SELECT generate_series(0, CAST(? AS INTEGER) - 1)) "));
+    const QString series = numberSeries(conn, QStringLiteral("n"), QStringLiteral("k"), 0, QStringLiteral("? - 1"));
     const QString code = perEngine(conn, QStringLiteral("printf('%04X', k)"), QStringLiteral("upper(lpad(to_hex(k), 4, '0'))"));
     db::inTransaction(conn, [&] {
         conn.execute(QStringLiteral("INSERT INTO T_菜类库 (菜类代码, 菜类名称, 菜类统计代码) VALUES "

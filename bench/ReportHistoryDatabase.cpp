@@ -34,21 +34,6 @@ void ReportHistoryDatabase::fill(int summaryDays, int billDays, int billsPerDay)
     db::Connection &conn = m_dm->ADOConnection();
     const QString last = m_lastDay.toString(QStringLiteral("yyyy-MM-dd"));
     const QString days = perEngine(conn, kSqliteDays, kServerDays);
-    // The numbers from..to as name(column), after other common table expressions when `more`.
-    const auto series = [&](const QString &name, int from, const QString &to, bool more) {
-        return perEngine(conn,
-                         QStringLiteral("%1%2(%3) AS (SELECT %4 UNION ALL SELECT %3 + 1 FROM %2 WHERE %3 < %5) "),
-                         QStringLiteral("%1%2(%3) AS (SELECT generate_series(%4, CAST(%5 AS INTEGER))) "))
-            .arg(more ? QStringLiteral(", ") : perEngine(conn, QStringLiteral("WITH RECURSIVE "), QStringLiteral("WITH ")),
-                 name.left(1), name.mid(2, 1), QString::number(from), to);
-    };
-    // A number as text of `width` digits with leading zeros.
-    const auto digits = [&](const QString &number, int width) {
-        const QString w = QString::number(width);
-        return perEngine(conn, QStringLiteral("printf('%0") + w + QStringLiteral("d', %1)"),
-                         QStringLiteral("lpad(CAST(%1 AS TEXT), ") + w + QStringLiteral(", '0')"))
-            .arg(number);
-    };
     // The bills' rows numbered 1, 2, ... (the server has no row numbers of its own).
     const QString billRow = perEngine(conn, QStringLiteral("rowid"), QStringLiteral("row_number() OVER (ORDER BY 帐单号)"));
     const QString lineRow =
@@ -56,20 +41,20 @@ void ReportHistoryDatabase::fill(int summaryDays, int billDays, int billsPerDay)
     db::inTransaction(conn, [&] {
         conn.execute(QStringLiteral("INSERT INTO T_会员卡分类 (类别代码, 类别名称, 会员卡类型) VALUES "
                                     "('01', '金卡', '储值卡'), ('02', '银卡', '储值卡'), ('03', '八折卡', '折扣卡')"));
-        conn.execute(series(QStringLiteral("c(n)"), 0, QStringLiteral("999"), false)
+        conn.execute(numberSeries(conn, QStringLiteral("c"), QStringLiteral("n"), 0, QStringLiteral("999"))
                          + QStringLiteral("INSERT INTO T_会员卡信息 (会员卡编号, 类别代码, 类别名称, 余额, 累计消费金额) "
                                           "SELECT %1, %2, "
                                           "CASE n % 3 WHEN 0 THEN '金卡' WHEN 1 THEN '银卡' ELSE '八折卡' END, "
                                           "5000000, 1000000 FROM c")
-                               .arg(digits(QStringLiteral("100000 + n"), 6), digits(QStringLiteral("n % 3 + 1"), 2)));
-        conn.execute(days + series(QStringLiteral("b(k)"), 1, QStringLiteral("?"), true)
+                               .arg(zeroPadded(conn, QStringLiteral("100000 + n"), 6), zeroPadded(conn, QStringLiteral("n % 3 + 1"), 2)));
+        conn.execute(days + numberSeries(conn, QStringLiteral("b"), QStringLiteral("k"), 1, QStringLiteral("?"), true)
                          + QStringLiteral(
                                "INSERT INTO T_历史帐单库 (帐单号, 查询日期, 收银员代码, 收银员姓名, 结算时间, 折扣率, 实收折扣率, "
                                "折扣金额, 实际消费金额, 应收金额, 实收金额, 付款方式, 帐单打印次数, 帐单状态代码, 会员卡编号, "
                                "币种) SELECT replace(day, '-', '') || %1, day, '000001', '王丽', day || ' 21:30:00', "
                                "100, 100, 0, 750000, 750000, 750000, CASE WHEN k % 10 = 0 THEN '会员卡' ELSE '现金' END, "
                                "1, 1, CASE WHEN k % 10 = 0 THEN %2 END, '人民币' FROM days, b")
-                               .arg(digits(QStringLiteral("k"), 7), digits(QStringLiteral("100000 + k % 1000"), 6)),
+                               .arg(zeroPadded(conn, QStringLiteral("k"), 7), zeroPadded(conn, QStringLiteral("100000 + k % 1000"), 6)),
                      {billDays, last, billsPerDay});
         conn.execute(QStringLiteral(
             "INSERT INTO T_历史消费明细库 (ID, 帐单号, 菜品代码, 菜品名称, 菜类代码, 单价, 数量, 单位, 金额, 备注, 取消单否, "
@@ -79,12 +64,12 @@ void ReportHistoryDatabase::fill(int summaryDays, int billDays, int billsPerDay)
             "INSERT INTO T_历史帐单付款方式明细 (ID, 帐单号, 付款方式名称, 付款金额, 应收金额, 备注, 查询日期) "
             "SELECT %1, 帐单号, 付款方式, 实收金额, 应收金额, COALESCE(会员卡编号, ''), 查询日期 FROM T_历史帐单库")
                          .arg(billRow));
-        conn.execute(days + series(QStringLiteral("r(k)"), 1, QStringLiteral("10"), true)
+        conn.execute(days + numberSeries(conn, QStringLiteral("r"), QStringLiteral("k"), 1, QStringLiteral("10"), true)
                          + QStringLiteral("INSERT INTO T_会员卡充值记录明细 (会员卡编号, 日期, 充值金额, 增值金额, 存前金额, "
                                           "存后金额, 实收金额, 操作员姓名, 查询日期) SELECT %1, "
                                           "day || ' 20:00:00', 1000000, 0, 4000000, 5000000, 1000000, '王丽', day "
                                           "FROM days, r")
-                               .arg(digits(QStringLiteral("100000 + k * 7"), 6)),
+                               .arg(zeroPadded(conn, QStringLiteral("100000 + k * 7"), 6)),
                      {billDays, last});
         conn.execute(days + QStringLiteral(
                          "INSERT INTO T_历史日营业汇总统计表 (查询日期, 开台次数, 消费人数, 赠送合计, 折扣合计, 菜类消费金额, "

@@ -2,15 +2,6 @@
 #include "BenchEngines.h"
 #include "patronvault/Database.h"
 
-namespace {
-
-// The numbers 0 .. ?-1 as n(i), ahead of the statement.
-const QString kSqliteSeries =
-    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) ");
-const QString kServerSeries = QStringLiteral("WITH n(i) AS (SELECT generate_series(0, CAST(? AS BIGINT) - 1)) ");
-
-} // namespace
-
 StockQueryDatabase::StockQueryDatabase(const QString &connectionString, int goods, int movements)
     : m_today(QDate::currentDate())
 {
@@ -18,14 +9,8 @@ StockQueryDatabase::StockQueryDatabase(const QString &connectionString, int good
     m_conn.open();
     patronvault::prepareDatabase(m_conn);
     const QString first = m_today.addDays(-364).toString(QStringLiteral("yyyy-MM-dd"));
-    const QString series = perEngine(m_conn, kSqliteSeries, kServerSeries);
-    // A number zero-padded to a width, and a text of the form 'yyyy-MM-dd HH:mm:ss'
-    // that many days and seconds after a date.
-    const auto padded = [&](const QString &number, int width) {
-        const QString digits = QString::number(width);
-        return perEngine(m_conn, QStringLiteral("substr('%3' || %1, -%2)").arg(number, digits, QString(width, u'0')),
-                         QStringLiteral("lpad(CAST(%1 AS TEXT), %2, '0')").arg(number, digits));
-    };
+    const QString series = numberSeries(m_conn, QStringLiteral("n"), QStringLiteral("i"), 0, QStringLiteral("? - 1"));
+    // A text of the form 'yyyy-MM-dd HH:mm:ss' that many days and seconds after a date.
     const QString moment = perEngine(
         m_conn,
         QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', ?, '+' || (i * 365 / ?) || ' days', '+' || (i % 86400) || ' seconds')"),
@@ -42,7 +27,7 @@ StockQueryDatabase::StockQueryDatabase(const QString &connectionString, int good
             "LeiBieBM, MingXiLBBM) "
             "SELECT 'G' || %1, '商品' || i, '箱', '瓶', 240000, 1200000 + i % 1000 * 100, "
             "'SP' || %1, CASE WHEN i % 2 = 0 THEN 'A' ELSE 'B' END, "
-            "CASE WHEN i % 2 = 0 THEN 'A' ELSE 'B' END || (1 + i / 2 % 2) FROM n").arg(padded("i", 7)),
+            "CASE WHEN i % 2 = 0 THEN 'A' ELSE 'B' END || (1 + i / 2 % 2) FROM n").arg(zeroPadded(m_conn, QStringLiteral("i"), 7)),
             {goods});
         m_conn.execute(QStringLiteral(
             "INSERT INTO SR_Store (KuFangBM, ShangPinBM, KuCunShu, ChengBenDJ, LingShouDJ) "
@@ -51,11 +36,11 @@ StockQueryDatabase::StockQueryDatabase(const QString &connectionString, int good
         const int bills = (movements + 9) / 10;
         m_conn.execute(series + QStringLiteral(
             "INSERT INTO SR_Import (RuKuDH, KuFangBM, RuKuLB, ChuKuDW, ZhiDanR, ZhiDanRQ, ShenHeR, ShenHeRQ, DanJuZT) "
-            "SELECT 'R' || %1, '00009', 0, NULL, '1', ?, '1', ?, 2 FROM n WHERE i % 3 <> 0").arg(padded("i", 9)),
+            "SELECT 'R' || %1, '00009', 0, NULL, '1', ?, '1', ?, 2 FROM n WHERE i % 3 <> 0").arg(zeroPadded(m_conn, QStringLiteral("i"), 9)),
             {bills, first, first});
         m_conn.execute(series + QStringLiteral(
             "INSERT INTO SR_Export (ChuKuDH, KuFangBM, ChuKuLB, ZhiDanR, ZhiDanRQ, ShenHeR, ShenHeRQ, DanJuZT) "
-            "SELECT 'C' || %1, '00009', 2, '1', ?, '1', ?, 2 FROM n WHERE i % 3 = 0").arg(padded("i", 9)),
+            "SELECT 'C' || %1, '00009', 2, '1', ?, '1', ?, 2 FROM n WHERE i % 3 = 0").arg(zeroPadded(m_conn, QStringLiteral("i"), 9)),
             {bills, first, first});
         m_conn.execute(series + QStringLiteral(
             "INSERT INTO SR_AccountSum (KuFangBM, QiJianBM, RQ, FangXiang, DanJuLB, YeWuLB, DanJuHM, MingXiXL, "
@@ -65,7 +50,7 @@ StockQueryDatabase::StockQueryDatabase(const QString &connectionString, int good
             "CASE WHEN i / 10 % 3 = 0 THEN 2 ELSE 0 END, "
             "CASE WHEN i / 10 % 3 = 0 THEN 'C' ELSE 'R' END || %2, i % 10 + 1, "
             "'G' || %3, '商品', '箱', NULL, (1 + i % 5) * 10000, 812345, "
-            "1200000 FROM n").arg(moment, padded("(i / 10)", 9), padded("(i * 7919 % ?)", 7)),
+            "1200000 FROM n").arg(moment, zeroPadded(m_conn, QStringLiteral("(i / 10)"), 9), zeroPadded(m_conn, QStringLiteral("(i * 7919 % ?)"), 7)),
             {movements, first, movements, goods});
         // The stock each goods' movements leave (a server would look up every goods' rows one by one).
         m_conn.execute(perEngine(
