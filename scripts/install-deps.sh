@@ -10,6 +10,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   iproute2 sqlite3 libsqlite3-dev
   xvfb libxcb1-dev # the start-up benchmark: a private X server, watched through xcb
+  xdotool x11-apps # the programs under X, typed into by the tests (x11-apps: xwd for a failure's picture)
   libc6 # iconv with its GB2312 converter (gconv), for the pinyin initials
 )
 missing=()

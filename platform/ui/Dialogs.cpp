@@ -87,6 +87,11 @@ DialogService &dialogs()
     return installed ? *installed : qtService();
 }
 
+DialogService &platformDialogs()
+{
+    return qtService();
+}
+
 void setDialogService(DialogService *service)
 {
     installed = service;
