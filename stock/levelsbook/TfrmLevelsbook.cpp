@@ -66,8 +66,10 @@ TfrmLevelsbook::TfrmLevelsbook(QWidget *parent)
 
     pnlStoreList = new QWidget(this);
     auto *spStoreBatch = new QSplitter(Qt::Vertical, pnlStoreList);
-    dbgStore = new TQueryGrid(QryStore.get(), spStoreBatch);
-    dbgStoreBatch = new TQueryGrid(QryStoreBatch.get(), spStoreBatch);
+    // Both grids: the style's background and titles, footer clMoneyGreen.
+    const TQueryGridColours colours{QColor(), QColor(), QColor(0xC0, 0xDC, 0xC0)};
+    dbgStore = new TQueryGrid(QryStore.get(), colours, spStoreBatch);
+    dbgStoreBatch = new TQueryGrid(QryStoreBatch.get(), colours, spStoreBatch);
     spStoreBatch->addWidget(dbgStore);
     spStoreBatch->addWidget(dbgStoreBatch);
     spStoreBatch->setSizes({500, 175});
@@ -132,7 +134,6 @@ void TfrmLevelsbook::InitForm()
         cboCk->clear();
         edtPym->clear();
     }
-    cboCk->setEnabled(KuFangArgument == QLatin1String("-1"));
     if (!FillWarehouses(cboCk))
         return;
     if (cboCk->count() > 0)
