@@ -288,7 +288,7 @@ void TfrmSingleBase::changeEvent(QEvent *event)
 void TfrmSingleBase::keyPressEvent(QKeyEvent *event)
 {
     // Esc means nothing here: the window closes by its exit button or its frame only.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Cancel)) {
         event->accept();
         return;
     }

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -70,6 +71,8 @@ TEST_F(LevelsbookTest, StockGridsHideEmptyStockColourItAndFollowTheWarehouse)
     // The batch-managed main warehouse shows the batches of the selected goods.
     window->cboCk->setCurrentIndex(1);
     EXPECT_TRUE(window->dbgStoreBatch->isVisible());
+    QApplication::processEvents();
+    EXPECT_NEAR(window->dbgStoreBatch->height(), 175, 5); // its height, less a share of the splitter handle
     EXPECT_TRUE(window->dbgStore->isColumnVisible("ChengBenJE"));
     EXPECT_TRUE(window->dbgStoreBatch->isColumnVisible("ChengBenDJ"));
     ASSERT_EQ(window->QryStore->asString("ShangPinBM"), "0101");
@@ -84,6 +87,10 @@ TEST_F(LevelsbookTest, StockGridsHideEmptyStockColourItAndFollowTheWarehouse)
     EXPECT_EQ(window->QryStore->asString("ShangPinBM"), "0102");
     EXPECT_EQ(rows(*window->dbgStoreBatch, *window->QryStoreBatch, "PiHao"), QStringList({"BW001 8 black"}));
     EXPECT_EQ(boxes.count(), 0);
+
+    const QString dir = QStringLiteral(TILLORA_BIN_DIR "/../test-artifacts");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    EXPECT_TRUE(window->grab().save(dir + "/levelsbook_window.png"));
 }
 
 TEST_F(LevelsbookTest, EnterMovesOnAndTheListPrintsToPdf)
