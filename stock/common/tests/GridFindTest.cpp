@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -105,6 +106,10 @@ TEST(GridFind, TheDialogMovesTheGridAndSaysWhenTheTextIsNowhere)
     EXPECT_FALSE(options.allColumns);
     EXPECT_EQ(options.match, TGridFindOptions::Match::FieldStart);
     EXPECT_TRUE(options.caseSensitive);
+
+    const QString dir = QStringLiteral(TILLORA_BIN_DIR "/../test-artifacts");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    EXPECT_TRUE(find.grab().save(dir + "/grid_find_dialog.png"));
 }
 
 } // namespace
