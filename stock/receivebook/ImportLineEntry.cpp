@@ -244,8 +244,7 @@ void TfrmBillImport::DetailEnter(int row, int column)
         if (next >= QryBillDetail->count()) {
             if (!(editing && ownLines))
                 return;
-            next = QryBillDetail->append();
-            SetNewLineDefaults(next);
+            next = QryBillDetail->append(); // empty: no starting batch or expiry
         }
         selectLine(next, ownLines ? QStringLiteral("ShangPinBM") : (entry.isEmpty() ? QStringLiteral("ShangPinBM") : entry));
     }

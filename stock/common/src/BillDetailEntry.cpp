@@ -163,9 +163,9 @@ void TfrmBillBase::DetailEnter(int row, int column)
     if (row == QryBillDetail->count() - 1) {
         if (EditMode >= 2)
             return;
-        const int added = QryBillDetail->append();
-        SetNewLineDefaults(added);
-        selectLine(added, QStringLiteral("ShangPinBM"));
+        // Only Ctrl+I gives a line the starting batch and expiry; a line
+        // appended by Enter stays empty until the keeper fills it.
+        selectLine(QryBillDetail->append(), QStringLiteral("ShangPinBM"));
         return;
     }
     selectLine(row + 1, QStringLiteral("ShangPinBM"));
@@ -219,9 +219,7 @@ bool TfrmBillBase::MergeDuplicateLine()
         QryBillDetail->setValue(other, field, QVariant::fromValue<qint64>(sum));
     }
     QryBillDetail->removeLine(row);
-    const int added = QryBillDetail->append();
-    SetNewLineDefaults(added);
-    selectLine(added, QStringLiteral("ShangPinBM"));
+    selectLine(QryBillDetail->append(), QStringLiteral("ShangPinBM"));
     return true;
 }
 

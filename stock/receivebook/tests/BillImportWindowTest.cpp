@@ -267,6 +267,34 @@ TEST_F(BillImportWindow, BadLineEntriesAreRefusedWithTheirMessages)
     }
 }
 
+// Only Ctrl+I starts a line with the batch 080001 and the expiry 2008-08-08;
+// the line Enter appends after 备注 and the one the merge leaves are empty.
+TEST_F(BillImportWindow, OnlyAnAddedLineStartsWithTheDefaultBatchAndExpiry)
+{
+    openWindow(mainWarehouse(), 0);
+    window->btnAppend->click();
+    selectComboValue(window->cboCkkw, "001");
+    window->mnuAddDetail->trigger();
+    chooseGoods(*window, 0, 'q');
+    typeIntoCell(*window, 0, "PiHao", "B1");
+    EXPECT_EQ(stock::testing::typeIntoCellAsKeeper(*window, 0, "BeiZhu", "冷藏"), QStringList());
+    EXPECT_EQ(windowLines(), QStringList({"0101|青岛啤酒|箱|B1|2027-01-01|800000|800000|1200000|10000", "||||||||"}));
+    EXPECT_EQ(window->dbgBillDetail->currentIndex(), stock::testing::lineCell(*window, 1, "ShangPinBM"));
+
+    // The same goods and batch again: merged, and the line left behind is empty too.
+    chooseGoods(*window, 1, 'q');
+    typeIntoCell(*window, 1, "PiHao", "B1");
+    boxes.answerNext(Answer::Yes);
+    typeIntoCell(*window, 1, "ShuLiang", "2");
+    EXPECT_EQ(boxTexts().last(), "商品【青岛啤酒】批号B1录入重复，是否累加？");
+    EXPECT_EQ(windowLines(), QStringList({"0101|青岛啤酒|箱|B1|2027-01-01|800000|800000|1200000|30000", "||||||||"}));
+
+    // Saved, nothing of a made-up batch reaches the bill.
+    window->btnSave->click();
+    EXPECT_EQ(rows("SELECT ShangPinBM, PiHao, XiaoQi, ShuLiang FROM SR_ImportDetail"),
+              QList<QVariantList>({{"0101", "B1", "2027-01-01", 30000}}));
+}
+
 TEST_F(BillImportWindow, DirectStockInOfTheSalesWarehouseTakesNegativeQuantities)
 {
     openWindow(salesWarehouse(), 0);
@@ -311,7 +339,7 @@ TEST_F(BillImportWindow, AGoodsEnteredTwiceIsMergedOnRequest)
         typeIntoCell(*window, 1, "ShuLiang", "3");
         EXPECT_EQ(boxTexts(), QStringList({"商品【青岛啤酒】录入重复，是否累加？"}));
         // The repeated line is gone either way; an empty line takes its place.
-        EXPECT_EQ(windowLines(), QStringList({QString::fromUtf8(c.first), "|||080001|2008-08-08||||"}));
+        EXPECT_EQ(windowLines(), QStringList({QString::fromUtf8(c.first), "||||||||"}));
         EXPECT_EQ(window->dbgBillDetail->currentIndex(), stock::testing::lineCell(*window, 1, "ShangPinBM"));
     }
 }
