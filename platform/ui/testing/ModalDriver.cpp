@@ -1,5 +1,6 @@
 #include "ui/testing/ModalDriver.h"
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
@@ -8,15 +9,28 @@
 
 namespace ui::testing {
 
+namespace {
+
+// The modal window on top, or a dialog shown as a popup (a look-up), which
+// keeps its own event loop as a modal one does.
+QWidget *activeModal()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return qobject_cast<QDialog *>(QApplication::activePopupWidget());
+}
+
+} // namespace
+
 void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
 {
-    QPointer<QWidget> before = QApplication::activeModalWidget();
+    QPointer<QWidget> before = activeModal();
     auto timer = new QTimer(qApp);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [=]() {
-        QWidget *modal = QApplication::activeModalWidget();
+        QWidget *modal = activeModal();
         if (modal && modal != before.data() && modal->isVisible()) {
             timer->stop();
             timer->deleteLater();

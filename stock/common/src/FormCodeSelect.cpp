@@ -4,6 +4,7 @@
 #include "ui/Application.h"
 #include "ui/GuardedHandler.h"
 #include <QApplication>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,7 +25,7 @@ constexpr int kMaxColumns = 21;
 
 TfrmCodeSelect::TfrmCodeSelect(const QStringList &fields, const QStringList &titles, const QString &typed,
                                QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint),
       m_fields(fields.mid(0, kMaxColumns)),
       m_titles(titles.mid(0, kMaxColumns)),
       m_typed(typed)
@@ -145,6 +146,33 @@ void TfrmCodeSelect::AutoWidth()
     dbgList->setFixedWidth(total + 36);
 }
 
+void TfrmCodeSelect::place(const QPoint &topLeft)
+{
+    m_place = topLeft;
+    move(topLeft);
+}
+
+void TfrmCodeSelect::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // A new width for the list keeps the popup where it was placed.
+    if (m_place && pos() != *m_place)
+        move(*m_place);
+}
+
+int TfrmCodeSelect::run()
+{
+    // A popup, not a modal dialog: keys that reach the bill window while the
+    // popup is opening (a scanner or a fast typist) are handed to the popup's
+    // focus, where a modal dialog would have them dropped.
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    if (isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    return result();
+}
+
 void TfrmCodeSelect::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -216,8 +244,8 @@ void ShowCodeSelect(int x, int y, const QStringList &fields, const QStringList &
     try {
         TfrmCodeSelect form(fields, titles, QString(typed), QApplication::activeWindow());
         form.InitSelect();
-        form.move(x, y);
-        cancelled = form.exec() != QDialog::Accepted;
+        form.place(QPoint(x, y));
+        cancelled = form.run() != QDialog::Accepted;
     } catch (const std::exception &) {
         ErrorText = QStringLiteral("加载编码选择窗口出错: ") + ui::currentExceptionText();
     }

@@ -2,6 +2,9 @@
 #include "stock/FormBillSelect.h"
 #include "stock/FormCodeSelect.h"
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QWindow>
 #include <QLabel>
 #include <QPushButton>
 
@@ -80,12 +83,50 @@ TEST_F(CodeSelect, NoMatchSizesColumnsByTheirNamesAndOnlyEscapeLeaves)
         EXPECT_EQ(popup->dbgList->columnWidth(0), 60); // "ShangPinBM": 10 characters
         QTest::keyClick(popup->edtCode, Qt::Key_Return);
         EXPECT_TRUE(popup->isVisible());
-        // Deleting the text shows every row again.
-        popup->edtCode->clear();
+        // Deleting the text shows every row again; the wider list leaves the
+        // popup where it was placed.
+        const int narrow = popup->width();
+        QTest::keyClick(popup->edtCode, Qt::Key_Backspace);
+        EXPECT_EQ(popup->edtCode->text(), "");
         EXPECT_EQ(SysData->Query2->recordCount(), 23);
+        QCoreApplication::processEvents(); // the layout's resize
+        EXPECT_GT(popup->width(), narrow);
+        EXPECT_EQ(popup->pos(), QPoint(100, 400));
+        EXPECT_EQ(popup->frameGeometry().topLeft(), QPoint(100, 400));
         QTest::keyClick(popup->edtCode, Qt::Key_Escape);
     });
     EXPECT_TRUE(cancelled);
+}
+
+// A scanner or a fast typist: the keys after the first reach the bill window
+// while the look-up is still opening; all of them end up in its filter, in order.
+TEST_F(CodeSelect, KeysTypedWithoutAPauseAllReachTheLookUp)
+{
+    openWindow();
+    window->btnAppend->click();
+    window->mnuAddDetail->trigger();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->dbgBillDetail->setFocus();
+    window->dbgBillDetail->setCurrentIndex(stock::testing::lineCell(*window, 0, "ShangPinBM"));
+    QString seen;
+    int offered = -1;
+    onNextModal<TfrmCodeSelect>([&](TfrmCodeSelect *popup) {
+        seen = popup->edtCode->text();
+        offered = SysData->Query2->recordCount();
+        QTest::keyClick(popup->edtCode, Qt::Key_Return);
+    });
+    // Every key queued for the bill window at once, as the window system hands them over.
+    QWindow *handle = window->windowHandle();
+    for (const QChar c : QString("qdpj")) {
+        const int key = Qt::Key_A + (c.unicode() - 'a');
+        QCoreApplication::postEvent(handle, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+        QCoreApplication::postEvent(handle, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+    }
+    stock::testing::settleGrid();
+    EXPECT_EQ(seen, "qdpj");
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(window->QryBillDetail->text(0, "ShangPinBM"), "0101");
 }
 
 TEST_F(CodeSelect, PageKeysStopAtTheEnds)

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
+#include <QPoint>
 #include <QStringList>
+#include <optional>
 
 class QLineEdit;
 class QTableView;
@@ -11,7 +13,7 @@ class DatasetModel;
 
 namespace stock {
 
-// The code look-up popup: a borderless list of SysData->Query2 (opened by
+// The code look-up popup (a Qt::Popup, which takes the keyboard at once): a borderless list of SysData->Query2 (opened by
 // SelectCode) beside an edit; what is typed keeps the rows whose PinYinMa
 // begins with it. Page Up/Down move 8 rows, Up/Down one, Enter chooses the
 // current row (Query2's current row), Esc cancels.
@@ -26,6 +28,10 @@ public:
     void AdjustPosition();
     void AutoWidth();
     void edtCodeChange();
+    // Puts the popup at a screen point, where it stays when it resizes.
+    void place(const QPoint &topLeft);
+    // Shows the popup and waits until it is closed; its result (Accepted or Rejected).
+    int run();
 
     QLineEdit *edtCode;
     QTableView *dbgList;
@@ -37,6 +43,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void moveBy(int rows);
@@ -47,6 +54,7 @@ private:
     QStringList m_titles;
     QString m_typed;
     db::DatasetModel *m_model = nullptr;
+    std::optional<QPoint> m_place;
 };
 
 // Opens the look-up at screen point (x, y) over SysData->Query2 with the

@@ -4,7 +4,7 @@
 
 namespace ui::testing {
 
-// Runs action on the next modal window that opens (one that is not already the
+// Runs action on the next modal window (or dialog shown as a popup) that opens (one that is not already the
 // active modal window when this is called), from inside that window's event loop.
 // The action types, clicks and closes it as a user would. Fails the running test
 // when no such window appears within timeoutMs.
