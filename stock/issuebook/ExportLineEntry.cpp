@@ -40,6 +40,22 @@ QString TfrmBillExport::cellRefusal(const QString &field, const QVariant &value)
     return {};
 }
 
+std::optional<TfrmBillExport::TLineRefusal> TfrmBillExport::plainPostRefusal(int row) const
+{
+    const TBillLines &lines = *QryBillDetail;
+    const QString code = QStringLiteral("ShangPinBM");
+    if (lines.text(row, code).trimmed().isEmpty())
+        return TLineRefusal{QStringLiteral("请先选择有效的商品信息！"), code};
+    if (lines.text(row, QStringLiteral("ShangPinMC")).trimmed().isEmpty())
+        return TLineRefusal{QStringLiteral("商品名称不能为空！"), code};
+    if (lines.value(row, QStringLiteral("LingShouDJ")).isNull())
+        return TLineRefusal{QStringLiteral("零售价不能为空！"), QStringLiteral("LingShouDJ")};
+    const QString quantity = cellRefusal(QStringLiteral("ShuLiang"), lines.value(row, QStringLiteral("ShuLiang")));
+    if (!quantity.isEmpty())
+        return TLineRefusal{quantity, QStringLiteral("ShuLiang")};
+    return std::nullopt;
+}
+
 TSelectStatement TfrmBillExport::GoodsStatement() const
 {
     return GoodsStatementWith(QStringLiteral(", coalesce(s.KuCunShu, 0) as KuCunShu, coalesce(s.ChengBenDJ, 0) as ChengBenDJ"));
@@ -171,6 +187,8 @@ void TfrmBillExport::plainEnter(int row, const QString &field)
             }
         }
         selectLine(row, QStringLiteral("BeiZhu"));
+    } else if (field == QLatin1String("LingShouJE")) {
+        selectLine(row, QStringLiteral("BeiZhu"));
     } else if (field == QLatin1String("BeiZhu")) {
         appendOrNextLine(row);
     } else {
@@ -196,6 +214,8 @@ void TfrmBillExport::batchEnter(int row, const QString &field)
     } else if (field == QLatin1String("ShuLiang")) {
         if (!editing || quantityAccepted(row))
             selectLine(row, QStringLiteral("BeiZhu"));
+    } else if (field.endsWith(QLatin1String("JE"))) { // the line's amounts
+        selectLine(row, QStringLiteral("BeiZhu"));
     } else if (field == QLatin1String("BeiZhu")) {
         appendOrNextLine(row);
     }

@@ -125,7 +125,10 @@ void TfrmBillExport::ImportSourceBill(bool &Cancelled, QString &ErrorText)
         return;
     const QVariant requester = SysData->Connection->scalar(
         QStringLiteral("select KuFangBM from SR_Request where ShenQingDH = ?"), {number});
-    selectComboValue(cboRkkw, requester.toString());
+    // A requester outside the counterpart list leaves no counterpart chosen,
+    // never the one chosen before.
+    if (!selectComboValue(cboRkkw, requester.toString()))
+        cboRkkw->setCurrentIndex(-1);
     edtLydh->setText(number);
 
     const QString lineError = QStringLiteral("导入%1明细信息出错！\r错误原因：").arg(kindName);
@@ -150,10 +153,14 @@ void TfrmBillExport::ImportSourceBill(bool &Cancelled, QString &ErrorText)
     }
     TBillLines &lines = *QryBillDetail;
     for (int i = 0; i < query.recordCount(); ++i) {
-        qint64 quantity = query.valueAt(i, QStringLiteral("ShuLiang")).toLongLong();
+        QVariant quantity = query.valueAt(i, QStringLiteral("ShuLiang"));
         try {
-            if (choice.requisition)
-                quantity = packagesOf(quantity, query.valueAt(i, QStringLiteral("BaoZhuang")).toLongLong());
+            // Goods missing from the catalogue have no package: no quantity,
+            // and the line's post refuses its empty name.
+            const QVariant package = query.valueAt(i, QStringLiteral("BaoZhuang"));
+            if (choice.requisition && !quantity.isNull())
+                quantity = package.isNull() ? QVariant()
+                                            : QVariant::fromValue<qint64>(packagesOf(quantity.toLongLong(), package.toLongLong()));
         } catch (const std::exception &) {
             ErrorText = lineError + ui::currentExceptionText();
             return;
@@ -168,14 +175,15 @@ void TfrmBillExport::ImportSourceBill(bool &Cancelled, QString &ErrorText)
         lines.setValue(row, QStringLiteral("DanWei"), query.valueAt(i, QStringLiteral("DanWei")));
         lines.setValue(row, QStringLiteral("LingShouDJ"), query.valueAt(i, QStringLiteral("LingShouDJ")));
         lines.setValue(row, QStringLiteral("BeiZhu"), query.valueAt(i, QStringLiteral("BeiZhu")));
-        const QString refusal = cellRefusal(QStringLiteral("ShuLiang"), QVariant::fromValue<qint64>(quantity));
-        if (!refusal.isEmpty()) {
-            AppMessage.ShowInfo(refusal);
-            selectLine(row, QStringLiteral("ShuLiang"));
-            ErrorText = lineError + refusal;
+        lines.setValue(row, QStringLiteral("ShuLiang"), quantity);
+        // The copied line is posted as a typed one: a refused line stays, its
+        // column selected, and ends the import.
+        if (const auto refusal = plainPostRefusal(row)) {
+            AppMessage.ShowInfo(refusal->text);
+            selectLine(row, refusal->column);
+            ErrorText = lineError + refusal->text;
             return;
         }
-        lines.setValue(row, QStringLiteral("ShuLiang"), QVariant::fromValue<qint64>(quantity));
     }
     cboRkkw->setEnabled(false);
     edtLydh->setReadOnly(true);

@@ -29,6 +29,12 @@ namespace {
 
 using C = TBillLineColumn;
 
+void setQuantityRefusals(TBillLineColumns &columns)
+{
+    SetCellRefusals(columns, QStringLiteral("ShuLiang"), QStringLiteral("输入的数量无效！"),
+                    QStringLiteral("数量不能小于等于零！"));
+}
+
 TBillLineColumns plainColumns()
 {
     TBillLineColumns columns{
@@ -44,6 +50,7 @@ TBillLineColumns plainColumns()
     };
     CentreLineColumns(columns, {QStringLiteral("DanWei")});
     SetLineFooters(columns, {QStringLiteral("ShuLiang"), QStringLiteral("LingShouJE")});
+    setQuantityRefusals(columns);
     return columns;
 }
 
@@ -71,6 +78,9 @@ TBillLineColumns batchColumns()
     };
     CentreLineColumns(columns, {QStringLiteral("DanWei"), QStringLiteral("XiaoQi")});
     SetLineFooters(columns, {QStringLiteral("ShuLiang"), QStringLiteral("ChuKuCBJE"), QStringLiteral("LingShouJE")});
+    setQuantityRefusals(columns);
+    SetCellRefusals(columns, QStringLiteral("ChuKuCBDJ"), QStringLiteral("输入的成本价无效！"),
+                    QStringLiteral("成本价不能小于等于零！"));
     return columns;
 }
 
@@ -374,11 +384,19 @@ void TfrmBillExport::SetNewDefaults()
     cboRkkw->setCurrentIndex(-1);
     edtLydh->clear();
     m_otherLines->load(*SysData->Connection, QStringLiteral("SR_ExportDetail"), QStringLiteral("ChuKuDH"), QString());
-    if (TakesCounterpart(StoreRoom.KuFangLB, BillType))
-        cboRkkw->setFocus();
-    else
-        cboPerson->setFocus();
 }
+
+QWidget *TfrmBillExport::EditFocus(int mode)
+{
+    // The counterpart first where the bill names one, unless a modified bill
+    // took it from its source request.
+    const bool counterpart = TakesCounterpart(StoreRoom.KuFangLB, BillType)
+                             && (mode == 0 || edtLydh->text().trimmed().isEmpty());
+    return counterpart ? static_cast<QWidget *>(cboRkkw) : cboPerson;
+}
+
+// The issuing person is not a change of the bill.
+bool TfrmBillExport::PersonChangeMarksModified() const { return false; }
 
 QString TfrmBillExport::CheckHeader()
 {

@@ -73,6 +73,9 @@ TBillLineColumns importColumns(const TStoreRoom &w, int billType)
     };
     CentreLineColumns(columns, {QStringLiteral("DanWei"), QStringLiteral("XiaoQi")});
     SetLineFooters(columns, {QStringLiteral("ShuLiang"), QStringLiteral("RuKuCBJE"), QStringLiteral("LingShouJE")});
+    // Negatives pass the reading; the line's checks refuse them where they are not allowed.
+    SetCellRefusals(columns, QStringLiteral("ShuLiang"), QStringLiteral("输入的数量无效！"), QString());
+    SetCellRefusals(columns, QStringLiteral("RuKuCBDJ"), QStringLiteral("输入的进价无效！"), QString());
     return columns;
 }
 

@@ -235,6 +235,8 @@ void TfrmBillImport::DetailEnter(int row, int column)
         selectLine(row, ownLines ? QStringLiteral("ShuLiang") : QStringLiteral("BeiZhu"));
     } else if (field == QLatin1String("LingShouDJ")) {
         selectLine(row, QStringLiteral("ShuLiang"));
+    } else if (field.endsWith(QLatin1String("JE"))) { // the line's amounts
+        selectLine(row, QStringLiteral("BeiZhu"));
     } else if (field == QLatin1String("ShuLiang")) {
         if (editing && (!postOrShow(row) || MergeDuplicateLine()))
             return;

@@ -68,6 +68,9 @@ TBillLineColumns tallybookColumns()
     CentreLineColumns(columns, {QStringLiteral("DanWei"), QStringLiteral("XiaoQi")});
     SetLineFooters(columns, {QStringLiteral("ZhangMianShu"), QStringLiteral("ShiJiShu"), QStringLiteral("ChengBenYKJE"),
                              QStringLiteral("LingShouYKJE")});
+    SetCellRefusals(columns, QStringLiteral("ShiJiShu"), QStringLiteral("输入的实际数无效！"), QString());
+    SetCellRefusals(columns, QStringLiteral("ChengBenDJ"), QStringLiteral("输入的成本价无效！"),
+                    QStringLiteral("成本价不能小于等于零！"));
     return columns;
 }
 

@@ -290,6 +290,17 @@ void SetLineFooters(TBillLineColumns &columns, const QStringList &summed)
     }
 }
 
+void SetCellRefusals(TBillLineColumns &columns, const QString &field, const QString &invalidText,
+                     const QString &negativeText)
+{
+    for (TBillLineColumn &column : columns) {
+        if (column.field == field) {
+            column.invalidText = invalidText;
+            column.negativeText = negativeText;
+        }
+    }
+}
+
 QVariant LineAmount(const TBillLines &lines, int row, const QString &priceField, const QString &quantityField)
 {
     try {

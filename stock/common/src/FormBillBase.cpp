@@ -309,7 +309,10 @@ void TfrmBillBase::connectHandlers()
     });
     ui::connectGuarded(mnuAddDetail, &QAction::triggered, this, &TfrmBillBase::mnuAddDetailClick);
     ui::connectGuarded(mnuDelDetail, &QAction::triggered, this, &TfrmBillBase::mnuDelDetailClick);
-    connect(cboPerson, &QComboBox::currentIndexChanged, this, &TfrmBillBase::headerChanged);
+    connect(cboPerson, &QComboBox::currentIndexChanged, this, [this] {
+        if (PersonChangeMarksModified())
+            headerChanged();
+    });
     connect(dtpPersonDate, &QDateEdit::dateChanged, this, &TfrmBillBase::headerChanged);
     connect(dtpPersonTime, &QTimeEdit::timeChanged, this, &TfrmBillBase::headerChanged);
     connect(edtSm, &QLineEdit::textChanged, this, &TfrmBillBase::headerChanged);
@@ -466,6 +469,7 @@ void TfrmBillBase::ShowOwnHeader(const db::Dataset &) {}
 bool TfrmBillBase::AppendPreconditions() { return true; }
 bool TfrmBillBase::PrepareNewBill() { return true; }
 QWidget *TfrmBillBase::EditFocus(int) { return cboPerson; }
+bool TfrmBillBase::PersonChangeMarksModified() const { return true; }
 QString TfrmBillBase::ChosenGoodsColumn() const { return QStringLiteral("ShangPinBM"); }
 void TfrmBillBase::SetNewDefaults() {}
 QString TfrmBillBase::CheckHeader() { return {}; }

@@ -55,6 +55,26 @@ TEST(BillCellValue, DecimalsAreReadExactlyOrRefusedWithTheColumnsTitle)
     }
 }
 
+// A column with its own refusals gives them in place of the generic texts.
+TEST(BillCellValue, AColumnsOwnRefusalsReplaceTheGenericTexts)
+{
+    TBillLineColumn column = quantity(0);
+    column.invalidText = "输入的数量无效！";
+    column.negativeText = "数量不能小于等于零！";
+    const struct {
+        const char *text;
+        const char *error;
+    } cases[] = {
+        {"abc", "输入的数量无效！"},          {"2.5", "输入的数量无效！"},
+        {"1.23456", "输入的数量无效！"},      {"100000000000000", "输入的数量无效！"},
+        {"-3", "数量不能小于等于零！"},       {"7", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReadCellValue(column, QString::fromUtf8(c.text)).error, QString::fromUtf8(c.error));
+    }
+}
+
 TEST(BillCellValue, IntegersAndTextsKeepToTheirColumn)
 {
     TBillLineColumn line;

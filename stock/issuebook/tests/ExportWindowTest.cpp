@@ -42,6 +42,20 @@ protected:
         EXPECT_EQ(offered, 1);
     }
 
+    // Clicks a cell of line row as a keeper does and presses Enter; the column selected then.
+    QString enterOn(int row, const QString &field)
+    {
+        QApplication::setActiveWindow(window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        QTableView &grid = *window->dbgBillDetail;
+        const QModelIndex index = stock::testing::lineCell(*window, row, field);
+        grid.scrollTo(index);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(index).center());
+        ui::testing::pressAtFocus(Qt::Key_Return);
+        stock::testing::settleGrid();
+        return selectedField();
+    }
+
     void approve()
     {
         boxes.answerNext(Answer::Yes);
@@ -162,6 +176,170 @@ TEST_F(ExportWindow, RequisitionCopiedFromARequestIssuesTheOldestBatchesFirst)
     const QString printed = printedText();
     for (const char *expected : {"商品出库单", "青岛啤酒", "喜力啤酒", "冷藏", "SL001"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n" << printed.toStdString();
+}
+
+// A request is copied as typed lines would be posted: a line the post refuses
+// stops the import with its text, and a requester outside the counterpart list
+// leaves no counterpart chosen.
+TEST_F(ExportWindow, ARequestsLinesMeetThePostChecksAndItsRequesterReplacesTheCounterpart)
+{
+    addStock("00002", "0101", 10, 0, {{"B1", serverDate(1), 75000, 10}});
+    struct Case {
+        const char *requester;
+        QList<std::pair<QString, qint64>> lines;
+        const char *refusal; // nullptr: copied whole
+        const char *counterpart;
+        const char *selected;
+    };
+    const Case cases[] = {
+        {"00001", {{"0101", 48}}, nullptr, "00001", ""},
+        {"00003", {{"0101", 48}}, nullptr, "", ""},
+        {"00001", {{"0101", 48}, {"0999", 48}}, "商品名称不能为空！", "00001", "ShangPinBM"},
+        {"00001", {{"0101", 5}}, "数量不能小于等于零！", "00001", "ShuLiang"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refusal ? c.refusal : c.requester);
+        delete window.data();
+        admin.execute("UPDATE SR_Request SET DanJuZT = 3");
+        const QString number = QString("SL%1").arg(++n);
+        addRequest(number, c.lines);
+        admin.execute("UPDATE SR_Request SET KuFangBM = ? WHERE ShenQingDH = ?", {c.requester, number});
+        openWindow(0);
+        window->btnAppend->click();
+        // Chosen by hand before the import.
+        selectComboValue(window->cboRkkw, "00001");
+        boxes.clear();
+        ui::testing::onNextModal<TfrmBillSelect>([](TfrmBillSelect *picker) { picker->btnOk->click(); });
+        window->btnLydh->click();
+        EXPECT_EQ(comboValue(window->cboRkkw), QString::fromUtf8(c.counterpart));
+        EXPECT_EQ(window->edtLydh->text(), number);
+        if (!c.refusal) {
+            EXPECT_EQ(boxTexts(), QStringList());
+            continue;
+        }
+        const QString refusal = QString::fromUtf8(c.refusal);
+        EXPECT_EQ(boxTexts(), QStringList({refusal, "导入申领单明细信息出错！\r错误原因：" + refusal}));
+        EXPECT_EQ(window->QryBillDetail->count(), c.lines.size());
+        EXPECT_EQ(selectedField(), QString::fromUtf8(c.selected));
+        EXPECT_EQ(window->dbgBillDetail->currentIndex().row(), c.lines.size() - 1);
+    }
+    // Without a counterpart the bill is refused before anything is written.
+    delete window.data();
+    admin.execute("UPDATE SR_Request SET DanJuZT = 3");
+    addRequest("SL9", {{"0101", 48}});
+    admin.execute("UPDATE SR_Request SET KuFangBM = '00003' WHERE ShenQingDH = 'SL9'");
+    openWindow(0);
+    newBillFromRequest();
+    boxes.clear();
+    window->btnSave->click();
+    EXPECT_EQ(boxTexts(), QStringList({"入库库位不能为空！"}));
+    EXPECT_EQ(admin.scalar("SELECT COUNT(*) FROM SR_Export").toInt(), 0);
+    EXPECT_EQ(texts("SELECT DanJuZT FROM SR_Request WHERE ShenQingDH = 'SL9'"), QStringList({"2"}));
+}
+
+// New and Modify start at the counterpart where the bill names one (unless a
+// modified bill took it from its request), else at the issuing person, whose
+// change is no change of the bill; Enter on a line's amounts goes to 备注.
+TEST_F(ExportWindow, FocusStartsAtTheCounterpartAndEnterOnTheAmountsGoesToTheRemark)
+{
+    addStock("00002", "0101", 10, 0, {{"B1", serverDate(-1), 75000, 10}});
+    struct Case {
+        int type;
+        const char *newFocus;
+    };
+    for (const Case &c : {Case{0, "cboRkkw"}, Case{1, "cboRkkw"}, Case{5, "cboRkkw"}, Case{2, "cboCkr"},
+                          Case{4, "cboCkr"}}) {
+        SCOPED_TRACE(c.type);
+        delete window.data();
+        openWindow(c.type);
+        window->btnAppend->click();
+        ASSERT_EQ(window->EditMode, 0);
+        ASSERT_NE(window->focusWidget(), nullptr);
+        EXPECT_EQ(window->focusWidget()->objectName(), c.newFocus);
+        window->cboPerson->setCurrentIndex(window->cboPerson->currentIndex() == 0 ? 1 : 0);
+        EXPECT_FALSE(window->Modified);
+    }
+
+    // A loss bill: Enter on 成本金额 and 零售金额 goes to 备注.
+    delete window.data();
+    openWindow(4);
+    window->btnAppend->click();
+    window->mnuAddDetail->trigger();
+    chooseGoods(0, 'q');
+    typeIntoCell(0, "PiHao", "B1");
+    EXPECT_EQ(enterOn(0, "ChuKuCBJE"), "BeiZhu");
+    EXPECT_EQ(enterOn(0, "LingShouJE"), "BeiZhu");
+
+    // A requisition typed by hand: 零售金额 to 备注; saved, then modified from the counterpart.
+    delete window.data();
+    openWindow(0);
+    window->btnAppend->click();
+    selectComboValue(window->cboRkkw, "00001");
+    EXPECT_TRUE(window->Modified);
+    window->mnuAddDetail->trigger();
+    chooseGoods(0, 'q');
+    EXPECT_EQ(enterOn(0, "LingShouJE"), "BeiZhu");
+    window->btnSave->click();
+    ASSERT_EQ(boxes.last().text, "单据【" + todaysNumber(1) + "】保存成功！");
+    window->btnModify->click();
+    ASSERT_EQ(window->EditMode, 1);
+    EXPECT_EQ(window->focusWidget()->objectName(), "cboRkkw");
+    // With a source number the counterpart is the request's: the person first.
+    window->btnCancel->click();
+    admin.execute("UPDATE SR_Export SET LaiYuanDH = 'SL001'");
+    window->btnSearch->click();
+    window->btnModify->click();
+    ASSERT_EQ(window->EditMode, 1);
+    EXPECT_EQ(window->edtLydh->text(), "SL001");
+    EXPECT_EQ(window->focusWidget()->objectName(), "cboCkr");
+    window->cboPerson->setCurrentIndex(window->cboPerson->currentIndex() == 0 ? 1 : 0);
+    EXPECT_FALSE(window->Modified);
+}
+
+// A mistyped quantity or cost is refused in the window's own words, typed as
+// a keeper types, and the cell is selected again with the line unchanged.
+TEST_F(ExportWindow, MistypedQuantitiesAndCostsAreRefusedWithTheirOwnTexts)
+{
+    addStock("00002", "0101", 10, 0, {{"B1", serverDate(-1), 75000, 10}});
+    struct Case {
+        int type;
+        const char *field;
+        const char *typed;
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {0, "ShuLiang", "abc", "输入的数量无效！"},   {0, "ShuLiang", "2.5", "输入的数量无效！"},
+        {0, "ShuLiang", "-3", "数量不能小于等于零！"}, {0, "ShuLiang", "0", "数量不能小于等于零！"},
+        {4, "ShuLiang", "1.23456", "输入的数量无效！"}, {4, "ShuLiang", "-1", "数量不能小于等于零！"},
+        {4, "ChuKuCBDJ", "abc", "输入的成本价无效！"}, {4, "ChuKuCBDJ", "-2", "成本价不能小于等于零！"},
+    };
+    int type = -1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " <- " + c.typed);
+        if (c.type != type) {
+            type = c.type;
+            delete window.data();
+            openWindow(type);
+            window->btnAppend->click();
+            window->mnuAddDetail->trigger();
+            chooseGoods(0, 'q');
+            if (type == 4)
+                typeIntoCell(0, "PiHao", "B1");
+        }
+        const QVariantList before = window->QryBillDetail->rows().at(0);
+        boxes.showRealBoxes(true); // answered as a keeper does, with Enter
+        EXPECT_EQ(stock::testing::typeIntoCellAsKeeper(*window, 0, c.field, c.typed),
+                  QStringList({QString::fromUtf8(c.refusal)}));
+        boxes.showRealBoxes(false);
+        EXPECT_EQ(selectedField(), c.field);
+        EXPECT_EQ(window->QryBillDetail->rows().at(0), before);
+    }
+    // A zero cost is a number: it stays, and Enter's cost test refuses it.
+    boxes.showRealBoxes(true);
+    EXPECT_EQ(stock::testing::typeIntoCellAsKeeper(*window, 0, "ChuKuCBDJ", "0"), QStringList({"成本价不能小于等于零！"}));
+    boxes.showRealBoxes(false);
+    EXPECT_EQ(selectedField(), "ChuKuCBDJ");
 }
 
 TEST_F(ExportWindow, BadInputIsRefusedWithItsMessageAndNothingIsWritten)

@@ -267,7 +267,7 @@ TEST_F(BillImportWindow, BadLineEntriesAreRefusedWithTheirMessages)
     }
 }
 
-// Only Ctrl+I starts a line with the batch 080001 and the expiry 2008-08-08;
+// Enter on the amounts goes to 备注. Only Ctrl+I starts a line with the batch 080001 and the expiry 2008-08-08;
 // the line Enter appends after 备注 and the one the merge leaves are empty.
 TEST_F(BillImportWindow, OnlyAnAddedLineStartsWithTheDefaultBatchAndExpiry)
 {
@@ -277,6 +277,21 @@ TEST_F(BillImportWindow, OnlyAnAddedLineStartsWithTheDefaultBatchAndExpiry)
     window->mnuAddDetail->trigger();
     chooseGoods(*window, 0, 'q');
     typeIntoCell(*window, 0, "PiHao", "B1");
+    // Enter on the line's amounts goes to 备注.
+    for (const char *amount : {"RuKuCBJE", "LingShouJE"}) {
+        SCOPED_TRACE(amount);
+        QTableView &grid = *window->dbgBillDetail;
+        const QModelIndex cell = stock::testing::lineCell(*window, 0, amount);
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        grid.setFocus(); // the header's last control may hold it
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+        EXPECT_EQ(grid.currentIndex(), cell);
+        ui::testing::pressAtFocus(Qt::Key_Return);
+        stock::testing::settleGrid();
+        EXPECT_EQ(boxTexts(), QStringList());
+        EXPECT_EQ(grid.currentIndex(), stock::testing::lineCell(*window, 0, "BeiZhu"));
+    }
     EXPECT_EQ(stock::testing::typeIntoCellAsKeeper(*window, 0, "BeiZhu", "冷藏"), QStringList());
     EXPECT_EQ(windowLines(), QStringList({"0101|青岛啤酒|箱|B1|2027-01-01|800000|800000|1200000|10000", "||||||||"}));
     EXPECT_EQ(window->dbgBillDetail->currentIndex(), stock::testing::lineCell(*window, 1, "ShangPinBM"));

@@ -145,7 +145,7 @@ TEST_F(ImportGrid, NoTypedValueBreaksTheWindow)
         QTest::mouseClick(window->btnSave, Qt::LeftButton);
         QCoreApplication::processEvents();
         ASSERT_EQ(answerer.texts().size(), 1) << answerer.texts().join(" | ").toStdString();
-        EXPECT_EQ(answerer.texts().first(), "进价【abc】不是有效的数值！");
+        EXPECT_EQ(answerer.texts().first(), "输入的进价无效！");
         EXPECT_EQ(window->EditMode, 0);
         EXPECT_EQ(window->dbgBillDetail->currentIndex(), cost);
         EXPECT_EQ(rows("SELECT COUNT(*) FROM SR_Import WHERE KuFangBM = ?", {warehouse.KuFangBM}).at(0).at(0).toInt(), 0);

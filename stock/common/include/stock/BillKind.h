@@ -49,6 +49,11 @@ struct TBillLineColumn {
     QString footerText{};         // Footer::Text: "合    计:"
     int shownPlaces = -1;         // Decimal: decimals always shown ("3.00"); -1: the shortest form
     bool centred = false;         // shown centred (else text left, numbers right)
+    // Decimal, Integer: the column's own refusals of a typed text that is no
+    // number it takes ("输入的数量无效！") and of a negative one ("数量不能小于等于零！");
+    // empty: the generic texts naming the title.
+    QString invalidText{};
+    QString negativeText{};
 };
 using TBillLineColumns = QList<TBillLineColumn>;
 

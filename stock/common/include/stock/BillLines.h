@@ -102,6 +102,10 @@ void CentreLineColumns(TBillLineColumns &columns, const QStringList &centred);
 // each column named in summed.
 void SetLineFooters(TBillLineColumns &columns, const QStringList &summed);
 
+// The window's own refusals of a number column (see TBillLineColumn::invalidText).
+void SetCellRefusals(TBillLineColumns &columns, const QString &field, const QString &invalidText,
+                     const QString &negativeText);
+
 // A line's amount, price x quantity rounded once to 2 decimals (half away
 // from zero), for a calculated column; NULL while either is empty or when
 // the amount lies beyond precision 18.

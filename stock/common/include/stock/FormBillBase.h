@@ -155,6 +155,8 @@ protected:
     virtual void SetNewDefaults();
     // The control that gets the focus when New (mode 0) or Modify (mode 1) starts.
     virtual QWidget *EditFocus(int mode);
+    // Whether a change of the person (cboPerson) marks the bill modified.
+    virtual bool PersonChangeMarksModified() const;
     // The window's header checks and one line's checks (the line becomes current on failure).
     virtual QString CheckHeader();
     virtual QString CheckLine(int row);

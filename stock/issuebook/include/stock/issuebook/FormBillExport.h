@@ -49,6 +49,8 @@ protected:
     void ApplyEditMode(int m) override;
     void ShowOwnHeader(const db::Dataset &info) override;
     void SetNewDefaults() override;
+    QWidget *EditFocus(int mode) override;
+    bool PersonChangeMarksModified() const override;
     QString CheckHeader() override;
     QString CheckLine(int row) override;
     QString CheckLinesAfterDuplicates() override;
@@ -69,6 +71,12 @@ private:
     bool batchKind() const;
     bool printsPlainLines() const;
     QString cellRefusal(const QString &field, const QVariant &value) const;
+    // What posting plain line row refuses: the text and the column to select.
+    struct TLineRefusal {
+        QString text;
+        QString column;
+    };
+    std::optional<TLineRefusal> plainPostRefusal(int row) const;
     // Line entry.
     void plainEnter(int row, const QString &field);
     void batchEnter(int row, const QString &field);
