@@ -136,18 +136,6 @@ void TfrmBillExport::DetailEnter(int row, int column)
         plainEnter(row, field);
 }
 
-void TfrmBillExport::appendOrNextLine(int row)
-{
-    if (row < QryBillDetail->count() - 1) {
-        selectLine(row + 1, QStringLiteral("ShangPinBM"));
-        return;
-    }
-    if (EditMode >= 2)
-        return;
-    const int added = QryBillDetail->append();
-    selectLine(added, QStringLiteral("ShangPinBM"));
-}
-
 std::optional<qint64> TfrmBillExport::readStock(const QString &code, const QString &batch) const
 {
     const QVariant stock =
@@ -190,7 +178,7 @@ void TfrmBillExport::plainEnter(int row, const QString &field)
     } else if (field == QLatin1String("LingShouJE")) {
         selectLine(row, QStringLiteral("BeiZhu"));
     } else if (field == QLatin1String("BeiZhu")) {
-        appendOrNextLine(row);
+        NextLineOrAppend(row);
     } else {
         selectLine(row, QStringLiteral("ShuLiang"));
     }
@@ -217,7 +205,7 @@ void TfrmBillExport::batchEnter(int row, const QString &field)
     } else if (field.endsWith(QLatin1String("JE"))) { // the line's amounts
         selectLine(row, QStringLiteral("BeiZhu"));
     } else if (field == QLatin1String("BeiZhu")) {
-        appendOrNextLine(row);
+        NextLineOrAppend(row);
     }
 }
 

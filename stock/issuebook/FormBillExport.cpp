@@ -1,6 +1,7 @@
 // The stock-out window: kind, columns, header controls, set-up, edit modes,
 // header checks and printing.
 #include "stock/issuebook/FormBillExport.h"
+#include "stock/LatinInput.h"
 #include "stock/issuebook/ExportRules.h"
 #include "stock/BillLinesFooter.h"
 #include "stock/FrozenColumn.h"
@@ -231,6 +232,7 @@ void TfrmBillExport::buildOwnControls()
     cboRkkw->setObjectName(QStringLiteral("cboRkkw"));
     lblLydh = new QLabel(QStringLiteral("来源单号"), pnlBillMaster);
     edtLydh = new QLineEdit(pnlBillMaster);
+    KeepLatinInput(edtLydh);
     edtLydh->setObjectName(QStringLiteral("edtLydh"));
     btnLydh = new QToolButton(pnlBillMaster);
     btnLydh->setText(QStringLiteral("..."));

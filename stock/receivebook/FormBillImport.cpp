@@ -1,5 +1,6 @@
 // The stock-in bill window: its kind, header, lists, checks and save.
 #include "stock/receivebook/FormBillImport.h"
+#include "stock/LatinInput.h"
 #include "stock/BillCellValue.h"
 #include "stock/ShareUnit.h"
 #include "db/Dataset.h"
@@ -140,6 +141,7 @@ void TfrmBillImport::buildOwnControls()
     lblCkkw = new QLabel(QStringLiteral("出库库位"), pnlBillMaster);
     lblCkkw->setObjectName(QStringLiteral("lblCkkw"));
     edtLydh = new QLineEdit(pnlBillMaster);
+    KeepLatinInput(edtLydh);
     edtLydh->setObjectName(QStringLiteral("edtLydh"));
     grid->addWidget(lblCkkw, 4, 0);
     grid->addWidget(cboCkkw, 4, 1);

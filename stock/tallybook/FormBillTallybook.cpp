@@ -116,11 +116,6 @@ TfrmBillTallybook::TfrmBillTallybook(QWidget *parent) : TfrmBillBase(tallybookKi
     lblBillType->setText(QStringLiteral("盘点类别"));
     lblPerson->setText(QStringLiteral("盘 点 人"));
     lblPersonDate->setText(QStringLiteral("盘点日期"));
-    // The navigation buttons are this window's.
-    if (auto *navigation = findChild<QToolBar *>(QStringLiteral("RzToolbar2"))) {
-        for (QAction *item : navigation->actions())
-            item->setVisible(true);
-    }
     pmuDetail->addSeparator();
     mnuImpStore = pmuDetail->addAction(QStringLiteral("导入当前库存"));
     mnuImpType = pmuDetail->addAction(QStringLiteral("导入商品类别"));

@@ -124,7 +124,7 @@ void TfrmBillTallybook::DetailEnter(int row, int column)
         }
         endOfLine(row);
     } else if (field == QLatin1String("ChengBenYKJE") || field == QLatin1String("LingShouYKJE")) {
-        endOfLine(row);
+        NextLineOrAppend(row); // no duplicate question from the gains
     }
 }
 
@@ -155,10 +155,17 @@ void TfrmBillTallybook::enterBatch(int row)
             if (StoreRoom.JiJiaFS >= 2 && StoreRoom.JiJiaFS <= 5)
                 lines.setValue(row, QStringLiteral("ChengBenDJ"),
                                QVariant::fromValue(query.asMoney(QStringLiteral("ChengBenDJ")).stored()));
-            // The batch's stock is the book quantity and the count to confirm.
-            const qint64 stock = wholeQuantity(query.asMoney(QStringLiteral("KuCunShu")).stored());
-            lines.setValue(row, QStringLiteral("ZhangMianShu"), QVariant::fromValue(stock));
-            lines.setValue(row, QStringLiteral("ShiJiShu"), QVariant::fromValue(stock));
+            if (StoreRoom.JiJiaFS >= 2 && StoreRoom.JiJiaFS <= 5) {
+                // The batch's stock is the book quantity and, unless the
+                // keeper counted otherwise, the count to confirm.
+                const qint64 stock = wholeQuantity(query.asMoney(QStringLiteral("KuCunShu")).stored());
+                const QVariant counted = lines.value(row, QStringLiteral("ShiJiShu"));
+                const bool untouched = counted.isNull()
+                                       || counted.toLongLong() == lines.value(row, QStringLiteral("ZhangMianShu")).toLongLong();
+                lines.setValue(row, QStringLiteral("ZhangMianShu"), QVariant::fromValue(stock));
+                if (untouched)
+                    lines.setValue(row, QStringLiteral("ShiJiShu"), QVariant::fromValue(stock));
+            }
             query.close();
             selectLine(row, StoreRoom.JiJiaFS != 0 ? QStringLiteral("ChengBenDJ") : QStringLiteral("ShiJiShu"));
             return;

@@ -106,6 +106,9 @@ TEST_F(StockWindowSize, BillWindowsShowEveryButtonAtTheFirstSizeOnSmallAndLargeS
             EXPECT_EQ(window->size(), screen->availableGeometry().size());
             EXPECT_GE(window->width(), window->findChild<QToolBar *>(QStringLiteral("tbControl"))->sizeHint().width());
             expectEveryButtonShown(*window);
+            // Every bill window walks through its bills with the four navigation buttons.
+            for (QToolButton *button : {window->btnFirst, window->btnPrior, window->btnNext, window->btnLast})
+                EXPECT_TRUE(button->isVisible()) << qPrintable(button->text());
             // Maximized.
             QApplication::processEvents();
             expectEveryButtonShown(*window);

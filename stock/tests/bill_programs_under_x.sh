@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real Receivebook, Issuebook and Tallybook on a private X server, driven
 # with the keyboard and mouse as a stock keeper does (xdotool): a new bill, a
-# goods line through the code lookup, "abc" typed into the line's cost, whose
+# goods line through the code lookup (its initials typed with no pause), "abc" typed into the line's cost, whose
 # refusal box is answered with Enter, then a cost that is taken and the bill
 # saved through its box. The program must still run after the refusal, store
 # the bill with the cost that was taken, and end when 退出 is pressed.
@@ -60,6 +60,14 @@ no_window() {
   return 1
 }
 
+# The code lookup stands at (100, 400), where the bill windows place it.
+lookup_at() {
+  local id X Y
+  id=$(window "编码选择") || fail "$1 shows no lookup"
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  [ "$X,$Y" = "100,400" ] || fail "$1: the lookup stands at $X,$Y after $2"
+}
+
 # program, arguments, window title, line table, number column, cost column
 run() {
   local name=$1 args=$2 title=$3 table=$4 number=$5 cost=$6
@@ -70,7 +78,13 @@ run() {
   click 45 34                  # 新增
   click 82 403                 # the detail grid
   keys ctrl+i                  # 增加: a line
-  typed q                      # opens the code lookup with "q"
+  # The lookup's initials typed with no pause, as a scanner does: the first
+  # key opens the lookup, every key reaches its filter ("qpj" finds nothing).
+  xdotool type --delay 0 qdpj; sleep 0.6
+  lookup_at "$name" "the lookup opened"
+  keys BackSpace BackSpace BackSpace BackSpace   # emptied: the list widens
+  lookup_at "$name" "its text was cleared"
+  xdotool type --delay 0 qdpj; sleep 0.6
   keys Return                  # 青岛啤酒
   typed abc
   keys Return

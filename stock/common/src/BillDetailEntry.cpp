@@ -158,17 +158,23 @@ void TfrmBillBase::DetailEnter(int row, int column)
             return;
         }
     }
-    if (MergeDuplicateLine())
+    // Lines are merged only while the bill is entered.
+    if (EditMode < 2 && MergeDuplicateLine())
         return;
-    if (row == QryBillDetail->count() - 1) {
-        if (EditMode >= 2)
-            return;
-        // Only Ctrl+I gives a line the starting batch and expiry; a line
-        // appended by Enter stays empty until the keeper fills it.
-        selectLine(QryBillDetail->append(), QStringLiteral("ShangPinBM"));
+    NextLineOrAppend(row);
+}
+
+void TfrmBillBase::NextLineOrAppend(int row)
+{
+    if (row < QryBillDetail->count() - 1) {
+        selectLine(row + 1, QStringLiteral("ShangPinBM"));
         return;
     }
-    selectLine(row + 1, QStringLiteral("ShangPinBM"));
+    if (EditMode >= 2)
+        return;
+    // Only Ctrl+I gives a line the starting batch and expiry; a line
+    // appended by Enter stays empty until the keeper fills it.
+    selectLine(QryBillDetail->append(), QStringLiteral("ShangPinBM"));
 }
 
 void TfrmBillBase::QryBillDetailAfterPost()

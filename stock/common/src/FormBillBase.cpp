@@ -1,4 +1,5 @@
 #include "stock/FormBillBase.h"
+#include "stock/LatinInput.h"
 #include "stock/FirstWindowSize.h"
 #include "stock/FrozenColumn.h"
 #include "stock/BillLinesFooter.h"
@@ -106,8 +107,7 @@ void TfrmBillBase::buildFrame()
         button->setObjectName(name);
         button->setText(caption);
         button->setToolTip(caption);
-        m_toolItems.insert(name, navigation->addWidget(button));
-        setToolItemVisible(name, false); // each window shows them
+        m_toolItems.insert(name, navigation->addWidget(button)); // shown in every bill window
         return button;
     };
     btnFirst = addNavigation(QStringLiteral("btnFirst"), QStringLiteral("首张"));
@@ -364,10 +364,18 @@ void TfrmBillBase::ClearHeader()
 
 void TfrmBillBase::ClearImeNames()
 {
+    // Entering a control switches no input method on by itself; in the text
+    // fields (说明, the grid's 备注) the keeper may switch one on. Code fields
+    // (KeepLatinInput) and the pickers (lists, dates and times) take none.
     for (QWidget *w : findChildren<QWidget *>()) {
-        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QDateTimeEdit *>(w)
-            || qobject_cast<QTableView *>(w))
+        const QWidget *owner = w->parentWidget();
+        const bool picker = qobject_cast<QComboBox *>(w) || qobject_cast<QDateTimeEdit *>(w)
+                            || qobject_cast<const QComboBox *>(owner) || qobject_cast<const QDateTimeEdit *>(owner);
+        const bool text = qobject_cast<QLineEdit *>(w) || qobject_cast<QTableView *>(w);
+        if (picker)
             w->setAttribute(Qt::WA_InputMethodEnabled, false);
+        else if (text)
+            w->setAttribute(Qt::WA_InputMethodEnabled, !TakesLatinInputOnly(w));
     }
 }
 

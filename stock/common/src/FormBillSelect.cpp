@@ -1,4 +1,5 @@
 #include "stock/FormBillSelect.h"
+#include "stock/LatinInput.h"
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
 #include "ui/Application.h"
@@ -43,6 +44,7 @@ TfrmBillSelect::TfrmBillSelect(const TSelectStatement &select, const QString &ke
     auto *top = new QHBoxLayout;
     lblDjhm = new QLabel(QStringLiteral("单据号码:"), this);
     edtDjhm = new QLineEdit(this);
+    KeepLatinInput(edtDjhm);
     edtDjhm->setMinimumWidth(380);
     btnSearch = new QPushButton(QStringLiteral("查询(&S)"), this);
     top->addWidget(lblDjhm);

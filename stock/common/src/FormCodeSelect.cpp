@@ -1,4 +1,5 @@
 #include "stock/FormCodeSelect.h"
+#include "stock/LatinInput.h"
 #include "stock/SysDataModule.h"
 #include "db/DatasetModel.h"
 #include "ui/Application.h"
@@ -38,7 +39,7 @@ TfrmCodeSelect::TfrmCodeSelect(const QStringList &fields, const QStringList &tit
     edtCode = new QLineEdit(this);
     edtCode->setObjectName(QStringLiteral("edtCode"));
     edtCode->setFixedSize(113, 21);
-    edtCode->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
+    KeepLatinInput(edtCode);
     layout->addWidget(edtCode, 0, Qt::AlignTop);
     dbgList = new QTableView(this);
     dbgList->setObjectName(QStringLiteral("dbgList"));

@@ -2,6 +2,7 @@
 #include "stock/testing/BillGridDriver.h"
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QTableView>
 #include <QToolButton>
 
@@ -295,6 +296,67 @@ TEST_F(ExportWindow, FocusStartsAtTheCounterpartAndEnterOnTheAmountsGoesToTheRem
     EXPECT_EQ(window->focusWidget()->objectName(), "cboCkr");
     window->cboPerson->setCurrentIndex(window->cboPerson->currentIndex() == 0 ? 1 : 0);
     EXPECT_FALSE(window->Modified);
+}
+
+// 说明 and 备注 take Chinese typed through the system's input method; the
+// code fields take latin input only.
+TEST_F(ExportWindow, TextFieldsTakeAnInputMethodAndCodeFieldsLatinOnly)
+{
+    addStock("00002", "0101", 10, 0, {{"B1", serverDate(-1), 75000, 10}});
+    openWindow(0);
+    window->btnAppend->click();
+    selectComboValue(window->cboRkkw, "00001");
+    // What Qt's input method framework reads before it sends a composition.
+    for (QWidget *text : {static_cast<QWidget *>(window->edtSm), static_cast<QWidget *>(window->dbgBillDetail)}) {
+        SCOPED_TRACE(text->objectName().toStdString());
+        EXPECT_TRUE(text->testAttribute(Qt::WA_InputMethodEnabled));
+        EXPECT_FALSE(text->inputMethodHints() & Qt::ImhLatinOnly);
+    }
+    // The source number: latin only (an editable line edit keeps the attribute, the hint rules).
+    EXPECT_TRUE(window->edtLydh->inputMethodHints() & Qt::ImhLatinOnly);
+    window->mnuAddDetail->trigger();
+    bool lookupLatin = false;
+    ui::testing::onNextModal<TfrmCodeSelect>([&](TfrmCodeSelect *popup) {
+        lookupLatin = !popup->edtCode->testAttribute(Qt::WA_InputMethodEnabled)
+                      && (popup->edtCode->inputMethodHints() & Qt::ImhLatinOnly);
+        QTest::keyClick(popup->edtCode, Qt::Key_Return);
+    });
+    window->dbgBillDetail->setCurrentIndex(stock::testing::lineCell(*window, 0, "ShangPinBM"));
+    QTest::keyClick(window->dbgBillDetail, 'q');
+    EXPECT_TRUE(lookupLatin);
+
+    // A composition, then its commit, as the input method sends them.
+    const auto compose = [](QWidget *target, const QString &preedit, const QString &committed) {
+        QInputMethodEvent composing(preedit, {});
+        QCoreApplication::sendEvent(target, &composing);
+        QInputMethodEvent commit;
+        commit.setCommitString(committed);
+        QCoreApplication::sendEvent(target, &commit);
+    };
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->edtSm->setFocus();
+    compose(window->edtSm, "wuyue", "五月补货");
+    EXPECT_EQ(window->edtSm->text(), "五月补货");
+    // 备注: the composition opens the cell's editor, the commit fills it.
+    QTableView &grid = *window->dbgBillDetail;
+    grid.setFocus();
+    grid.setCurrentIndex(stock::testing::lineCell(*window, 0, "BeiZhu"));
+    QInputMethodEvent composing("leng", {});
+    QCoreApplication::sendEvent(&grid, &composing);
+    QWidget *editor = grid.indexWidget(grid.currentIndex());
+    ASSERT_NE(editor, nullptr);
+    QInputMethodEvent commit;
+    commit.setCommitString("冷藏");
+    QCoreApplication::sendEvent(editor, &commit);
+    QTest::keyClick(editor, Qt::Key_Return);
+    stock::testing::settleGrid();
+    EXPECT_EQ(window->QryBillDetail->text(0, "BeiZhu"), "冷藏");
+
+    window->btnSave->click();
+    ASSERT_EQ(boxes.last().text, "单据【" + todaysNumber(1) + "】保存成功！");
+    EXPECT_EQ(texts("SELECT ShuoMing FROM SR_Export"), QStringList({"五月补货"}));
+    EXPECT_EQ(texts("SELECT BeiZhu FROM SR_ExportDetail"), QStringList({"冷藏"}));
 }
 
 // A mistyped quantity or cost is refused in the window's own words, typed as

@@ -195,6 +195,67 @@ TEST_F(TallybookWindowTest, EnterAfterABatchNumberFillsTheLineFromTheBatch)
     }
 }
 
+// Enter in 批号 gives the batch's quantities only where costs are kept per
+// batch, and keeps a count already typed; the duplicate question comes only
+// from 实际数 while the bill is entered.
+TEST_F(TallybookWindowTest, TheBatchKeepsATypedCountAndOnlyTheCountAsksAboutDuplicates)
+{
+    batchesOf0101({{"B1", "2025-01-31", 25000, 45000}});
+    struct Case {
+        int costing;
+        const char *typed; // the count typed before the batch
+        qint64 book, counted;
+    };
+    for (const Case &c : {Case{2, "", 40000, 40000}, Case{2, "7", 40000, 70000}, Case{1, "", 0, 0},
+                          Case{1, "7", 0, 70000}}) {
+        SCOPED_TRACE(std::to_string(c.costing) + " " + c.typed);
+        delete tally.data();
+        engine.execute("UPDATE SR_Sys_StoreRoom SET JiJiaFS = ? WHERE KuFangBM = '00002'", {c.costing});
+        StoreRoom.JiJiaFS = c.costing;
+        openTallybook(1);
+        tally->btnAppend->click();
+        tally->mnuAddDetail->trigger();
+        chooseGoods(0, 'q');
+        if (*c.typed)
+            setCell(0, "ShiJiShu", c.typed);
+        typeIntoCell(0, "PiHao", "B1");
+        TBillLines &lines = *tally->QryBillDetail;
+        ASSERT_GE(lines.count(), 1) << boxTexts().join(" | ").toStdString();
+        EXPECT_EQ(lines.text(0, "XiaoQi"), "2025-01-31");
+        EXPECT_EQ(lines.value(0, "ZhangMianShu").toLongLong(), c.book);
+        EXPECT_EQ(lines.value(0, "ShiJiShu").toLongLong(), c.counted);
+    }
+
+    // The same goods and batch on a second line: Enter from a gain column moves on without a question.
+    TBillLines &lines = *tally->QryBillDetail;
+    ASSERT_EQ(lines.count(), 1);
+    tally->mnuAddDetail->trigger();
+    chooseGoods(1, 'q');
+    setCell(1, "PiHao", "B1");
+    boxes.clear();
+    for (const char *gain : {"ChengBenYKJE", "LingShouYKJE"}) {
+        SCOPED_TRACE(gain);
+        tally->dbgBillDetail->setCurrentIndex(stock::testing::lineCell(*tally, 1, gain));
+        QTest::keyClick(tally->dbgBillDetail, Qt::Key_Return);
+        stock::testing::settleGrid();
+        EXPECT_EQ(boxTexts(), QStringList());
+        EXPECT_EQ(lines.text(1, "ShangPinBM"), "0101");
+        EXPECT_EQ(tally->dbgBillDetail->currentIndex(), stock::testing::lineCell(*tally, 2, "ShangPinBM"));
+    }
+
+    // A stored bill holding the goods twice, browsed: Enter in 实际数 asks nothing and removes nothing.
+    delete tally.data();
+    storeBill("PD20240501001", {{"0101", 1}, {"0101", 2}});
+    openTallybook(1);
+    ASSERT_EQ(tally->QryBillDetail->count(), 2);
+    boxes.clear();
+    tally->dbgBillDetail->setCurrentIndex(stock::testing::lineCell(*tally, 1, "ShiJiShu"));
+    QTest::keyClick(tally->dbgBillDetail, Qt::Key_Return);
+    stock::testing::settleGrid();
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_EQ(tally->QryBillDetail->count(), 2);
+}
+
 // A count typed with a fraction is taken whole when a duplicate line is added to it.
 TEST_F(TallybookWindowTest, DuplicateLinesAddTheirWholeCounts)
 {

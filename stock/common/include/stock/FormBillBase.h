@@ -177,6 +177,9 @@ protected:
     // The look-up's columns held in ten-thousandths, shown in units.
     virtual QStringList GoodsMoneyFields() const;
     virtual void DetailEnter(int row, int column);
+    // The goods column of the next line; past the last one, while the bill
+    // is entered, of a new empty line.
+    void NextLineOrAppend(int row);
     // The column selected after a goods was chosen in the look-up.
     virtual QString ChosenGoodsColumn() const;
     // The quantity column MergeDuplicateLine adds up.

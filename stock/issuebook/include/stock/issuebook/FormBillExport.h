@@ -86,7 +86,6 @@ private:
     bool costAccepted(int row);
     bool quantityAccepted(int row);
     bool mergeBatchLine(int row);
-    void appendOrNextLine(int row);
     // Stock of the goods (and batch) in the own warehouse; nullopt without a row. Throws db::DbError.
     std::optional<qint64> readStock(const QString &code, const QString &batch) const;
     QString packageRefusal(int row) const;
