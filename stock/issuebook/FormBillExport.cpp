@@ -290,6 +290,29 @@ void TfrmBillExport::buildOwnControls()
         m_otherGrid->setObjectName(QStringLiteral("dbgBillDetailBatch"));
     }
     pgcBillDetail->tabBar()->show();
+    ui::connectGuarded(dbgBillDetailPlain(), &QTableView::doubleClicked, this, &TfrmBillExport::dbgBillDetailDblClick);
+}
+
+void TfrmBillExport::dbgBillDetailDblClick()
+{
+    // Outside new and modify: the batches the approval issued for the plain line.
+    const TBillLines &plain = *plainLines();
+    const TBillLines &batches = *batchLines();
+    const int row = dbgBillDetailPlain()->currentIndex().row();
+    if (EditMode < 2 || plain.count() == 0 || batches.count() == 0 || row < 0)
+        return;
+    const QString code = plain.text(row, QStringLiteral("ShangPinBM"));
+    int found = 0;
+    for (int b = 0; b < batches.count(); ++b) {
+        if (batches.text(b, QStringLiteral("ShangPinBM")).compare(code, Qt::CaseInsensitive) == 0) {
+            found = b;
+            break;
+        }
+    }
+    pgcBillDetail->setCurrentWidget(tsBatchDetail());
+    QTableView *grid = dbgBillDetailBatch();
+    const int column = std::max(0, int(batches.visibleColumns().indexOf(batches.columnOf(QStringLiteral("ShangPinBM")))));
+    grid->setCurrentIndex(grid->model()->index(found, column));
 }
 
 QString TfrmBillExport::LoadHeaderCombos()

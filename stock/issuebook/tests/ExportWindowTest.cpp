@@ -177,6 +177,15 @@ TEST_F(ExportWindow, RequisitionCopiedFromARequestIssuesTheOldestBatchesFirst)
     const QString printed = printedText();
     for (const char *expected : {"商品出库单", "青岛啤酒", "喜力啤酒", "冷藏", "SL001"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n" << printed.toStdString();
+
+    // A double-click on the second plain line shows its first batch.
+    QTableView &plain = *window->dbgBillDetailPlain();
+    const QModelIndex second = plain.model()->index(1, 1);
+    QTest::mouseClick(plain.viewport(), Qt::LeftButton, {}, plain.visualRect(second).center());
+    QTest::mouseDClick(plain.viewport(), Qt::LeftButton, {}, plain.visualRect(second).center());
+    EXPECT_EQ(window->pgcBillDetail->currentWidget(), window->tsBatchDetail());
+    EXPECT_EQ(window->dbgBillDetailBatch()->currentIndex().row(), 2);
+    EXPECT_EQ(window->batchLines()->text(2, "PiHao"), "B7");
 }
 
 // A request is copied as typed lines would be posted: a line the post refuses

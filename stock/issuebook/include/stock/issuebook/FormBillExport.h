@@ -42,6 +42,8 @@ public:
     // Copies an approved request's lines into the bill (new or modify, types 0 and 1).
     void ImportSourceBill(bool &Cancelled, QString &ErrorText);
     void edtLydhButtonClick();
+    // Double-click on a plain line outside new and modify: its first batch line on "批次明细".
+    void dbgBillDetailDblClick();
 
 protected:
     QString LoadHeaderCombos() override;
