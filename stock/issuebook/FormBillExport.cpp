@@ -76,6 +76,7 @@ TBillLineColumns batchColumns()
         AmountColumn(QStringLiteral("ChuKuCBJE"), QStringLiteral("成本金额"), costs),
         AmountColumn(QStringLiteral("LingShouJE"), QStringLiteral("零售金额"), true),
         {QStringLiteral("BeiZhu"), QStringLiteral("备注"), C::Text, 255, 0, false, true, true, 80},
+        AmountColumn(QStringLiteral("CanKaoCBJE"), QStringLiteral("参考成本金额"), false),
     };
     CentreLineColumns(columns, {QStringLiteral("DanWei"), QStringLiteral("XiaoQi")});
     SetLineFooters(columns, {QStringLiteral("ShuLiang"), QStringLiteral("ChuKuCBJE"), QStringLiteral("LingShouJE")});
@@ -179,9 +180,7 @@ TfrmBillExport::TfrmBillExport(int billType, QWidget *parent)
     setListColumns(listColumns(QStringLiteral("入库库位")));
     for (TBillLines *lines : {QryBillDetail, m_otherLines}) {
         lines->onCalcField = [lines](int row, const QString &field) {
-            const bool cost = field == QLatin1String("ChuKuCBJE");
-            return LineAmount(*lines, row, cost ? QStringLiteral("ChuKuCBDJ") : QStringLiteral("LingShouDJ"),
-                              QStringLiteral("ShuLiang"));
+            return LineAmount(*lines, row, UnitPriceOf(field), QStringLiteral("ShuLiang"));
         };
     }
     QryBillDetail->onBeforePost = [this](int, const QString &field, const QVariant &value) {

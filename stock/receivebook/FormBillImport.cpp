@@ -71,6 +71,7 @@ TBillLineColumns importColumns(const TStoreRoom &w, int billType)
         AmountColumn(QStringLiteral("RuKuCBJE"), QStringLiteral("进价金额"), costs),
         AmountColumn(QStringLiteral("LingShouJE"), QStringLiteral("零售金额"), true),
         {QStringLiteral("BeiZhu"), QStringLiteral("备注"), C::Text, 255, 0, false, true, true, 82},
+        AmountColumn(QStringLiteral("CanKaoCBJE"), QStringLiteral("参考进价金额"), false),
     };
     CentreLineColumns(columns, {QStringLiteral("DanWei"), QStringLiteral("XiaoQi")});
     SetLineFooters(columns, {QStringLiteral("ShuLiang"), QStringLiteral("RuKuCBJE"), QStringLiteral("LingShouJE")});
@@ -109,9 +110,7 @@ TfrmBillImport::TfrmBillImport(QWidget *parent)
 {
     buildOwnControls();
     QryBillDetail->onCalcField = [this](int row, const QString &field) {
-        const bool cost = field == QLatin1String("RuKuCBJE");
-        return LineAmount(*QryBillDetail, row, cost ? QStringLiteral("RuKuCBDJ") : QStringLiteral("LingShouDJ"),
-                          QStringLiteral("ShuLiang"));
+        return LineAmount(*QryBillDetail, row, UnitPriceOf(field), QStringLiteral("ShuLiang"));
     };
     QryBillDetail->onBeforePost = [this](int row, const QString &field, const QVariant &value) {
         return cellCheck(row, field, value);

@@ -301,6 +301,11 @@ void SetCellRefusals(TBillLineColumns &columns, const QString &field, const QStr
     }
 }
 
+QString UnitPriceOf(const QString &amountField)
+{
+    return amountField.endsWith(QLatin1String("JE")) ? amountField.chopped(2) + QStringLiteral("DJ") : QString();
+}
+
 QVariant LineAmount(const TBillLines &lines, int row, const QString &priceField, const QString &quantityField)
 {
     try {

@@ -395,8 +395,13 @@ TEST_F(ExportWindow, MistypedQuantitiesAndCostsAreRefusedWithTheirOwnTexts)
             window->btnAppend->click();
             window->mnuAddDetail->trigger();
             chooseGoods(0, 'q');
-            if (type == 4)
+            if (type == 4) {
                 typeIntoCell(0, "PiHao", "B1");
+                // The reference cost's amount beside the issue cost's, both from the batch.
+                const TBillLines &lines = *window->QryBillDetail;
+                EXPECT_EQ(lines.onCalcField(0, "CanKaoCBJE").toLongLong(), 75000);
+                EXPECT_EQ(lines.onCalcField(0, "ChuKuCBJE").toLongLong(), 75000);
+            }
         }
         const QVariantList before = window->QryBillDetail->rows().at(0);
         boxes.showRealBoxes(true); // answered as a keeper does, with Enter

@@ -295,6 +295,7 @@ TEST_F(BillImportWindow, OnlyAnAddedLineStartsWithTheDefaultBatchAndExpiry)
     EXPECT_EQ(stock::testing::typeIntoCellAsKeeper(*window, 0, "BeiZhu", "冷藏"), QStringList());
     EXPECT_EQ(windowLines(), QStringList({"0101|青岛啤酒|箱|B1|2027-01-01|800000|800000|1200000|10000", "||||||||"}));
     EXPECT_EQ(window->dbgBillDetail->currentIndex(), stock::testing::lineCell(*window, 1, "ShangPinBM"));
+    EXPECT_EQ(window->QryBillDetail->onCalcField(0, "CanKaoCBJE").toLongLong(), 800000); // the reference cost's amount
 
     // The same goods and batch again: merged, and the line left behind is empty too.
     chooseGoods(*window, 1, 'q');

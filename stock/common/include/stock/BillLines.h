@@ -111,4 +111,7 @@ void SetCellRefusals(TBillLineColumns &columns, const QString &field, const QStr
 // the amount lies beyond precision 18.
 QVariant LineAmount(const TBillLines &lines, int row, const QString &priceField, const QString &quantityField);
 
+// The unit price column of an amount column: LingShouJE -> LingShouDJ, ChuKuCBJE -> ChuKuCBDJ.
+QString UnitPriceOf(const QString &amountField);
+
 } // namespace stock
