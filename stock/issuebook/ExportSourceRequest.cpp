@@ -190,14 +190,13 @@ void TfrmBillExport::ImportSourceBill(bool &Cancelled, QString &ErrorText)
     btnLydh->setEnabled(false);
 }
 
-// A new bill consumes its request in the save's transaction; a request
-// consumed meanwhile by another workstation refuses the save. A modified
-// bill keeps its source and leaves the request alone.
+// A bill that took a request (new, or modified from none) consumes it in the
+// save's transaction; a request consumed meanwhile by another workstation
+// refuses the save. A bill keeping its source leaves the request alone.
 void TfrmBillExport::SaveOwnWrites(db::Connection &conn)
 {
     const QString source = edtLydh->text().trimmed();
-    if (!m_savingNew || source.isEmpty()
-        || !(BillType == kTransfer || (BillType == kRequisition && StoreRoom.KuFangLB == 0)))
+    if (!m_takesSource)
         return;
     if (conn.execute(QStringLiteral("UPDATE SR_Request SET DanJuZT = 3 WHERE ShenQingDH = ? AND DanJuZT <> 3"), {source}) == 1)
         return;

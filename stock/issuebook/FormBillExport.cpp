@@ -396,6 +396,7 @@ void TfrmBillExport::ShowOwnHeader(const db::Dataset &info)
 {
     selectComboValue(cboRkkw, info.asString(QStringLiteral("RuKuDW")));
     edtLydh->setText(info.asString(QStringLiteral("LaiYuanDH")));
+    m_loadedSource = edtLydh->text().trimmed();
     const QString number = info.asString(QStringLiteral("ChuKuDH"));
     m_otherLines->load(*SysData->Connection,
                        batchKind() ? QStringLiteral("SR_ExportDetail") : QStringLiteral("SR_ExportDetailBatch"),
@@ -432,8 +433,11 @@ QString TfrmBillExport::CheckHeader()
     if (!counterpart.isEmpty())
         return counterpart;
     const QString source = edtLydh->text().trimmed();
-    m_savingNew = EditMode == 0;
-    if (EditMode == 0 && (BillType == kRequisition || BillType == kTransfer) && !source.isEmpty())
+    // A request picked for a new bill, or for a modified one that had none,
+    // is checked again and consumed by the save: one request feeds one bill.
+    m_takesSource = !source.isEmpty() && (EditMode == 0 || source != m_loadedSource)
+                    && (BillType == kTransfer || (BillType == kRequisition && StoreRoom.KuFangLB == 0));
+    if (m_takesSource)
         return requestRefusal(source, QString());
     return {};
 }

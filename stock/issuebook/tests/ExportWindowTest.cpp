@@ -368,6 +368,36 @@ TEST_F(ExportWindow, TextFieldsTakeAnInputMethodAndCodeFieldsLatinOnly)
     EXPECT_EQ(texts("SELECT BeiZhu FROM SR_ExportDetail"), QStringList({"冷藏"}));
 }
 
+// A request picked while modifying a bill that had none is consumed by the
+// save as a new bill's is, so it cannot feed a second bill.
+TEST_F(ExportWindow, ARequestPickedWhileModifyingIsConsumed)
+{
+    addStock("00002", "0101", 10, 0, {{"B1", serverDate(1), 75000, 10}});
+    openWindow(0);
+    window->btnAppend->click();
+    selectComboValue(window->cboRkkw, "00001");
+    window->mnuAddDetail->trigger();
+    chooseGoods(0, 'q');
+    window->btnSave->click();
+    const QString number = todaysNumber(1);
+    ASSERT_EQ(boxes.last().text, "单据【" + number + "】保存成功！");
+    addRequest("SL001", {{"0101", 48}});
+    window->btnModify->click();
+    ASSERT_EQ(window->EditMode, 1);
+    ui::testing::onNextModal<TfrmBillSelect>([](TfrmBillSelect *picker) { picker->btnOk->click(); });
+    window->btnLydh->click();
+    EXPECT_EQ(window->edtLydh->text(), "SL001");
+    window->QryBillDetail->removeLine(0); // the typed line gives way to the request's
+    window->btnSave->click();
+    ASSERT_EQ(boxes.last().text, "单据【" + number + "】保存成功！");
+    EXPECT_EQ(texts("SELECT LaiYuanDH FROM SR_Export"), QStringList({"SL001"}));
+    EXPECT_EQ(texts("SELECT DanJuZT FROM SR_Request"), QStringList({"3"}));
+    // Saved again unchanged: the request is not read or consumed a second time.
+    window->btnModify->click();
+    window->btnSave->click();
+    EXPECT_EQ(boxes.last().text, "单据【" + number + "】保存成功！");
+}
+
 // A mistyped quantity or cost is refused in the window's own words, typed as
 // a keeper types, and the cell is selected again with the line unchanged.
 TEST_F(ExportWindow, MistypedQuantitiesAndCostsAreRefusedWithTheirOwnTexts)

@@ -98,7 +98,8 @@ private:
     TBillLinesFooter *m_otherFooter;
     QWidget *m_otherPage;
     QList<std::pair<int, int>> m_batchNumbers;
-    bool m_savingNew = false; // the bill being saved is new (set by its validation)
+    bool m_takesSource = false; // the bill being saved consumes its request (set by its validation)
+    QString m_loadedSource;     // the source number of the bill as loaded
 };
 
 } // namespace stock::issuebook
