@@ -6,13 +6,13 @@ namespace tillora {
 
 namespace {
 
-// StrToInt as the conversion error box names it.
+// A whole number in decimal digits, blanks around it allowed; throws naming the text.
 int toInteger(const QString &text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
     if (!ok)
-        throw std::invalid_argument(QString("'%1' is not a valid integer value").arg(text).toStdString());
+        throw std::invalid_argument(QString("“%1”不是有效的整数").arg(text).toStdString());
     return value;
 }
 

@@ -73,7 +73,7 @@ money::Money amountOf(const QLineEdit *box)
         return {};
     const std::optional<money::Money> amount = money::Money::parse(text);
     if (!amount)
-        throw std::invalid_argument(QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
+        throw std::invalid_argument(QStringLiteral("“%1”不是有效的数值").arg(text).toStdString());
     return *amount;
 }
 
@@ -144,6 +144,10 @@ void TfrmMemCardInfo::BuildLayout()
     DBEditCardNo->installEventFilter(this);
     PanelHint = new QFrame(this);
     (new QHBoxLayout(PanelHint))->addWidget(new QLabel(QStringLiteral("先输入6位会员卡编号,才能编辑会员资料!"), PanelHint));
+    // The hint's place stays when it hides: nothing under it moves.
+    QSizePolicy hintPolicy = PanelHint->sizePolicy();
+    hintPolicy.setRetainSizeWhenHidden(true);
+    PanelHint->setSizePolicy(hintPolicy);
     Timer = new QTimer(this);
     Timer->setInterval(500);
     ui::connectGuarded(Timer, &QTimer::timeout, this, &TfrmMemCardInfo::TimerTimer);
@@ -189,7 +193,15 @@ void TfrmMemCardInfo::BuildLayout()
     buttons->addStretch();
     buttons->addWidget(BtnOK);
     buttons->addWidget(BtnCancel);
-    auto *layout = new QVBoxLayout(this);
+    // Borderless over the card list: a frame of its own shows where it ends.
+    auto *border = new QFrame(this);
+    border->setObjectName(QStringLiteral("FormBorder"));
+    border->setFrameStyle(QFrame::Box | QFrame::Plain);
+    border->setLineWidth(2);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(border);
+    auto *layout = new QVBoxLayout(border);
     layout->addWidget(Shape5);
     layout->addLayout(number);
     layout->addLayout(tabRow);
@@ -546,7 +558,7 @@ void TfrmMemCardInfo::SpeedButton1Click()
     bool whole = false;
     const qint64 n = input.Edit->currentText().trimmed().toLongLong(&whole);
     if (!whole) {
-        ui::showError(this, QStringLiteral("'%1' is not a valid integer value").arg(input.Edit->currentText()));
+        ui::showError(this, QStringLiteral("“%1”不是有效的整数").arg(input.Edit->currentText()));
         return;
     }
     try {

@@ -303,7 +303,7 @@ void TfrmMemCardMgr::BuildGrid()
                                            {QStringLiteral("手机"), QStringLiteral("手机"), {}, {}},
                                            {QStringLiteral("余额"), QStringLiteral("余额/次数"), {}, right},
                                            {QStringLiteral("累计消费金额"), QStringLiteral("累计消费"), {}, right},
-                                           {QStringLiteral("积分"), QStringLiteral("积分"), {}, {}},
+                                           {QStringLiteral("积分"), QStringLiteral("积分"), {}, right},
                                            {QStringLiteral("备注"), QStringLiteral("备注"), {}, {}}});
     DBAdvStringGrid->setItemDelegate(new MemberCardGridDelegate(&dsMemCard, DBAdvStringGrid));
     ui::connectGuarded(DBAdvStringGrid, &QAbstractItemView::clicked, this, &TfrmMemCardMgr::DBAdvStringGridClick);

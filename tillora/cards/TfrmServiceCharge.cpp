@@ -111,10 +111,10 @@ bool TfrmServiceCharge::SaveRow()
         const std::optional<money::Money> amount = money::Money::parse(DBEdit3->text().trimmed());
         if (!countOk)
             throw std::invalid_argument(
-                QStringLiteral("'%1' is not a valid integer value").arg(DBEdit2->text()).toStdString());
+                QStringLiteral("“%1”不是有效的整数").arg(DBEdit2->text()).toStdString());
         if (!amount)
             throw std::invalid_argument(
-                QStringLiteral("'%1' is not a valid floating point value").arg(DBEdit3->text()).toStdString());
+                QStringLiteral("“%1”不是有效的数值").arg(DBEdit3->text()).toStdString());
         ds.setFieldValue(QStringLiteral("次数"), count);
         ds.setFieldValue(QStringLiteral("金额"), amount->toVariant());
         ds.post();

@@ -142,7 +142,7 @@ void TDMod::LoadStartupOptions()
         const int baud = m_sysOptions.SysOpt_ReadBaud.toInt(&ok, 10);
         if (!ok)
             throw std::runtime_error(
-                QString("'%1' is not a valid integer value").arg(m_sysOptions.SysOpt_ReadBaud).toStdString());
+                QString("“%1”不是有效的整数").arg(m_sysOptions.SysOpt_ReadBaud).toStdString());
         m_readerBaud = baud;
     } catch (...) {
         ui::showError(nullptr, ui::currentExceptionText());

@@ -57,7 +57,7 @@ int TDMod::HighestCardClassCode()
     const int code = highest.toString().trimmed().toInt(&ok);
     if (!ok)
         throw std::invalid_argument(
-            QStringLiteral("'%1' is not a valid integer value").arg(highest.toString()).toStdString());
+            QStringLiteral("“%1”不是有效的整数").arg(highest.toString()).toStdString());
     return code;
 }
 

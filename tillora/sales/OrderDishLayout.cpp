@@ -237,6 +237,10 @@ QWidget *TfrmOrderDish::CreateTenderGroup()
     Label19 = new QLabel(card);
     Label14 = new QLabel(card);
     setRed(Label14);
+    // Empty until a card is found: each keeps a line's height, so that the
+    // window does not move when they fill.
+    for (QLabel *status : {Label20, Label10, Label15, Label19, Label14})
+        status->setMinimumHeight(status->fontMetrics().height());
     cardLayout->addWidget(CheckBox2, 0, 0);
     cardLayout->addWidget(Edit2, 0, 1, 1, 2);
     cardLayout->addWidget(caption(QStringLiteral("卡  号："), card), 1, 0);

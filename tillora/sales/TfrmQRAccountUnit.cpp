@@ -95,7 +95,8 @@ void TfrmQRAccountUnit::BuildSalesLayout()
     lines.setDataset(LargessDetailData);
     field(lines, QStringLiteral("QRDBText4"), 1, 0, 30, LargessDetailData, QStringLiteral("菜品名称"));
     field(lines, QStringLiteral("QRDBText5"), 31, 0, 13, LargessDetailData, QStringLiteral("单价"));
-    field(lines, QStringLiteral("QRDBText6"), 44, 0, 10, LargessDetailData, QStringLiteral("数量"))
+    // The quantity ends under its title, well clear of the amount that follows it.
+    field(lines, QStringLiteral("QRDBText6"), 44, 0, 7, LargessDetailData, QStringLiteral("数量"))
         .setAlignment(Qt::AlignRight);
     field(lines, QStringLiteral("QRDBText7"), 56, 0, 16, LargessDetailData, QStringLiteral("金额"));
     QRSubDetailLargess = &lines;

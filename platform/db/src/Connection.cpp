@@ -161,7 +161,7 @@ QStringList Connection::columnNames(const QString &table) const
 const SqlDialect &Connection::dialect() const
 {
     if (!d->driver)
-        throw DbError(QStringLiteral("The database connection is not open."));
+        throw DbError(QStringLiteral("数据库连接没有打开。"));
     return *d->driver;
 }
 

@@ -15,8 +15,8 @@ QString savepointName(int level)
 
 DbError transactionLost()
 {
-    return DbError(QStringLiteral("The connection to the database server was lost; the open transaction "
-                                  "was undone by the server."),
+    return DbError(QStringLiteral("与数据库服务器的连接已断开，"
+                                  "未完成的事务已被服务器撤销。"),
                    DbError::Kind::ConnectionLost);
 }
 
@@ -112,7 +112,7 @@ void ConnectionAccess::beginOutermost(Connection &conn, bool alone, const QStrin
 {
     Connection::Impl &d = *conn.d;
     if (d.depth > 0)
-        throw DbError(QStringLiteral("A transaction is already open."));
+        throw DbError(QStringLiteral("已有一个事务正在进行。"));
     d.alone = false;
     d.constants.clear();
     const EngineDriver::AloneStatements rule =
@@ -180,7 +180,7 @@ bool ConnectionAccess::writesAlone(const Connection &conn)
 {
     const Connection::Impl &d = *conn.d;
     if (d.depth == 0)
-        throw DbError(QStringLiteral("Only a transaction writes alone."));
+        throw DbError(QStringLiteral("只有事务才能独占写入。"));
     return d.alone || engineDriver(conn).oneWriterAtATime();
 }
 
@@ -188,7 +188,7 @@ void ConnectionAccess::lockTables(Connection &conn, const QStringList &tables)
 {
     Connection::Impl &d = *conn.d;
     if (d.depth == 0)
-        throw DbError(QStringLiteral("Tables are locked inside a transaction."));
+        throw DbError(QStringLiteral("只能在事务中锁定数据表。"));
     if (d.unguarded || d.alone)
         return; // a transaction that runs alone has nobody to wait for
     QStringList sorted = tables;
@@ -217,7 +217,7 @@ void ConnectionAccess::endAlone(Connection &conn)
 void Connection::commit()
 {
     if (d->depth == 0)
-        throw DbError(QStringLiteral("No transaction is open."));
+        throw DbError(QStringLiteral("没有正在进行的事务。"));
     if (d->depth == 1)
         d->constants.clear();
     if (d->lost) {
@@ -236,8 +236,8 @@ void Connection::commit()
             d->depth = 0;
             if (e.isConnectionLost()) {
                 d->alone = false; // the lock went with the session
-                throw DbError(QStringLiteral("The connection to the database server was lost while saving; "
-                                             "whether the last change was saved is not known. (%1)")
+                throw DbError(QStringLiteral("保存时与数据库服务器的连接已断开，"
+                                             "无法确定最后的修改是否已保存。（%1）")
                                   .arg(e.message()),
                               DbError::Kind::ConnectionLost);
             }
@@ -263,7 +263,7 @@ void Connection::commit()
 void Connection::rollback()
 {
     if (d->depth == 0)
-        throw DbError(QStringLiteral("No transaction is open."));
+        throw DbError(QStringLiteral("没有正在进行的事务。"));
     // The level is gone whatever the engine answers, and with it what was read in it.
     d->constants.clear();
     const int level = --d->depth;

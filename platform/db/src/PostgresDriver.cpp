@@ -88,8 +88,8 @@ QString PostgresDriver::describe() const
 QString PostgresDriver::connect(const QString &name, const QString &catalog) const
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
-        return QStringLiteral("Cannot connect to the database server %1: Qt's PostgreSQL driver "
-                              "(QPSQL, package libqt6sql6-psql) is not installed.").arg(describe());
+        return QStringLiteral("无法连接数据库服务器%1：没有安装Qt的PostgreSQL驱动"
+                              "（QPSQL，软件包libqt6sql6-psql）。").arg(describe());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     db.setHostName(m_host);
     if (m_port > 0)
@@ -101,13 +101,13 @@ QString PostgresDriver::connect(const QString &name, const QString &catalog) con
     // NUMERIC values (sums of BIGINT columns) arrive as their exact text, never as a double.
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open())
-        return QStringLiteral("Cannot connect to the database \"%1\" on the server %2: %3")
+        return QStringLiteral("无法连接服务器%2上的数据库“%1”：%3")
             .arg(catalog, describe(), engineMessage(db.lastError()));
     try {
         // Notices (e.g. "already exists, skipping") are no news for the programs.
         runStatement(db, QStringLiteral("SET client_min_messages = warning"), {});
     } catch (const DbError &e) {
-        return QStringLiteral("Cannot use the database \"%1\" on the server %2: %3").arg(catalog, describe(), e.message());
+        return QStringLiteral("无法使用服务器%2上的数据库“%1”：%3").arg(catalog, describe(), e.message());
     }
     return {};
 }
@@ -189,7 +189,7 @@ bool PostgresDriver::createDatabase()
     } catch (const DbError &e) {
         if (exists()) // another program created it meanwhile
             return false;
-        throw DbError(QStringLiteral("Cannot create the database \"%1\" on the server %2: %3")
+        throw DbError(QStringLiteral("无法在服务器%2上创建数据库“%1”：%3")
                           .arg(catalog, describe(), e.message()));
     }
     return true;

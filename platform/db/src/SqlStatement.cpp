@@ -11,10 +11,13 @@ namespace db {
 QString engineMessage(const QSqlError &error)
 {
     const QString text = error.text().trimmed();
-    return text.isEmpty() ? QStringLiteral("unknown database error") : text;
+    return text.isEmpty() ? QStringLiteral("未知的数据库错误") : text;
 }
 
 namespace {
+
+// What failed, before the engine's own words.
+const QString kStatementFailed = QStringLiteral("数据库执行语句出错：");
 
 // The server ended the session (SQLSTATE class 08 connection exception,
 // 57P01-57P03 shutdown), or the client found the connection gone (no
@@ -44,8 +47,8 @@ bool connectionLost(const QSqlError &error)
 DbError engineError(const QSqlError &error)
 {
     if (connectionLost(error))
-        return DbError(QStringLiteral("The connection to the database server was lost; nothing of the unfinished "
-                                      "work was saved, and the next step connects again. (%1)")
+        return DbError(QStringLiteral("与数据库服务器的连接已断开，未完成的操作"
+                                      "都没有保存，下一步操作时将重新连接。（%1）")
                            .arg(engineMessage(error)),
                        DbError::Kind::ConnectionLost);
     // SQLSTATE class 40 serialization_failure and deadlock_detected: the
@@ -56,7 +59,8 @@ DbError engineError(const QSqlError &error)
     const QString state = error.nativeErrorCode();
     const bool retryable =
         state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("5");
-    return DbError(engineMessage(error), retryable ? DbError::Kind::Retryable : DbError::Kind::Failure);
+    return DbError(kStatementFailed + engineMessage(error),
+                   retryable ? DbError::Kind::Retryable : DbError::Kind::Failure);
 }
 
 QVariant boundValue(const QVariant &value)
@@ -166,7 +170,7 @@ QVariantList orderedValues(const StatementForm &form, const QVariantList &positi
 void requireOpen(const QSqlDatabase &db)
 {
     if (!db.isOpen())
-        throw DbError(QStringLiteral("The database connection is not open."));
+        throw DbError(QStringLiteral("数据库连接没有打开。"));
 }
 
 QSqlQuery runStatement(const QSqlDatabase &db, const QString &sql,

@@ -34,15 +34,15 @@ QString ready(QSqlDatabase &db)
         QSqlQuery mode = runStatement(db, QStringLiteral("PRAGMA journal_mode = WAL"), {});
         const QString journal = mode.next() ? mode.value(0).toString() : QString();
         if (journal.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-            return QStringLiteral("Cannot switch the database %1 to WAL mode.").arg(db.databaseName());
+            return QStringLiteral("无法将数据库%1切换到WAL日志模式。").arg(db.databaseName());
     } catch (const DbError &e) {
-        return QStringLiteral("Cannot open the database %1: %2").arg(db.databaseName(), e.message());
+        return QStringLiteral("无法打开数据库%1：%2").arg(db.databaseName(), e.message());
     }
     sqlite3 *handle = sqliteHandle(db);
     if (!handle)
-        return QStringLiteral("Cannot open the database %1: no SQLite handle.").arg(db.databaseName());
+        return QStringLiteral("无法打开数据库%1：没有SQLite句柄。").arg(db.databaseName());
     if (const char *error = registerDecimalFunctions(handle); *error)
-        return QStringLiteral("Cannot register the decimal SQL functions: %1").arg(QString::fromUtf8(error));
+        return QStringLiteral("无法注册十进制SQL函数：%1").arg(QString::fromUtf8(error));
     return {};
 }
 
@@ -92,7 +92,7 @@ QSqlDatabase SqliteDriver::open(const QString &name, const EmbeddedFileCheck &ch
     if (m_makeFolder) {
         const QString folder = QFileInfo(m_file).absolutePath();
         if (!QDir().mkpath(folder))
-            throw DbError(QStringLiteral("Cannot create the data folder %1.").arg(folder));
+            throw DbError(QStringLiteral("无法创建数据文件夹%1。").arg(folder));
     }
     QString failure;
     std::exception_ptr refused;
@@ -101,13 +101,13 @@ QSqlDatabase SqliteDriver::open(const QString &name, const EmbeddedFileCheck &ch
         db.setDatabaseName(m_file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open()) {
-            failure = QStringLiteral("Cannot open the database %1: %2").arg(m_file, engineMessage(db.lastError()));
+            failure = QStringLiteral("无法打开数据库%1：%2").arg(m_file, engineMessage(db.lastError()));
         } else {
             if (unread) {
                 try {
                     sqlite3 *handle = sqliteHandle(db);
                     if (!handle)
-                        throw DbError(QStringLiteral("Cannot open the database %1: no SQLite handle.").arg(m_file));
+                        throw DbError(QStringLiteral("无法打开数据库%1：没有SQLite句柄。").arg(m_file));
                     readSqliteObjects(handle, m_file, *unread);
                     check(m_file, *unread);
                 } catch (...) {

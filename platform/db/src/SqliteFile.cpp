@@ -14,7 +14,7 @@ constexpr char kSqliteMagic[] = "SQLite format 3"; // and its terminating zero: 
 
 [[noreturn]] void failToRead(const QString &path, const QString &why)
 {
-    throw DbError(QStringLiteral("Cannot read the database file %1: %2").arg(path, why));
+    throw DbError(QStringLiteral("无法读取数据库文件%1：%2").arg(path, why));
 }
 
 bool startsAsSqlite(const QString &path)

@@ -64,7 +64,7 @@ TEST_F(ServerConnectionTest, WrongLoginAndMissingDatabaseFailClearly)
             other.open();
             FAIL() << "open() succeeded";
         } catch (const DbError &e) {
-            EXPECT_TRUE(e.message().contains("Cannot connect")) << e.what();
+            EXPECT_TRUE(e.message().contains("无法连接")) << e.what();
             EXPECT_TRUE(e.message().contains(c.message)) << e.what();
             EXPECT_FALSE(e.message().contains("not-the-password")) << e.what();
         }
@@ -215,8 +215,7 @@ protected:
     int sales() { return admin.scalar("SELECT count(*) FROM sale").toInt(); }
 
     Connection admin;
-    const QString lostText = "The connection to the database server was lost; nothing of the unfinished work was "
-                             "saved, and the next step connects again. (";
+    const QString lostText = "与数据库服务器的连接已断开，未完成的操作都没有保存，下一步操作时将重新连接。（";
 };
 
 TEST_F(LostServerSession, AStatementInATransactionFailsAsLostAndTheNextOneConnectsAgain)

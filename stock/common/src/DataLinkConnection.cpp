@@ -71,7 +71,7 @@ QString serverConnectionString(const QMap<QString, QString> &values)
 {
     const QString source = valueOf(values, kDataSource);
     if (source.isEmpty())
-        throw db::DbError(QStringLiteral("The data-link file names no database server."));
+        throw db::DbError(QStringLiteral("数据连接文件中没有指定数据库服务器。"));
     QString text = QStringLiteral("Data Source=") + quoted(source);
     for (const QString &key : {kCatalog, kUser, kPassword}) {
         const QString value = valueOf(values, key);
@@ -86,10 +86,10 @@ QString fileConnectionString(const QMap<QString, QString> &values, const QString
 {
     const QString source = valueOf(values, kDataSource);
     if (source.isEmpty())
-        throw db::DbError(QStringLiteral("The data-link file names no database file."));
+        throw db::DbError(QStringLiteral("数据连接文件中没有指定数据库文件。"));
     const QString file = QDir::isAbsolutePath(source) ? source : QDir(baseDir).filePath(source);
     if (!QFileInfo(file).isFile())
-        throw db::DbError(QStringLiteral("The database file %1 does not exist.").arg(file));
+        throw db::DbError(QStringLiteral("数据库文件%1不存在。").arg(file));
     return QStringLiteral("Data Source=") + quoted(QFileInfo(file).absoluteFilePath());
 }
 
@@ -106,8 +106,8 @@ void openDataLink(db::Connection &conn, const QString &dataLinkPath, const QStri
     else if (provider.compare(kSQLite, Qt::CaseInsensitive) == 0)
         settings = fileConnectionString(values, baseDir);
     else
-        throw db::DbError(QStringLiteral("The data-link file names the provider \"%1\"; the provider must be "
-                                         "\"%2\" or \"%3\".").arg(provider, kSQLite, kPostgreSQL));
+        throw db::DbError(QStringLiteral("数据连接文件指定的提供程序是“%1”，"
+                                         "提供程序必须是“%2”或“%3”。").arg(provider, kSQLite, kPostgreSQL));
 
     conn.setBaseDir(baseDir);
     conn.setConnectionString(settings);

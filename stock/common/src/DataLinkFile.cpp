@@ -35,12 +35,12 @@ QString readDataLinkFile(const QString &path)
 {
     QFile file(path);
     if (!file.exists())
-        fail(QStringLiteral("The data-link file %1 does not exist.").arg(path));
+        fail(QStringLiteral("数据连接文件%1不存在。").arg(path));
     if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Cannot read the data-link file %1: %2").arg(path, file.errorString()));
+        fail(QStringLiteral("无法读取数据连接文件%1：%2").arg(path, file.errorString()));
     const std::optional<QByteArray> bytes = settings::readAtMost(file);
     if (!bytes)
-        fail(QStringLiteral("The file %1 is not a data-link file: it holds more than %2 bytes.")
+        fail(QStringLiteral("文件%1不是数据连接文件：它超过了%2字节。")
                  .arg(path)
                  .arg(settings::kMaxSettingsFileSize));
     const QString text = decode(*bytes);
@@ -65,7 +65,7 @@ QString readDataLinkFile(const QString &path)
             return line;
         break;
     }
-    fail(QStringLiteral("The file %1 is not a data-link file.").arg(path));
+    fail(QStringLiteral("文件%1不是数据连接文件。").arg(path));
 }
 
 QByteArray dataLinkFileBytes(const QString &connectionString)
@@ -85,10 +85,10 @@ void writeDataLinkFile(const QString &path, const QString &connectionString)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("Cannot write the data-link file %1: %2").arg(path, file.errorString()));
+        fail(QStringLiteral("无法写入数据连接文件%1：%2").arg(path, file.errorString()));
     const QByteArray bytes = dataLinkFileBytes(connectionString);
     if (file.write(bytes) != bytes.size() || !file.commit())
-        fail(QStringLiteral("Cannot write the data-link file %1: %2").arg(path, file.errorString()));
+        fail(QStringLiteral("无法写入数据连接文件%1：%2").arg(path, file.errorString()));
 }
 
 } // namespace stock

@@ -3,6 +3,7 @@
 #include "db/DatasetModel.h"
 #include "money/Money.h"
 #include "money/NumberMask.h"
+#include "ui/GridColumns.h"
 #include "ui/GuardedHandler.h"
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -74,6 +75,7 @@ TQueryGrid::TQueryGrid(db::Dataset *dataset, QWidget *parent)
     });
     connect(m_dataset, &db::Dataset::currentChanged, this, &TQueryGrid::showCurrentRow);
     connect(m_dataset, &db::Dataset::dataReset, this, [this] {
+        ui::widenColumnsToContents(m_view);
         updateFooter();
         showCurrentRow(m_dataset->isOpen() ? m_dataset->recNo() : -1);
     });

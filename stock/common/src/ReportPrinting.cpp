@@ -49,7 +49,7 @@ public:
         QFile file(m_path);
         if (!file.open(QIODevice::ReadOnly))
             throw TemplateError(
-                QStringLiteral("Cannot read the report template %1: %2").arg(m_path, file.errorString()));
+                QStringLiteral("无法读取报表模板%1：%2").arg(m_path, file.errorString()));
         return file.readAll();
     }
 

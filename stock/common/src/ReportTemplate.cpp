@@ -33,9 +33,9 @@ public:
 private:
     [[noreturn]] void fail(const QString &why) const
     {
-        const QString where = QStringLiteral("line %1, column %2").arg(m_xml.lineNumber()).arg(m_xml.columnNumber());
-        const QString name = m_source.isEmpty() ? QStringLiteral("Report template") : QStringLiteral("Report template %1").arg(m_source);
-        throw TemplateError(QStringLiteral("%1, %2: %3").arg(name, where, why));
+        const QString where = QStringLiteral("第%1行第%2列").arg(m_xml.lineNumber()).arg(m_xml.columnNumber());
+        const QString name = m_source.isEmpty() ? QStringLiteral("报表模板") : QStringLiteral("报表模板%1").arg(m_source);
+        throw TemplateError(QStringLiteral("%1%2有误：%3").arg(name, where, why));
     }
 
     QString text(const char *name, const QString &fallback = {}) const
@@ -287,7 +287,7 @@ std::unique_ptr<print::Report> reportFromTemplateFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw TemplateError(QStringLiteral("Cannot read the report template %1: %2").arg(path, file.errorString()));
+        throw TemplateError(QStringLiteral("无法读取报表模板%1：%2").arg(path, file.errorString()));
     return reportFromTemplate(file.readAll(), path);
 }
 

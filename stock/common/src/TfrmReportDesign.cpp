@@ -82,7 +82,7 @@ bool TfrmReportDesign::save()
     QSaveFile file(m_path);
     const QByteArray bytes = edtTemplate->toPlainText().toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        ui::showError(this, QStringLiteral("Cannot write the report template %1: %2").arg(m_path, file.errorString()));
+        ui::showError(this, QStringLiteral("无法写入报表模板%1：%2").arg(m_path, file.errorString()));
         return false;
     }
     edtTemplate->document()->setModified(false);

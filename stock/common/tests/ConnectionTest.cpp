@@ -83,7 +83,7 @@ TEST_F(ConnectionTest, CancelledDialogLeavesTheFileByteForByte)
     writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + missingFile());
     const QByteArray before = fileBytes(dataLinkPath());
     answerDialog({});
-    expectEnd("数据库无法连接，程序终止：The database file " + missingFile() + " does not exist.");
+    expectEnd("数据库无法连接，程序终止：数据库文件" + missingFile() + "不存在。");
     EXPECT_EQ(fileBytes(dataLinkPath()), before);
 }
 
@@ -94,8 +94,7 @@ TEST_F(ConnectionTest, OversizedDataLinkFileIsTreatedAsForeignAndLeftAsItWas)
     ASSERT_TRUE(file.resize(qint64(1) << 20));
     const QByteArray before = fileBytes(dataLinkPath());
     answerDialog({});
-    expectEnd("数据库无法连接，程序终止：The file " + dataLinkPath()
-              + " is not a data-link file: it holds more than 65536 bytes.");
+    expectEnd("数据库无法连接，程序终止：文件" + dataLinkPath() + "不是数据连接文件：它超过了65536字节。");
     EXPECT_EQ(fileBytes(dataLinkPath()), before);
 }
 
@@ -139,7 +138,7 @@ TEST_F(ConnectionTest, DialogNamingAnotherMissingDatabaseEndsWithTheSecondFailur
     QFile::remove(dataLinkPath());
     const QString other = dir.filePath("data/other.sqlite");
     answerDialog(other);
-    expectEnd("数据库无法连接，程序终止：The database file " + other + " does not exist.");
+    expectEnd("数据库无法连接，程序终止：数据库文件" + other + "不存在。");
     EXPECT_EQ(readDataLinkFile(dataLinkPath()), "Provider=SQLite;Data Source=" + other);
 }
 
@@ -160,7 +159,7 @@ TEST_F(ConnectionTest, ServerThatIsNotRunningEndsTheProgramAfterTheDialog)
                       "Provider=PostgreSQL;Data Source=" + server + ";Initial Catalog=Patronvault;User ID=stock");
     const QByteArray before = fileBytes(dataLinkPath());
     answerDialog({});
-    expectEnd("数据库无法连接，程序终止：Cannot connect to the database \"Patronvault\" on the server " + server);
+    expectEnd("数据库无法连接，程序终止：无法连接服务器" + server + "上的数据库“Patronvault”");
     EXPECT_EQ(fileBytes(dataLinkPath()), before);
 }
 

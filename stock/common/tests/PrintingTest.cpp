@@ -349,7 +349,7 @@ TEST(ReportTemplate, RefusesNumbersThatAreNoLengthsOrCopyCountsNamingLineAndColu
             ADD_FAILURE() << "accepted: " << xml.constData();
         } catch (const TemplateError &e) {
             const QString &line = lines[c.line - 1];
-            EXPECT_EQ(e.message(), QString("Report template t.fr3, line %1, column %2: %3")
+            EXPECT_EQ(e.message(), QString("报表模板t.fr3第%1行第%2列有误：%3")
                                        .arg(c.line)
                                        .arg(line.indexOf('>') + 1)
                                        .arg(QString::fromUtf8(c.why)));

@@ -223,8 +223,7 @@ TEST_F(FrontDeskEndToEnd, ASessionEndedByTheServerDuringSettlementShowsTheErrorW
         GTEST_SKIP() << "The embedded database has no server session to lose.";
     startAndLogOn();
     const qint64 beerBefore = stockOf(kBeer);
-    const QString lostPrefix = "The connection to the database server was lost; nothing of the unfinished work was "
-                               "saved, and the next step connects again. (";
+    const QString lostPrefix = "与数据库服务器的连接已断开，未完成的操作都没有保存，下一步操作时将重新连接。（";
 
     sell([&](TfrmOrderDish *form) {
         addItem(form, kBeer, 2);

@@ -6,12 +6,15 @@
 #include "ReaderFaults.h"
 #include "TfrmInput.h"
 #include "TfrmMemCardInfo.h"
+#include "ui/testing/Screenshot.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTimer>
 
 namespace tillora {
@@ -154,12 +157,26 @@ TEST_F(MemCardInfo, TheNumberBoxTakesDigitsAndBlanksAndStopsTheHint)
 {
     TfrmMemCardInfo form(*dm, nullptr);
     form.show();
+    QApplication::processEvents();
     EXPECT_TRUE(form.Timer->isActive());
     EXPECT_TRUE(form.PanelHint->isVisible());
+    // Borderless over the card list, the form draws a frame of its own.
+    auto *border = form.findChild<QFrame *>("FormBorder");
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->geometry(), form.rect());
+    EXPECT_GT(border->lineWidth(), 0);
+    // The fields stay where they are when the hint hides: a click aimed at one lands on it.
+    const auto place = [&form](QWidget *w) { return QRect(w->mapTo(&form, QPoint()), w->size()); };
+    const QRect caption = place(form.LabelA), notebook = place(form.Notebook), ok = place(form.BtnOK);
     QTest::keyClicks(form.DBEditCardNo, "1 a");
+    QApplication::processEvents();
     EXPECT_EQ(form.DBEditCardNo->text(), "1 ");
     EXPECT_FALSE(form.Timer->isActive());
     EXPECT_FALSE(form.PanelHint->isVisible());
+    EXPECT_EQ(place(form.LabelA), caption);
+    EXPECT_EQ(place(form.Notebook), notebook);
+    EXPECT_EQ(place(form.BtnOK), ok);
+    ui::testing::saveScreenshot(&form, "card-details");
 }
 
 TEST_F(MemCardInfo, MakingACardNeedsASavedCardAndAWorkingReader)

@@ -164,7 +164,7 @@ TEST_F(Startup, FailedStartWritesOneLineSayingWhyAndShowsNothing)
     const FailureCase cases[] = {
         {"unreachable server",
          [](const QString &folder) { writeServerName(folder, "dbserver01"); },
-         "on the server dbserver01"},
+         "服务器dbserver01上"},
         {"corrupt database",
          [](const QString &folder) {
              QFile f(folder + "/data/Patronvault.sqlite");
@@ -334,7 +334,7 @@ TEST_F(Startup, WithoutOptionsRowTheOptionsStayClearedAndTheBaudErrorShowsOnce)
     EXPECT_FALSE(dm->SysOptions().SysOpt_CanUsedStore);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
-    EXPECT_EQ(boxes.last().text, "'' is not a valid integer value");
+    EXPECT_EQ(boxes.last().text, "“”不是有效的整数");
     // The log entry came before the failing step.
     EXPECT_EQ(scalar("select count(*) from operator_log").toInt(), 1);
 }

@@ -4,8 +4,11 @@
 #include "TfrmAccountReport.h"
 #include "TfrmMemCardReport.h"
 #include "TfrmQueryBusinessSum.h"
+#include "TfrmQueryAccountUnit.h"
 #include "TfrmQueryMemConsume.h"
 #include "print/PrintError.h"
+#include "ui/testing/GridText.h"
+#include "ui/testing/Screenshot.h"
 #include <QDateEdit>
 #include <QLabel>
 #include <QRadioButton>
@@ -201,6 +204,49 @@ TEST_F(ReportWindows, MemberConsumptionListsTheCardsOfThePeriodAndTheChosenCards
     form.DatePick2->setDate(workDay());
     QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
     EXPECT_EQ(boxes.last().text, "起始日期不能晚于截至日期！");
+}
+
+// The bill number and time columns of the daily report, the bill query and
+// the member consumption query show every value whole, as a person reads it.
+TEST_F(ReportWindows, BillNumbersAndTimesShowWholeInTheirColumns)
+{
+    sellTheDay();
+    const auto expectWhole = [](const QAbstractItemView *grid, const QString &title) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_GT(grid->model()->rowCount(), 0);
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QString shown = ui::testing::shownCellText(grid, row, title);
+            EXPECT_FALSE(shown.isEmpty());
+            EXPECT_FALSE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        }
+    };
+    {
+        TfrmAccountReport form(*dm);
+        form.resize(1024, 700);
+        form.show();
+        QTest::mouseClick(form.sbCreateReport, Qt::LeftButton);
+        expectWhole(form.DBAdvGrid, "帐单号");
+        ui::testing::saveScreenshot(&form, "daily-report");
+    }
+    {
+        TfrmQueryAccountUnit form(*dm);
+        form.resize(1024, 700);
+        form.show();
+        QTest::mouseClick(form.RadioButton1, Qt::LeftButton);
+        QTest::mouseClick(form.SpeedButton8, Qt::LeftButton);
+        expectWhole(form.DBAdvStringGrid2, "帐单号");
+        ui::testing::saveScreenshot(&form, "bill-query");
+    }
+    {
+        TfrmQueryMemConsume form(*dm, nullptr, QDateTime(workDay(), QTime(15, 0)));
+        form.resize(1024, 700);
+        form.show();
+        QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+        clickRow(form.DBAdvStringGrid1, 0);
+        expectWhole(form.DBAdvStringGrid2, "帐单号");
+        expectWhole(form.DBAdvStringGrid2, "结算时间");
+        ui::testing::saveScreenshot(&form, "member-consumption");
+    }
 }
 
 } // namespace tillora

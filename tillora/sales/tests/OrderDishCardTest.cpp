@@ -1,6 +1,9 @@
 // The card number box: the lookup on every change, its status texts, and leaving the box.
 #include "NumericEdit.h"
+#include "DataGrid.h"
 #include "SettlementFixture.h"
+#include "ui/testing/Screenshot.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +97,26 @@ TEST_F(OrderDishCard, ADiscountCardOfAllDiscountableItemsAndTheSwitchThatKeepsTh
     EXPECT_EQ(f.edFactMoney->text(), "160.00");
     EXPECT_EQ(f.Label20->text(), "折扣卡");
     EXPECT_FALSE(f.Edit2->isEnabled());
+}
+
+// The card's status fills five empty lines of the tender box: the entry bar
+// and the grids stay where they were, so a click aimed at them still lands.
+TEST_F(OrderDishCard, TheWindowKeepsItsLayoutWhenTheCardStatusAppears)
+{
+    TfrmOrderDish &f = *form;
+    f.resize(1024, 700);
+    QApplication::processEvents();
+    const auto place = [&f](QWidget *w) { return QRect(w->mapTo(&f, QPoint()), w->size()); };
+    QWidget *watched[] = {f.EditMenuID, f.EditMenuName, f.EditCount, f.DBGridMenu, f.DBAdvStringGrid};
+    QList<QRect> before;
+    for (QWidget *w : watched)
+        before << place(w);
+    type("100001");
+    QApplication::processEvents();
+    ASSERT_EQ(f.Label14->text(), "会员卡正常");
+    for (int i = 0; i < int(std::size(watched)); ++i)
+        EXPECT_EQ(place(watched[i]), before[i]) << watched[i]->metaObject()->className();
+    ui::testing::saveScreenshot(&f, "sales-screen-with-card");
 }
 
 TEST_F(OrderDishCard, FailedLookupsShowTheirStatusAndLeaveNoCardInUse)
