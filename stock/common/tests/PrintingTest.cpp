@@ -276,7 +276,7 @@ TEST(ReportTemplate, ErrorsNameTheLine)
         reportFromTemplate(bad, "x.fr3");
         FAIL() << "accepted";
     } catch (const TemplateError &e) {
-        EXPECT_TRUE(e.message().contains("x.fr3, line 2")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("x.fr3第2行")) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("kind=\"middle\"")) << e.message().toStdString();
     }
     EXPECT_THROW(reportFromTemplate("<report><band kind=\"detailHeader\" height=\"5\" detail=\"none\"/></report>"),
