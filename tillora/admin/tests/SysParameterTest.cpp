@@ -108,6 +108,9 @@ TEST_F(SysParameter, ANewDatabaseShowsItsDefaultRowWhichOkStoresAsItStands)
     EXPECT_EQ(f.DBComboBox1->currentText(), "单价1");
     EXPECT_TRUE(f.RadioProximity->isChecked());
     EXPECT_FALSE(f.DBCheckBox5->isChecked());
+    const QString artifacts = QStringLiteral(TILLORA_BIN_DIR "/../test-artifacts");
+    ASSERT_TRUE(QDir().mkpath(artifacts));
+    EXPECT_TRUE(f.grab().save(artifacts + "/sys_parameter_new_database.png"));
 
     // The real box, with its own event loop, answered as the administrator does.
     ui::setDialogService(nullptr);
