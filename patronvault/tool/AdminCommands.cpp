@@ -1,6 +1,7 @@
 #include "AdminCommands.h"
 #include "PasswordInput.h"
 #include "patronvault/Database.h"
+#include "patronvault/MasterData.h"
 #include "patronvault/DemoData.h"
 #include "patronvault/Operators.h"
 #include "patronvault/Schema.h"
@@ -191,4 +192,63 @@ int upgradeDatabase(const DatabaseTarget &target)
     db::Connection conn;
     openExisting(conn, target);
     return patronvault::schemaVersion(conn);
+}
+
+int loadMasterData(const DatabaseTarget &target, const QStringList &paths)
+{
+    QStringList files;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            const QDir folder(path);
+            const qsizetype before = files.size();
+            for (const QString &name : patronvault::masterDataFiles()) {
+                if (QFileInfo(folder.filePath(name)).isFile())
+                    files << folder.filePath(name);
+            }
+            if (files.size() == before)
+                fail(QStringLiteral("%1 holds none of the master data files (%2)")
+                         .arg(path, patronvault::masterDataFiles().join(QStringLiteral(", "))));
+        } else if (info.isFile()) {
+            files << path;
+        } else {
+            fail(QStringLiteral("%1 is neither a file nor a folder").arg(path));
+        }
+    }
+    db::Connection conn;
+    openExisting(conn, target);
+    return patronvault::loadMasterData(conn, files);
+}
+
+QByteArray listMasterData(const DatabaseTarget &target, const QString &fileName)
+{
+    db::Connection conn;
+    openExisting(conn, target);
+    return patronvault::masterDataCsv(conn, fileName);
+}
+
+QStringList exportMasterData(const DatabaseTarget &target, const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : patronvault::masterDataFiles()) {
+        if (pathTaken(dir.filePath(name)))
+            fail(QStringLiteral("%1 already exists; export never overwrites a file").arg(dir.filePath(name)));
+    }
+    db::Connection conn;
+    openExisting(conn, target);
+    QList<QByteArray> contents;
+    for (const QString &name : patronvault::masterDataFiles())
+        contents << patronvault::masterDataCsv(conn, name);
+    if (!QDir().mkpath(folder))
+        fail(QStringLiteral("cannot create the folder %1").arg(folder));
+    QStringList written;
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        const QString path = dir.filePath(patronvault::masterDataFiles().at(i));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(contents.at(i)) != contents.at(i).size()
+            || !file.flush())
+            fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        written << path;
+    }
+    return written;
 }

@@ -1,4 +1,5 @@
 #include "AdminRules.h"
+#include "WholeNumber.h"
 #include "money/Money.h"
 #include <stdexcept>
 
@@ -69,10 +70,8 @@ QString AmountError(const QString &label, const QString &text)
 QString WholeNumberError(const QString &label, const QString &text)
 {
     if (text.trimmed().isEmpty())
-        return {};
-    bool ok = false;
-    text.trimmed().toInt(&ok, 10);
-    return ok ? QString() : QStringLiteral("%1必须是整数!!!").arg(label);
+        return QStringLiteral("%1不能为空!!!").arg(label);
+    return ParseWholeNumber(text) ? QString() : QStringLiteral("%1必须是整数!!!").arg(label);
 }
 
 } // namespace tillora

@@ -160,7 +160,7 @@ int TfrmSysParameter::ReaderTypeIndex() const
 bool TfrmSysParameter::Save(bool withReaderType)
 {
     const QPair<QLineEdit *, const char *> wholeNumbers[] = {
-        {DBEdit3, "端口号"}, {DBEdit7, "限制金额"}, {DBEdit2, "会员卡充值多少得一积分"},
+        {DBEdit3, "端口号"}, {DBEdit4, "波特率"}, {DBEdit7, "限制金额"}, {DBEdit2, "会员卡充值多少得一积分"},
         {DBEdit13, "会员卡消费多少得一积分"}, {DBEdit8, "本单位最低折扣率"}};
     for (const auto &[box, label] : wholeNumbers) {
         const QString error = WholeNumberError(QString::fromUtf8(label), box->text());

@@ -134,13 +134,50 @@ TEST_F(ConnectionTest, DataLinkNamingAnEmptyFileGetsTheDatabase)
     EXPECT_EQ(error, "");
 }
 
-TEST_F(ConnectionTest, DialogNamingAnotherMissingDatabaseEndsWithTheSecondFailure)
+TEST_F(ConnectionTest, AFailingChoiceIsNamedAndTheDialogComesBackUntilCancelled)
 {
     QFile::remove(dataLinkPath());
     const QString other = dir.filePath("data/other.sqlite");
-    answerDialog(other);
-    expectEnd("数据库无法连接，程序终止：The database file " + other + " does not exist.");
+    QString shownAgain;
+    onNextModal<TfrmDataLink>([&](TfrmDataLink *dialog) {
+        dialog->edtFile->setText(other);
+        // The dialog again, with what was chosen, after the box that says why.
+        onNextModal<TfrmDataLink>([&](TfrmDataLink *again) {
+            shownAgain = again->edtFile->text();
+            again->buttons->button(QDialogButtonBox::Cancel)->click();
+        });
+        dialog->buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    try {
+        createSysData();
+        FAIL() << "the program went on";
+    } catch (const ProgramEnd &end) {
+        EXPECT_EQ(end.exitCode, 0);
+    }
+    EXPECT_EQ(shownAgain, other);
+    const QString why = "The database file " + other + " does not exist.";
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes().at(0).text, "数据库无法连接：" + why);
+    EXPECT_EQ(boxes.boxes().at(1).text, "数据库无法连接，程序终止：" + why);
     EXPECT_EQ(readDataLinkFile(dataLinkPath()), "Provider=SQLite;Data Source=" + other);
+}
+
+TEST_F(ConnectionTest, ACorrectedChoiceConnects)
+{
+    QFile::remove(dataLinkPath());
+    onNextModal<TfrmDataLink>([&](TfrmDataLink *dialog) {
+        dialog->edtFile->setText(dir.filePath("data/other.sqlite"));
+        onNextModal<TfrmDataLink>([&](TfrmDataLink *again) {
+            again->edtFile->setText(databaseFile());
+            again->buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        dialog->buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    createSysData();
+    EXPECT_TRUE(SysData->Connection->isOpen());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.startsWith("数据库无法连接：The database file ")) << boxes.last().text.toStdString();
+    EXPECT_EQ(readDataLinkFile(dataLinkPath()), "Provider=SQLite;Data Source=" + databaseFile());
 }
 
 TEST_F(ConnectionTest, DataLinkFileThatCannotBeWrittenEndsTheProgram)
@@ -160,7 +197,7 @@ TEST_F(ConnectionTest, ServerThatIsNotRunningEndsTheProgramAfterTheDialog)
                       "Provider=PostgreSQL;Data Source=" + server + ";Initial Catalog=Patronvault;User ID=stock");
     const QByteArray before = fileBytes(dataLinkPath());
     answerDialog({});
-    expectEnd("数据库无法连接，程序终止：Cannot connect to the database \"Patronvault\" on the server " + server);
+    expectEnd("数据库无法连接，程序终止：无法连接数据库服务器，请检查服务器名称和网络。");
     EXPECT_EQ(fileBytes(dataLinkPath()), before);
 }
 

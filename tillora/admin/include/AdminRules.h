@@ -31,7 +31,7 @@ bool IsCategoryCode(const QString &code);
 QString AmountError(const QString &label, const QString &text);
 
 // Why a text typed into a whole-number box cannot be stored (empty: it can):
-// a blank box stores nothing; otherwise digits, optionally signed, that fit an int.
+// it must hold digits, optionally signed, that fit an int; a blank box is refused.
 QString WholeNumberError(const QString &label, const QString &text);
 
 } // namespace tillora

@@ -79,12 +79,12 @@ TEST(AdminRules, AmountsAreBlankOrNumbersNotBelowZero)
     }
 }
 
-TEST(AdminRules, WholeNumbersAreBlankOrFitAnInt)
+TEST(AdminRules, WholeNumbersFitAnIntAndAreNeverBlank)
 {
     const struct {
         const char *text;
         const char *error;
-    } cases[] = {{"", ""}, {"1", ""}, {"-5", ""}, {" 3 ", ""}, {"2.5", "端口号必须是整数!!!"},
+    } cases[] = {{"", "端口号不能为空!!!"}, {"  ", "端口号不能为空!!!"}, {"1", ""}, {"-5", ""}, {" 3 ", ""}, {"2.5", "端口号必须是整数!!!"},
                  {"COM1", "端口号必须是整数!!!"}, {"99999999999", "端口号必须是整数!!!"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -9,6 +9,7 @@
 #include "TfrmLogon.h"
 #include "TfrmMain.h"
 #include "TfrmOrderDish.h"
+#include "VenueFolderFixture.h"
 #include "db/Connection.h"
 #include "db/testing/TestDatabase.h"
 #include "money/Money.h"
@@ -37,7 +38,6 @@ namespace {
 
 using ui::testing::onNextModal;
 
-const QString kCatalog = QStringLiteral("Patronvault"); // the front desk's database on a server
 const QString kBeer = QStringLiteral("0101");            // 青岛啤酒 15, goods kept in stock
 const QString kFruit = QStringLiteral("0401");           // 水果拼盘 38, a service
 
@@ -49,79 +49,23 @@ double unitsOf(const QVariant &stored)
 
 } // namespace
 
-class FrontDeskEndToEnd : public ::testing::Test {
+class FrontDeskEndToEnd : public VenueFolderFixture {
 protected:
     void SetUp() override
     {
-        TILLORA_REQUIRE_TEST_ENGINE();
-        ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(QDir(m_dir.path()).mkpath("data"));
-        ASSERT_TRUE(QDir(m_dir.path()).mkpath("etc"));
-        m_onServer = db::testing::serverSelected();
-        m_login = db::testing::testServerLogin();
-        if (m_onServer) {
-            // The venue's database name is fixed: one test at a time uses it.
-            m_lock.setConnectionString(serverConnectionString("postgres"));
-            m_lock.open();
-            m_lock.execute("SELECT pg_advisory_lock(hashtext('tillora end to end'))");
-            db::testing::dropServerDatabase(kCatalog);
-        }
-        createDemoDatabase();
-        const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
-        ASSERT_TRUE(settings::createIniFile(
-            m_dir.filePath("etc/DBConnSrv.ini"),
-            {{"SQLServerCfg", "SQLServerName", m_onServer ? m_login.serverName : db::Connection::defaultServerName()}},
-            ownerOnly));
-        ASSERT_TRUE(settings::createIniFile(m_dir.filePath("etc/Credentials.ini"),
-                                            {{"Database", "UserID", m_onServer ? m_login.userId : QString()},
-                                             {"Database", "Password", m_onServer ? m_login.password : QString()},
-                                             {"CardReader", "SectorKey", ""},
-                                             {"CardReader", "AccessPassword", ""}},
-                                            ownerOnly));
-        m_check.setConnectionString(m_onServer ? serverConnectionString(kCatalog)
-                                               : "Data Source=" + m_dir.filePath("data/Patronvault.sqlite"));
-        m_check.open();
+        VenueFolderFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // `patronvault demo`: passwords 0000 (system operator) and 1234 (cashier 000001 王丽).
+        runAdminTool("demo", {}, "0000\n1234\n");
+        openCheck();
     }
 
     void TearDown() override
     {
         m_window.reset();
         m_dm.reset();
-        m_check.close();
-        if (m_lock.isOpen()) {
-            db::testing::dropServerDatabase(kCatalog);
-            m_lock.execute("SELECT pg_advisory_unlock(hashtext('tillora end to end'))");
-            m_lock.close();
-        }
-    }
-
-    QString serverConnectionString(const QString &catalog) const
-    {
-        return QString("Data Source=\"%1\";Initial Catalog=\"%2\";User ID=\"%3\";Password=\"%4\"")
-            .arg(m_login.serverName, catalog, m_login.userId, m_login.password);
-    }
-
-    // `patronvault demo` on the file or the server the settings will name;
-    // passwords 0000 (system operator) and 1234 (cashier 000001 王丽).
-    void createDemoDatabase()
-    {
-        QStringList args{"demo"};
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (m_onServer) {
-            args << "--server" << m_login.serverName << "--catalog" << kCatalog;
-            env.insert("PGUSER", m_login.userId);
-            env.insert("PGPASSWORD", m_login.password);
-        } else {
-            args << m_dir.filePath("data/Patronvault.sqlite");
-        }
-        QProcess tool;
-        tool.setProcessEnvironment(env);
-        tool.start(TILLORA_BIN_DIR "/patronvault", args);
-        ASSERT_TRUE(tool.waitForStarted());
-        tool.write("0000\n1234\n");
-        tool.closeWriteChannel();
-        ASSERT_TRUE(tool.waitForFinished(60000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        VenueFolderFixture::TearDown();
     }
 
     // The program's start-up with the log-on dialog answered as the cashier does.
@@ -179,11 +123,6 @@ protected:
         return value("SELECT KuCunShu FROM SR_Store WHERE KuFangBM = '00001' AND ShangPinBM = ?", {code}).toLongLong();
     }
 
-    QTemporaryDir m_dir;
-    bool m_onServer = false;
-    db::testing::ServerLogin m_login;
-    db::Connection m_lock;  // holds the server's venue database for this test
-    db::Connection m_check; // the test's own look at the rows
     ui::testing::RecordingDialogs m_boxes;
     std::unique_ptr<TDMod> m_dm;
     std::unique_ptr<TfrmMain> m_window;

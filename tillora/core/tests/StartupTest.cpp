@@ -324,19 +324,49 @@ TEST_F(Startup, CredentialsOthersCanReadAreUsedWithOneWarning)
     }
 }
 
-TEST_F(Startup, WithoutOptionsRowTheOptionsStayClearedAndTheBaudErrorShowsOnce)
+TEST_F(Startup, ANewDatabaseStartsWithoutABoxOnItsDefaultParameters)
 {
-    exec("delete from T_经营参数");
     ASSERT_EQ(startAndLogOn(), TDMod::StartResult::Ok);
-    EXPECT_EQ(dm->ReaderPortIndex(), -1);
-    EXPECT_EQ(dm->ReaderBaud(), 0);
-    EXPECT_EQ(dm->SysOptions().SysOpt_PriceMode, "");
-    EXPECT_FALSE(dm->SysOptions().SysOpt_CanUsedStore);
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
-    EXPECT_EQ(boxes.last().text, "'' is not a valid integer value");
-    // The log entry came before the failing step.
-    EXPECT_EQ(scalar("select count(*) from operator_log").toInt(), 1);
+    EXPECT_EQ(boxes.count(), 0);
+    const TSysOptions &o = dm->SysOptions();
+    EXPECT_EQ(o.SysOpt_CompanyName, "");
+    EXPECT_EQ(o.SysOpt_ReadBaud, "9600");
+    EXPECT_EQ(o.SysOpt_MCPlusJF, 1000);
+    EXPECT_EQ(o.SysOpt_DiscountLimit, 100);
+    EXPECT_EQ(o.SysOpt_PriceMode, "单价1");
+    EXPECT_FALSE(o.SysOpt_CanUsedStore);
+    EXPECT_FALSE(o.SysOpt_CanUsedReader);
+    EXPECT_EQ(dm->ReaderPortIndex(), 0);
+    EXPECT_EQ(dm->ReaderBaud(), 9600);
+}
+
+TEST_F(Startup, MissingOrUnreadableParametersAreNamedInChineseOnceAndTheStartGoesOn)
+{
+    const struct {
+        const char *name;
+        const char *setUp; // statement on the parameters row
+        const char *text;
+    } cases[] = {
+        {"no row", "delete from T_经营参数", "经营参数尚未设置，请系统管理员在“经营参数”中设置！"},
+        {"blank baud", "update T_经营参数 set 波特率 = ''",
+         "经营参数“波特率”的值“”不是整数，请系统管理员在“经营参数”中改正！"},
+        {"baud with letters", "update T_经营参数 set 波特率 = '96OO'",
+         "经营参数“波特率”的值“96OO”不是整数，请系统管理员在“经营参数”中改正！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        exec("delete from T_经营参数");
+        exec("insert into T_经营参数 (单位名称) values ('测试')");
+        exec(QString::fromUtf8(c.setUp));
+        dm.reset();
+        ASSERT_EQ(startAndLogOn(), TDMod::StartResult::Ok);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
+        EXPECT_EQ(boxes.last().text, QString::fromUtf8(c.text));
+    }
+    // The log entry came before the failing step, once per start.
+    EXPECT_EQ(scalar("select count(*) from operator_log").toInt(), 3);
 }
 
 TEST_F(Startup, NullOptionColumnsTakeTheirDefaultsAndFillTheReaderSettings)
