@@ -18,6 +18,9 @@ namespace patronvault::backupengines {
 namespace {
 
 constexpr int kMaxNameBytes = 63;
+// How long pg_dump waits for a table another program holds locked (a schema
+// change, a restore) before the backup gives up.
+constexpr int kDumpLockWaitSeconds = 10;
 
 // A server's quoted name, or a connection-string value in double quotes.
 QString doubleQuoted(const QString &text)
@@ -208,8 +211,16 @@ void postgresBackup(db::Connection &conn, const QString &file)
     // pg_dump reads everything in one snapshot: sales committed meanwhile are not in it.
     const ToolRun dump = server.run(server.tool(QStringLiteral("pg_dump")),
                                     {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                                     QStringLiteral("--lock-wait-timeout=%1s").arg(kDumpLockWaitSeconds),
                                      QStringLiteral("--file=") + part.path(),
                                      QStringLiteral("--dbname=") + conninfoDatabase(server.catalog())});
+    // pg_dump ends its lock wait as a time-out of the LOCK TABLE it names.
+    if (dump.exitCode != 0 && dump.errors.contains(QLatin1String("LOCK TABLE")))
+        throw BackupError(QStringLiteral("Cannot write the backup %1: another program held a table locked for more "
+                                         "than %2 s. Try again when it has finished. (%3)")
+                              .arg(file)
+                              .arg(kDumpLockWaitSeconds)
+                              .arg(dump.errors));
     if (dump.exitCode != 0)
         throw BackupError(QStringLiteral("Cannot write the backup %1: %2").arg(file, dump.errors));
     server.listArchive(part.path());

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <QTime>
+#include <cstdio>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -94,8 +95,15 @@ TDMod::~TDMod()
 
 TDMod::StartResult TDMod::DataModuleCreate(const LogonStep &logon)
 {
-    if (!OpenConnection())
-        return StartResult::ConnectionFailed;
+    if (!OpenConnection()) {
+        if (!m_settingsUnreadable)
+            return StartResult::ConnectionFailed;
+        // Never a quiet start on a default: whoever started it and whoever sits at it learn why.
+        std::fprintf(stderr, "Tillora: %s\n", m_connectionError.simplified().toLocal8Bit().constData());
+        std::fflush(stderr);
+        ui::showError(nullptr, "设置文件无法读取，程序终止：" + m_connectionError);
+        return StartResult::SettingsUnreadable;
+    }
     if (!logon(*this))
         return StartResult::LogonCancelled;
     LoadStartupOptions();
@@ -110,8 +118,14 @@ QString TDMod::ConnectionStringFor(const QString &serverName) const
 bool TDMod::OpenConnection()
 {
     m_connectionError.clear();
+    m_settingsUnreadable = false;
     try {
-        m_settings = FrontDeskSettings::load(m_baseDir);
+        try {
+            m_settings = FrontDeskSettings::load(m_baseDir);
+        } catch (const UnreadableSettingsFile &) {
+            m_settingsUnreadable = true;
+            throw;
+        }
         m_serverName = m_settings.serverName;
         m_connection.close();
         m_connection.setBaseDir(m_baseDir);

@@ -55,7 +55,7 @@ void fetchRows(const QSqlDatabase &db, const QString &sql, const QVariantList &p
         result.cells.endRow();
     }
     if (query.lastError().isValid())
-        throw DbError(engineMessage(query.lastError()));
+        throw engineError(query.lastError());
     query.finish();
 }
 

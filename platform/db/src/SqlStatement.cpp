@@ -1,6 +1,7 @@
 #include "SqlStatement.h"
 #include "money/Money.h"
 #include "PlaceholderValues.h"
+#include "WaitLimits.h"
 #include "db/DbError.h"
 #include <QDate>
 #include <QDateTime>
@@ -17,14 +18,19 @@ QString engineMessage(const QSqlError &error)
 namespace {
 
 // The server ended the session (SQLSTATE class 08 connection exception,
-// 57P01-57P03 shutdown), or the client found the connection gone (no
-// SQLSTATE, only the client library's words).
+// 57P01-57P05 shutdown, administrator's terminate, database dropped, idle
+// session time-out, 25P03 idle-in-transaction time-out), or the client found
+// the connection gone (no SQLSTATE, only the client library's words).
 bool connectionLost(const QSqlError &error)
 {
     const QString state = error.nativeErrorCode();
-    if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") || state == QLatin1String("57P02")
-        || state == QLatin1String("57P03"))
+    static const char *const kEndingStates[] = {"57P01", "57P02", "57P03", "57P04", "57P05", "25P03"};
+    if (state.startsWith(QLatin1String("08")))
         return true;
+    for (const char *ending : kEndingStates) {
+        if (state == QLatin1String(ending))
+            return true;
+    }
     if (!state.isEmpty() && state != QLatin1String("0"))
         return false;
     static const char *const kClientWords[] = {
@@ -41,21 +47,31 @@ bool connectionLost(const QSqlError &error)
 
 } // namespace
 
+DbError connectionLostError(const QString &engineMessage)
+{
+    return DbError(QStringLiteral("The connection to the database server was lost; nothing of the unfinished "
+                                  "work was saved, and the next step connects again. (%1)")
+                       .arg(engineMessage),
+                   DbError::Kind::ConnectionLost);
+}
+
 DbError engineError(const QSqlError &error)
 {
     if (connectionLost(error))
-        return DbError(QStringLiteral("The connection to the database server was lost; nothing of the unfinished "
-                                      "work was saved, and the next step connects again. (%1)")
-                           .arg(engineMessage(error)),
-                       DbError::Kind::ConnectionLost);
+        return connectionLostError(engineMessage(error));
     // SQLSTATE class 40 serialization_failure and deadlock_detected: the
     // server rolled the transaction back; running it again may succeed. The
     // embedded engine's SQLITE_BUSY ("database is locked"): another writer
     // held the file past the busy wait, so the rolled-back call may run again.
     // (Server SQLSTATEs have five characters: the two never meet.)
     const QString state = error.nativeErrorCode();
-    const bool retryable =
-        state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("5");
+    if (state == QLatin1String("5"))
+        return DbError(QStringLiteral("Another program kept the database locked for writing longer than the %1 s "
+                                      "wait; nothing of this step was saved. (%2)")
+                           .arg(kSqliteBusyWaitMs / 1000)
+                           .arg(engineMessage(error)),
+                       DbError::Kind::Retryable);
+    const bool retryable = state == QLatin1String("40001") || state == QLatin1String("40P01");
     return DbError(engineMessage(error), retryable ? DbError::Kind::Retryable : DbError::Kind::Failure);
 }
 

@@ -2,6 +2,7 @@
 #include "SqlStatement.h"
 #include "SqliteDecimalFunctions.h"
 #include "SqliteFileReading.h"
+#include "WaitLimits.h"
 #include "db/DbError.h"
 #include <QDir>
 #include <QFileInfo>
@@ -23,13 +24,11 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
-
 // Engine settings and functions of a freshly opened connection; the failure text, or empty.
 QString ready(QSqlDatabase &db)
 {
     try {
-        runStatement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs), {});
+        runStatement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteBusyWaitMs), {});
         runStatement(db, QStringLiteral("PRAGMA foreign_keys = ON"), {});
         QSqlQuery mode = runStatement(db, QStringLiteral("PRAGMA journal_mode = WAL"), {});
         const QString journal = mode.next() ? mode.value(0).toString() : QString();
@@ -99,7 +98,7 @@ QSqlDatabase SqliteDriver::open(const QString &name, const EmbeddedFileCheck &ch
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(m_file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyWaitMs));
         if (!db.open()) {
             failure = QStringLiteral("Cannot open the database %1: %2").arg(m_file, engineMessage(db.lastError()));
         } else {
@@ -160,6 +159,12 @@ bool SqliteDriver::createDatabase()
 {
     // The file is created when it is first opened.
     return false;
+}
+
+void SqliteDriver::limitWait(const QSqlDatabase &db, int ms) const
+{
+    if (sqlite3 *handle = sqliteHandle(db))
+        sqlite3_busy_timeout(handle, ms);
 }
 
 } // namespace db

@@ -29,7 +29,9 @@ namespace tillora {
 class TDMod : public QObject {
     Q_OBJECT
 public:
-    enum class StartResult { Ok, ConnectionFailed, LogonCancelled };
+    // SettingsUnreadable: a settings file is there but cannot be read; start-up
+    // has said so on standard error and in the error box.
+    enum class StartResult { Ok, ConnectionFailed, LogonCancelled, SettingsUnreadable };
     // The log-on step of start-up: true once an operator has logged on through
     // LogOn, false when the operator gave up.
     using LogonStep = std::function<bool(TDMod &)>;
@@ -42,9 +44,11 @@ public:
     StartResult DataModuleCreate(const LogonStep &logon);
 
     // Steps of DataModuleCreate, usable on their own.
-    // false: the connection failed (and is closed). A database file (and data
+    // false: the connection failed (and is closed), or a settings file could
+    // not be read (SettingsUnreadable() then). A database file (and data
     // folder) that opening creates gets no group or other permissions.
     bool OpenConnection();
+    bool SettingsUnreadable() const { return m_settingsUnreadable; }
     // Why the last OpenConnection failed; empty after a success.
     QString ConnectionError() const { return m_connectionError; }
     // The log entry, the options and the reader settings; an error shows the error box.
@@ -325,6 +329,7 @@ private:
     QString m_catalog = QStringLiteral("Patronvault"); // the database on a server
     FrontDeskSettings m_settings;
     QString m_connectionError;
+    bool m_settingsUnreadable = false;
 };
 
 extern TDMod *DMod;
