@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tillora {
@@ -172,12 +173,19 @@ void TfrmMenuTypeSet::BitBtn2Click()
 bool TfrmMenuTypeSet::eventFilter(QObject *watched, QEvent *event)
 {
     return ui::runGuardedFilter([&] {
-        // Leaving the name box empty for another control of the form is refused.
+        // Leaving the name box empty for another control of the form is refused,
+        // once the focus has moved: a box opened while it moves would run its own
+        // event loop in the middle of the move (and of the click that made it).
         if (watched == DBEdit2 && event->type() == QEvent::FocusOut && !m_refusingName) {
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
-                && IsEditing(m_dm.ADOQueryMenuType))
-                NameIsEmpty();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
+                QTimer::singleShot(0, this, [this] {
+                    ui::runGuarded([this] {
+                        // Not when a handler of the click has refused the name already.
+                        if (!m_refusingName && !DBEdit2->hasFocus() && IsEditing(m_dm.ADOQueryMenuType))
+                            NameIsEmpty();
+                    }, this);
+                });
         }
         return QDialog::eventFilter(watched, event);
     });

@@ -7,6 +7,7 @@
 #include "TfrmQRAccountUnit.h"
 #include "print/PrintError.h"
 #include "ui/Dialogs.h"
+#include "ui/SelectAllOnFocus.h"
 #include <QComboBox>
 #include <QLabel>
 
@@ -60,6 +61,7 @@ void setUpDialog(TfrmInput &input, const QString &cardNo, const RechargeTarget &
     input.Edit->setEditText(QStringLiteral("1"));
     input.Edit2->setEditable(true);
     input.Edit2->setEditText(QString());
+    ui::selectAllOnFocus(input.Edit2);
 }
 
 } // namespace

@@ -197,8 +197,12 @@ void TfrmMemCardMgr::BtnDJClick(QToolButton *button)
     }
     const QString cardNo = CurrentCardNo();
     m_dm.SetMemberCardState(cardNo, code);
+    RefreshAt(cardNo); // the buttons show the card's new state
+}
+
+void TfrmMemCardMgr::RefreshAt(const QString &cardNo)
+{
     BtnRefreshClick();
-    // The cursor stays on the card that changed, and the buttons show its new state.
     if (!cardNo.isEmpty())
         dsMemCard.locate(QStringLiteral("会员卡编号"), cardNo);
     DBAdvStringGridClick();
@@ -210,6 +214,7 @@ void TfrmMemCardMgr::DBAdvStringGridDblClick()
     if (cardNo.isEmpty() || !m_actions.openCardDetails)
         return;
     m_actions.openCardDetails(cardNo, m_dm.Rights().CanEditMemberInfo);
+    RefreshAt(cardNo); // a recharge or an edit there shows here
 }
 
 void TfrmMemCardMgr::ToolBtn_OpenRoomClick()
@@ -231,7 +236,7 @@ void TfrmMemCardMgr::ToolButton8Click()
     if (cardNo.isEmpty())
         return;
     RechargeCard(cardNo);
-    BtnRefreshClick();
+    RefreshAt(cardNo);
 }
 
 void TfrmMemCardMgr::ToolButton1Click()
@@ -243,8 +248,10 @@ void TfrmMemCardMgr::ToolButton1Click()
         ui::messageBox(this, kCaptionKestrun, QStringLiteral("执行读卡失败。"), ui::Icon::Error);
         return;
     }
-    if (m_actions.openCardDetails)
-        m_actions.openCardDetails(cardNo, m_dm.Rights().CanEditMemberInfo);
+    if (!m_actions.openCardDetails)
+        return;
+    m_actions.openCardDetails(cardNo, m_dm.Rights().CanEditMemberInfo);
+    RefreshAt(CurrentCardNo());
 }
 
 void TfrmMemCardMgr::ToolButton5Click()

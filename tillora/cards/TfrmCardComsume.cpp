@@ -3,6 +3,7 @@
 #include "CardReaderPoll.h"
 #include "Captions.h"
 #include "NumericEdit.h"
+#include "ProcedureResult.h"
 #include "ReceiptPrinting.h"
 #include "TDMod.h"
 #include "ui/Dialogs.h"
@@ -192,7 +193,7 @@ void TfrmCardComsume::RzButton1Click()
         ui::messageBox(this, kCaptionKestrun, QStringLiteral("上一工作日未进行营业汇总,请先营业汇总,再继续操作!!!"),
                        ui::Icon::Error);
         return;
-    default: ui::messageBox(this, kCaptionKestrun, QStringLiteral("未知错误"), ui::Icon::Error); return;
+    default: ui::messageBox(this, kCaptionKestrun, refusalReasonText(charged.reason, charged.result), ui::Icon::Error); return;
     }
     RzButton3Click();
     if (m_dm.SysOptions().SysOpt_CanPrintPayAcc && !charged.accountNo.isEmpty())

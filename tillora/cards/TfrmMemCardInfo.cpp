@@ -10,6 +10,7 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/GuardedHandler.h"
+#include "ui/SelectAllOnFocus.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -258,6 +259,7 @@ QWidget *TfrmMemCardInfo::BuildCardPage()
     ui::connectGuarded(SpeedButton1, &QPushButton::clicked, this, &TfrmMemCardInfo::SpeedButton1Click);
     DBEditChecker = new QLineEdit(page);
     DBEditPaid = new QLineEdit(page);
+    ui::selectAllOnFocus(DBEditPaid); // an amount typed replaces the one shown
     DBDateCheck = datePicker(page);
     DBMemoState = new QPlainTextEdit(page);
 
@@ -529,10 +531,25 @@ void TfrmMemCardInfo::BtnMarkICCardClick()
 void TfrmMemCardInfo::BtnMCPlusMoneyClick()
 {
     try {
-        RechargeCard(m_dm, this, m_cardNo.trimmed());
+        if (RechargeCard(m_dm, this, m_cardNo.trimmed()))
+            ShowStoredAccount();
     } catch (const std::exception &) {
         ui::showError(this, ui::currentExceptionText());
     }
+}
+
+void TfrmMemCardInfo::ShowStoredAccount()
+{
+    const std::optional<CardDetails> card = m_dm.CardDetailsOf(m_cardNo);
+    if (!card)
+        return;
+    DBEditConsumed->setText(card->consumed.toString());
+    DBEditBalance->setText(card->balance.toString());
+    DBEditPoints->setText(QString::number(card->points));
+    if (Notebook->currentIndex() == 3)
+        RadioButton4Click();
+    else if (Notebook->currentIndex() == 4)
+        m_dm.OpenRechargeRecords(dsPluRecord, DBEditCardNo->text());
 }
 
 void TfrmMemCardInfo::SpeedButton1Click()
@@ -551,7 +568,7 @@ void TfrmMemCardInfo::SpeedButton1Click()
     }
     try {
         switch (m_dm.ExchangePoints(DBEditCardNo->text(), n)) {
-        case PointsResult::Exchanged: return;
+        case PointsResult::Exchanged: ShowStoredAccount(); return;
         case PointsResult::AbovePoints:
             ui::messageBox(this, kCaptionKestrun, QStringLiteral("积分兑换失败:超过最大可兑换积分数!!!"), ui::Icon::Error);
             return;

@@ -4,6 +4,7 @@
 #include "MemberCardGridDelegate.h"
 #include "TDMod.h"
 #include "ui/GuardedHandler.h"
+#include "ui/SelectAllOnFocus.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -236,6 +237,8 @@ QWidget *TfrmMemCardMgr::BuildSearchPanel()
     EditEPoint->setValidator(points);
     EditSTotalMoney->setValidator(money);
     EditETotalMoney->setValidator(money);
+    for (QLineEdit *number : {EditSPoint, EditEPoint, EditSTotalMoney, EditETotalMoney})
+        ui::selectAllOnFocus(number);
 
     DateTimePicker1 = datePicker(PanelSearch, "DateTimePicker1");
     DateTimePicker2 = datePicker(PanelSearch, "DateTimePicker2");

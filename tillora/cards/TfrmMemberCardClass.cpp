@@ -9,6 +9,7 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/GuardedHandler.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tillora {
@@ -224,10 +226,17 @@ bool TfrmMemberCardClass::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         const bool leftByOperator = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
                                     || reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason;
-        if (leftByOperator && isVisible() && DBEdit2->text().isEmpty()) {
-            ui::messageBox(this, kCaptionKestrun, QStringLiteral("会员卡类别名称不能为空!!!"), ui::Icon::None);
-            DBEdit2->setFocus();
-        }
+        // Refused once the focus has moved: a box opened while it moves would
+        // run its own event loop in the middle of the move.
+        if (leftByOperator)
+            QTimer::singleShot(0, this, [this] {
+                // Not while a window the click opened is up, nor when the name is back.
+                const QWidget *modal = QApplication::activeModalWidget();
+                if (!isVisible() || !DBEdit2->text().isEmpty() || DBEdit2->hasFocus() || (modal && modal != this))
+                    return;
+                ui::messageBox(this, kCaptionKestrun, QStringLiteral("会员卡类别名称不能为空!!!"), ui::Icon::None);
+                DBEdit2->setFocus();
+            });
     }
     return QDialog::eventFilter(watched, event);
 }

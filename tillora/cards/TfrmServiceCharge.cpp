@@ -6,6 +6,7 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/GuardedHandler.h"
+#include "ui/SelectAllOnFocus.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -33,6 +34,8 @@ TfrmServiceCharge::TfrmServiceCharge(TDMod &dm, QWidget *owner, const QString &c
     DBEdit1->setReadOnly(true);
     DBEdit2 = new QLineEdit(this);
     DBEdit3 = new QLineEdit(this);
+    for (QLineEdit *number : {DBEdit2, DBEdit3})
+        ui::selectAllOnFocus(number); // a count or amount typed replaces the one shown
     BitBtn1 = new QPushButton(QStringLiteral("添加(&A)"), this);
     BtnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
     BitBtn2 = new QPushButton(QStringLiteral("删除(&D)"), this);

@@ -156,7 +156,8 @@ QuickDeductionResult TDMod::TilloraConsume(const QString &cardNo, money::Money a
     proc.setParam(QStringLiteral("@CardID"), cardNo);
     proc.setParam(QStringLiteral("@CardMoney"), amount.toVariant());
     proc.execProc();
-    return {proc.returnValue(), proc.param(QStringLiteral("@AccountNo")).toString()};
+    return {proc.returnValue(), proc.param(QStringLiteral("@AccountNo")).toString(),
+            proc.param(QStringLiteral("@ErrStr")).toString()};
 }
 
 void TDMod::QueueMemberSms(int type, const QString &dateTime, const QString &cardTypeList, const QString &text)

@@ -8,8 +8,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace tillora {
 
@@ -101,7 +103,47 @@ TEST_F(MenuTypeSet, AnEmptyNameIsRefusedAndNothingIsSaved)
     boxes.clear();
     f.DBEdit2->setFocus();
     QTest::keyClick(f.DBEdit2, Qt::Key_Tab);
+    QApplication::processEvents(); // the box opens once the focus has moved
     EXPECT_EQ(boxTexts(), QStringList{"Kestrun科技|类别名称不能为空!!!"});
+}
+
+// The refusal of an empty name on the real box: it opens once the focus has
+// moved, the name box has the focus again, and a click on save shows one box.
+TEST_F(MenuTypeSet, AnEmptyNameLeftByAClickIsRefusedOnTheRealBoxOnce)
+{
+    TfrmMenuTypeSet &f = open();
+    f.BitBtn1->click();
+    useRealBoxes();
+    QList<RealBox> seen;
+    f.DBEdit2->setFocus();
+    answerRealBox(seen, Qt::Key_Return);
+    QTest::mouseClick(f.DBEdit3, Qt::LeftButton);
+    for (int wait = 0; wait < 200 && seen.isEmpty(); ++wait)
+        QTest::qWait(10); // the box opens once the focus has moved
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].text, "类别名称不能为空!!!");
+    EXPECT_EQ(f.focusWidget(), f.DBEdit2); // the form's focus, once it is active again
+    QApplication::setActiveWindow(&f);
+
+    answerRealBox(seen, Qt::Key_Return);
+    QTest::mouseClick(f.BtnSave, Qt::LeftButton);
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1].text, "类别名称不能为空!!!");
+    // No second box for the same click once the focus has moved.
+    bool another = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            another = true;
+            box->close();
+        }
+    });
+    watch.start(10);
+    QTest::qWait(200);
+    EXPECT_FALSE(another);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.focusWidget(), f.DBEdit2);
+    EXPECT_EQ(categories(), 0);
 }
 
 TEST_F(MenuTypeSet, ACodeTypedOutsideTwoDigitsIsRefused)

@@ -21,6 +21,7 @@
 #include "ui/testing/RecordingDialogs.h"
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -154,6 +155,61 @@ TEST_F(FrontDeskEndToEnd, TheServerInTheSettingsTakesTheSaleOfACashierWhoLoggedO
     EXPECT_EQ(stockOf(kBeer), beerBefore - 20000);
     EXPECT_EQ(value("SELECT COUNT(*) FROM operator_log WHERE user_id = '000001' AND oper_type = '收银登陆'").toInt(), 1);
     EXPECT_EQ(m_boxes.count(), 1) << m_boxes.last().text.toStdString(); // the confirmation only
+}
+
+TEST_F(FrontDeskEndToEnd, TheProgramTakesTheCashAmountTypedAfterAClickAndAsksBeforeTakingMore)
+{
+    // A copy of the program in the venue's folder (it finds its files beside itself).
+    ASSERT_TRUE(QFile::copy(TILLORA_BIN_DIR "/Tillora", m_dir.filePath("Tillora")));
+    const QDir bin(TILLORA_BIN_DIR);
+    for (const QString &lib : bin.entryList({"libtagrw32.so*"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(bin.filePath(lib), m_dir.filePath(lib)));
+    const QString lastBillBefore = value("SELECT MAX(帐单号) FROM T_帐单库").toString();
+    QTemporaryDir runtime(QDir::tempPath() + "/Tillora-runtime-XXXXXX");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("LD_PRELOAD", TILLORA_SCRIPTED_CASHIER);
+    env.insert("TILLORA_SCRIPT_LOG", m_dir.filePath("script.log"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(m_dir.filePath("Tillora"), {});
+    ASSERT_TRUE(program.waitForStarted());
+
+    // The session runs inside the program; it ends with "done" or "failed: ...".
+    QStringList log;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 90000 && program.state() == QProcess::Running) {
+        QFile file(m_dir.filePath("script.log"));
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+            log = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        if (!log.isEmpty() && (log.last() == "done" || log.last().startsWith("failed")))
+            break;
+        program.waitForFinished(100);
+    }
+    EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString(); // still there
+    program.kill();
+    program.waitForFinished();
+
+    EXPECT_EQ(log.join('\n').toStdString(), QStringList({"step: log on as 000001", "step: open the sales screen", "step: ring up 0401",
+                                "step: pay 50 in cash", "cash box: 50",
+                                "step: answer the overpayment question",
+                                "box: 实收金额大于应收金额，是否【确认】落单？", "default: No",
+                                "step: pay 38 in cash", "cash box: 38",
+                                "step: answer the confirmation", "box: 是否【确认】落单？", "default: Yes",
+                                "step: back at the main window", "done"}).join('\n').toStdString());
+    // One bill, settled once with the 38.00 typed, to the cent.
+    ASSERT_EQ(value("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单号 > ?", {lastBillBefore}).toInt(), 1);
+    const QString bill = value("SELECT 帐单号 FROM T_帐单库 WHERE 帐单号 > ?", {lastBillBefore}).toString();
+    EXPECT_EQ(value("SELECT 帐单状态代码 FROM T_帐单库 WHERE 帐单号 = ?", {bill}).toInt(), 1);
+    const auto stored = [&](const QString &sql) {
+        return money::Money::fromStoredVariant(value(sql, {bill})).value_or(money::Money());
+    };
+    EXPECT_EQ(stored("SELECT 实收金额 FROM T_帐单库 WHERE 帐单号 = ?"), money::Money::fromWhole(38));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T_帐单付款方式明细 WHERE 帐单号 = ?", {bill}).toInt(), 1);
+    EXPECT_EQ(value("SELECT 付款方式名称 FROM T_帐单付款方式明细 WHERE 帐单号 = ?", {bill}).toString(), "现金");
+    EXPECT_EQ(stored("SELECT 付款金额 FROM T_帐单付款方式明细 WHERE 帐单号 = ?"), money::Money::fromWhole(38));
 }
 
 TEST_F(FrontDeskEndToEnd, ASessionEndedByTheServerDuringSettlementShowsTheErrorWritesNothingAndReconnects)

@@ -81,6 +81,9 @@ private:
     QWidget *BuildConsumePage();
     QWidget *BuildRechargePage();
     void FormCreate();
+    // Balance, points and consumption as stored now, and the record page on show
+    // read again: after a recharge or a points exchange from this form.
+    void ShowStoredAccount();
     void ShowClass(const QString &kind, const QString &serviceName);
     void SetReadOnly();
 

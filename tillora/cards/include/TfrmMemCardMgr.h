@@ -94,6 +94,9 @@ private:
     void BuildGrid();
     // The current row's 会员卡编号; empty without a row.
     QString CurrentCardNo() const;
+    // The list read again with the cursor on the card (when it is still listed)
+    // and the state buttons showing its state.
+    void RefreshAt(const QString &cardNo);
     QString SelectedClassCode() const;
     MemberCardSearch SearchOfPanel() const;
     QList<QToolButton *> StateButtons() const;

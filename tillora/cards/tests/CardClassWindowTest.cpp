@@ -3,9 +3,11 @@
 #include "DataGrid.h"
 #include "TfrmMemberCardClass.h"
 #include "TfrmServiceCharge.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace tillora {
 
@@ -204,9 +206,30 @@ TEST_F(CardClassWindow, AnEmptyNameIsRefusedOnLeavingTheBox)
     form->DBEdit2->setFocus();
     form->DBEdit2->clear();
     QTest::keyClick(form->DBEdit2, Qt::Key_Tab);
+    QApplication::processEvents(); // the box opens once the focus has moved
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().text, "会员卡类别名称不能为空!!!");
     EXPECT_EQ(boxes.last().caption, "Kestrun科技");
+}
+
+// The same on the real box, which opens once the focus has moved on.
+TEST_F(CardClassWindow, AnEmptyNameIsRefusedOnTheRealBoxAfterTheFocusMoved)
+{
+    auto form = openForm();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    useRealBoxes();
+    QList<RealBox> seen;
+    form->DBEdit2->setFocus();
+    form->DBEdit2->clear();
+    answerRealBox(seen, Qt::Key_Return);
+    QTest::keyClick(form->DBEdit2, Qt::Key_Tab);
+    for (int wait = 0; wait < 200 && seen.isEmpty(); ++wait)
+        QTest::qWait(10); // the box opens once the focus has moved
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].text, "会员卡类别名称不能为空!!!");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->focusWidget(), form->DBEdit2); // the form's focus, once it is active again
 }
 
 } // namespace tillora

@@ -179,7 +179,7 @@ TEST_F(CardRecharge, CountCardBuysAPackageAndUsesItUp)
         dm->OrderDish(bill, "0501", 1);
         const BillSums total = dm->BillTotals(bill);
         card.cardMoney = total.amount;
-        if (dm->CommitOrderDish(bill, total.amount, card, "100002") == 0)
+        if (dm->CommitOrderDish(bill, total.amount, card, "100002").code == 0)
             ++settled;
         else
             dm->DeleteOpenBill(bill);

@@ -6,6 +6,7 @@
 #include "ReaderFaults.h"
 #include "TfrmInput.h"
 #include "TfrmMemCardInfo.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 namespace tillora {
 
@@ -102,7 +105,7 @@ TEST_F(MemCardInfo, IssueWriteRechargeAndSellOnAStoredValueCard)
     SettlementTenders tenders;
     tenders.card = "1";
     tenders.cardMoney = money::Money::fromWhole(76);
-    ASSERT_EQ(dm->CommitOrderDish(bill, money::Money::fromWhole(76), tenders, number), 0);
+    ASSERT_EQ(dm->CommitOrderDish(bill, money::Money::fromWhole(76), tenders, number).code, 0);
     EXPECT_DOUBLE_EQ(balance("200001"), 600 - 76);
     EXPECT_DOUBLE_EQ(balance("200001"), ledger("200001"));
 }
@@ -238,11 +241,51 @@ TEST_F(MemCardInfo, PointsExchangeUpToTheCardsPoints)
     exchange("30");
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(scalar("select 积分 from T_会员卡信息 where 会员卡编号 = '100001'").toInt(), 0);
-    EXPECT_EQ(form.DBEditPoints->text(), "30") << "the display keeps the old points";
+    EXPECT_EQ(form.DBEditPoints->text(), "0") << "the points as stored";
     exchange("1");
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().text, "积分兑换失败:超过最大可兑换积分数!!!");
     EXPECT_EQ(scalar("select 积分 from T_会员卡信息 where 会员卡编号 = '100001'").toInt(), 0);
+}
+
+// The cashier clicks into each amount box of the recharge dialog and types;
+// the form then shows the balance and points as stored. A refusal comes on
+// the real box.
+TEST_F(MemCardInfo, AfterARechargeTheFormShowsTheBalanceAsStored)
+{
+    TfrmMemCardInfo form(*dm, nullptr, "100001", true);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(form.DBEditBalance->text(), "500");
+    // afterDialog: set up from inside the dialog, for the window that follows it.
+    const auto recharge = [&](const QString &credited, const QString &paid, std::function<void()> afterDialog = {}) {
+        ui::testing::onNextModal<TfrmInput>([=](TfrmInput *input) {
+            for (const auto &[box, text] : {std::pair{input->Edit->lineEdit(), credited}, std::pair{input->Edit2->lineEdit(), paid}}) {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+                QTest::keyClicks(box, text);
+            }
+            if (afterDialog)
+                afterDialog();
+            QTest::mouseClick(input->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(form.BtnMCPlusMoney, Qt::LeftButton);
+    };
+    recharge("200", "180");
+    EXPECT_DOUBLE_EQ(balance("100001"), 700);
+    EXPECT_EQ(form.DBEditBalance->text(), "700");
+    EXPECT_EQ(form.DBEditPoints->text(), scalar("select 积分 from T_会员卡信息 where 会员卡编号 = '100001'").toString());
+    EXPECT_EQ(money::Money::fromStoredVariant(scalar("select 实收金额 from T_会员卡充值记录明细 where 会员卡编号 = '100001'")),
+              money::Money::fromWhole(180));
+
+    useRealBoxes();
+    QList<RealBox> seen;
+    recharge("2oo", "180", [&] { answerRealBox(seen, Qt::Key_Return); });
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].text, "充值金额或实收金额中，存在非数字的字符。\n\n请输入正确的充值金额或实收金额。");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_DOUBLE_EQ(balance("100001"), 700);
+    EXPECT_EQ(form.DBEditBalance->text(), "700");
 }
 
 TEST_F(MemCardInfo, EditSavesTheMemberAndNeverTheBalance)

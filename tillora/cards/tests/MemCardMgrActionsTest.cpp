@@ -44,16 +44,22 @@ protected:
     RecordedActions recorded;
 };
 
-TEST_F(MemCardMgrActions, OpenAndDoubleClickShowTheCurrentCardsDetailsWithoutReloading)
+// What the details changed (a recharge there) shows in the list when they close.
+TEST_F(MemCardMgrActions, OpenAndDoubleClickShowTheCurrentCardsDetailsAndTheListShowsWhatTheyChanged)
 {
-    recorded.sideEffect = [this] { addMemberCard({.number = "200009"}); };
+    recorded.sideEffect = [this] { exec("update T_会员卡信息 set 余额 = 余额 + ? where 会员卡编号 = '100002'", {amount(200)}); };
     openCardList(recorded.actions());
     pickCard("100002");
+    const money::Money before = list->dsMemCard.asMoney("余额");
     list->ToolButton3->click();
+    EXPECT_EQ(list->dsMemCard.asString("会员卡编号"), "100002") << "the cursor stays on the card";
+    EXPECT_EQ(list->dsMemCard.asMoney("余额"), before + money::Money::fromWhole(200));
     TDModTestAccess::rights(*dm).CanEditMemberInfo = true;
     doubleClickRow(list->DBAdvStringGrid, 2);
     EXPECT_EQ(recorded.calls, (QStringList{"details 100002 read-only", "details 100003 editable"}));
-    EXPECT_EQ(listed(), (QStringList{"100001", "100002", "100003"})) << "no reload after the details";
+    EXPECT_EQ(list->dsMemCard.asString("会员卡编号"), "100003");
+    ASSERT_TRUE(list->dsMemCard.locate("会员卡编号", "100002"));
+    EXPECT_EQ(list->dsMemCard.asMoney("余额"), before + money::Money::fromWhole(400));
 }
 
 TEST_F(MemCardMgrActions, NewCardIsIssuedAndTheListReloads)

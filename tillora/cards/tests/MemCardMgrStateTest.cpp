@@ -40,6 +40,24 @@ protected:
     }
 };
 
+// The question on the real box, answered with Enter: the list read again stays on the card.
+TEST_F(MemCardMgrState, AStateSetOnTheRealQuestionShowsInTheListAtTheSameCard)
+{
+    openCardList();
+    pickCard("100002");
+    useRealBoxes();
+    QList<RealBox> seen;
+    answerRealBox(seen, Qt::Key_Return);
+    QTest::mouseClick(list->BtnDJ, Qt::LeftButton);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].text, "是否设置此会员卡为<冻结>状态？");
+    EXPECT_EQ(cardState("100002"), 1);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->dsMemCard.asString("会员卡编号"), "100002");
+    EXPECT_EQ(list->dsMemCard.asInteger("状态代码"), 1);
+    EXPECT_EQ(buttonsDown(), "冻结");
+}
+
 TEST_F(MemCardMgrState, TheStateButtonsFollowTheRowClickedOrReachedByKey)
 {
     addMemberCard({.number = "200001", .state = 1});
@@ -144,7 +162,7 @@ TEST_F(MemCardMgrState, AFrozenCardIsRefusedAtTheSalesScreenAndByQuickDeductionT
     SettlementTenders tenders;
     tenders.card = "1";
     tenders.cardMoney = money::Money::fromWhole(38);
-    EXPECT_EQ(dm->CommitOrderDish(kBill, money::Money::fromWhole(38), tenders, "100001"), -1);
+    EXPECT_EQ(dm->CommitOrderDish(kBill, money::Money::fromWhole(38), tenders, "100001").code, -1);
     EXPECT_EQ(billState(), 0);
     form.reset();
 

@@ -59,6 +59,7 @@ struct MemberCardFilter {
 struct QuickDeductionResult {
     int result = 0;    // 0 charged; -1 card unusable, -2 balance low, -3 previous day open, others
     QString accountNo; // the bill booked, empty unless charged
+    QString reason;    // why it was refused (@ErrStr)
 };
 
 } // namespace tillora

@@ -3,6 +3,7 @@
 #include "FrontDeskRecords.h"
 #include "FrontDeskSettings.h"
 #include "MemberCardRecords.h"
+#include "ProcedureResult.h"
 #include "ReportRecords.h"
 #include "SysOptions.h"
 #include "db/Connection.h"
@@ -126,8 +127,8 @@ public:
     BillSums DiscountableTotals(const QString &accountNo);
     // The card, its class and its member as the sales screen's card box needs them.
     MemberCardLookup LookUpMemberCard(const QString &cardNo, const QDate &today);
-    // usp_CommitOrderDish for the bill: 0 or the procedure's negative reason.
-    int CommitOrderDish(const QString &accountNo, money::Money billTotal, const SettlementTenders &tenders,
+    // usp_CommitOrderDish for the bill: 0, or the procedure's negative result with its @ErrStr.
+    ProcedureResult CommitOrderDish(const QString &accountNo, money::Money billTotal, const SettlementTenders &tenders,
                         const QString &cardNo);
 
     // --- member cards: card list, quick deduction, text messages

@@ -62,6 +62,9 @@ public:
     // The total (edShouldMoney) and the amount due (edFactMoney) as shown.
     money::Money BillTotal() const;
     money::Money AmountDue() const;
+    // What the other tender amount boxes leave of the amount due; 0 when they
+    // cover it or more (a tender is never filled with a negative amount).
+    money::Money RestOfDue(const NumericEdit *box) const;
     // total − discountable × (100 − rate) ÷ 100, rounded once to cents
     static money::Money DiscountedAmount(money::Money total, money::Money discountable, int rate);
     // Writes an amount into edShouldMoney, edFactMoney or EditSumMoney.
