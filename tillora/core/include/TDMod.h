@@ -223,8 +223,9 @@ public:
     // --- backup, restore, opening initialisation
     // The backup folder: dbbackup/ in the program's folder, with a trailing '/'.
     QString BackupFolder() const;
-    // Backs the database up to BackupFolder() + backupFileName(when) and
-    // returns that path. Throws db::DbError (patronvault::BackupError).
+    // Backs the database up to BackupFolder() + backupFileName(when) (with
+    // " (2)", ... behind it when a backup of that second exists) and returns
+    // that path. Throws db::DbError (patronvault::BackupError).
     QString BackupDatabase(const QDateTime &when);
     // password is the system operator's (000000) password (启用状态 not looked at).
     bool SystemPasswordMatches(const QString &password);
