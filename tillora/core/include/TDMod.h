@@ -245,7 +245,8 @@ public:
     // 单位名称 of the business parameters (empty without a row).
     QString BusinessName();
     // report := the rows of QX_000023 (all cashiers) or, with a cashier's
-    // code, QX_000024: the open day's bills of a bill type.
+    // code, QX_000024: the open day's bills of a bill type. The report
+    // openers leave the rows shown before when their query fails.
     void OpenDailyReport(db::Dataset &report, int roomType, int billType, const QString *cashierCode = nullptr);
     // ADOQueryAccountUnit := every column of the bills the query finds plus
     // 单号, by bill number; with state only the bills of that 帐单状态代码.
@@ -295,6 +296,10 @@ private:
     friend class TDModTestAccess; // the test library's way to set up an operator and options
 
     void SetOperator(const QString &code, const QString &name);
+    // A report form's data set := the rows of sql; a query that fails leaves
+    // the rows the form showed (db::Dataset::replaceQuery).
+    void OpenReportRows(db::Dataset &report, const QStringList &moneyFields, const QString &sql,
+                        const QVariantList &params);
 
     QString m_userName;
     QString m_userID;
