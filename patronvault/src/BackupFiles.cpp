@@ -70,7 +70,8 @@ void PartFile::publish()
 {
     syncFile(m_path);
     if (!linkTo(m_target))
-        throw BackupError(QStringLiteral("Cannot create %1: %2").arg(m_target, QString::fromLocal8Bit(std::strerror(EEXIST))));
+        throw BackupError(
+            QStringLiteral("Cannot create %1: %2").arg(m_target, QString::fromLocal8Bit(std::strerror(EEXIST))));
     finishPublishing(m_target);
 }
 
@@ -80,7 +81,8 @@ QString PartFile::publishUnderFreeName()
     QString name = m_target;
     for (int copy = 2; !linkTo(name); ++copy) {
         if (copy > kMaxCopies)
-            throw BackupError(QStringLiteral("Cannot create %1: %2 files of that name exist.").arg(m_target).arg(kMaxCopies));
+            throw BackupError(
+                QStringLiteral("Cannot create %1: %2 files of that name exist.").arg(m_target).arg(kMaxCopies));
         name = m_target + QStringLiteral(" (%1)").arg(copy);
     }
     finishPublishing(name);

@@ -65,7 +65,8 @@ QString TDMod::BusinessName()
 void TDMod::OpenDailyReport(db::Dataset &report, int roomType, int billType, const QString *cashierCode)
 {
     if (cashierCode)
-        OpenReportRows(report, kDailyReportMoney, QStringLiteral("exec QX_000024 ?, ?, ?"), {roomType, billType, *cashierCode});
+        OpenReportRows(report, kDailyReportMoney, QStringLiteral("exec QX_000024 ?, ?, ?"),
+                       {roomType, billType, *cashierCode});
     else
         OpenReportRows(report, kDailyReportMoney, QStringLiteral("exec QX_000023 ?, ?"), {roomType, billType});
 }
