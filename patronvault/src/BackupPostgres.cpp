@@ -204,15 +204,14 @@ QString restoreBeside(const Server &server, db::Connection &admin, const QString
 
 } // namespace
 
-void postgresBackup(db::Connection &conn, const QString &file)
+void postgresBackup(db::Connection &conn, const QString &part, const QString &file)
 {
     const Server server(conn);
-    backupfiles::PartFile part(file, QStringLiteral("part"));
     // pg_dump reads everything in one snapshot: sales committed meanwhile are not in it.
     const ToolRun dump = server.run(server.tool(QStringLiteral("pg_dump")),
                                     {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
                                      QStringLiteral("--lock-wait-timeout=%1s").arg(kDumpLockWaitSeconds),
-                                     QStringLiteral("--file=") + part.path(),
+                                     QStringLiteral("--file=") + part,
                                      QStringLiteral("--dbname=") + conninfoDatabase(server.catalog())});
     // pg_dump ends its lock wait as a time-out of the LOCK TABLE it names.
     if (dump.exitCode != 0 && dump.errors.contains(QLatin1String("LOCK TABLE")))
@@ -223,8 +222,7 @@ void postgresBackup(db::Connection &conn, const QString &file)
                               .arg(dump.errors));
     if (dump.exitCode != 0)
         throw BackupError(QStringLiteral("Cannot write the backup %1: %2").arg(file, dump.errors));
-    server.listArchive(part.path());
-    part.publish();
+    server.listArchive(part);
 }
 
 void postgresCheck(db::Connection &conn, const QString &file)

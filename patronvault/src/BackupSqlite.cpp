@@ -129,17 +129,15 @@ void checkOpened(db::Connection &conn)
 
 } // namespace
 
-void sqliteBackup(db::Connection &conn, const QString &file)
+void sqliteBackup(db::Connection &conn, const QString &part, const QString &file)
 {
-    backupfiles::PartFile part(file, QStringLiteral("part"));
     try {
         // A consistent snapshot: one read transaction, writers go on meanwhile.
-        conn.execute(QStringLiteral("VACUUM INTO ?"), {part.path()});
+        conn.execute(QStringLiteral("VACUUM INTO ?"), {part});
     } catch (const db::DbError &e) {
         throw BackupError(QStringLiteral("Cannot write the backup %1: %2").arg(file, e.message()));
     }
-    checkIntegrity(RawDatabase::snapshot(part.path()), file);
-    part.publish();
+    checkIntegrity(RawDatabase::snapshot(part), file);
 }
 
 void sqliteCheck(const QString &file)

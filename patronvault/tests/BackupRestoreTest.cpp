@@ -148,6 +148,34 @@ TEST_F(BackupRestore, BackupIsNamedByItsTimeReadableByItsOwnerAndNeverOverwritte
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
 }
 
+TEST_F(BackupRestore, BackupsOfOneSecondTakeNumberedNamesAndAreEachRestorable)
+{
+    const QDateTime when(QDate(2024, 5, 1), QTime(23, 59, 7));
+    const QString first = patronvault::backupDatabaseInto(conn, folder(), when);
+    EXPECT_EQ(first, backupFile("patronvault2024-05-01 23-59-07"));
+    const QString atFirst = fingerprint();
+    cashSale();
+    const QString second = patronvault::backupDatabaseInto(conn, folder(), when);
+    EXPECT_EQ(second, backupFile("patronvault2024-05-01 23-59-07 (2)"));
+    const QString atSecond = fingerprint();
+    cashSale();
+    EXPECT_EQ(patronvault::backupDatabaseInto(conn, folder(), when), backupFile("patronvault2024-05-01 23-59-07 (3)"));
+    EXPECT_EQ(patronvault::backupDatabaseInto(conn, folder(), when.addSecs(1)),
+              backupFile("patronvault2024-05-01 23-59-08"));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files).size(), 4) << "no part file is left";
+    for (const QString &file : {first, second}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        EXPECT_NO_THROW(patronvault::checkBackupFile(conn, file));
+    }
+
+    // Each is the database of its own moment.
+    patronvault::restoreDatabase(conn, first);
+    EXPECT_EQ(fingerprint(), atFirst);
+    patronvault::restoreDatabase(conn, second);
+    EXPECT_EQ(fingerprint(), atSecond);
+}
+
 TEST_F(BackupRestore, RestoreBringsBackTheBackedUpDatabaseAndLeavesNothingBeside)
 {
     cashSale();

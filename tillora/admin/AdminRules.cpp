@@ -59,11 +59,8 @@ QString AmountError(const QString &label, const QString &text)
 {
     if (text.trimmed().isEmpty())
         return {};
-    const std::optional<money::Money> amount = money::Money::parse(text.trimmed());
-    if (!amount)
+    if (!money::Money::parse(text.trimmed()))
         return QStringLiteral("%1必须是数字!!!").arg(label);
-    if (amount->isNegative())
-        return QStringLiteral("%1不能小于0!!!").arg(label);
     return {};
 }
 

@@ -33,6 +33,12 @@ QString backupFileName(const QDateTime &when);
 // complete. Not inside a transaction of conn.
 void backupDatabase(db::Connection &conn, const QString &file);
 
+// Writes a backup of conn's database into folder (which must exist) under
+// backupFileName(when), as backupDatabase does. A second backup within the
+// same second does not fail: it takes that name followed by " (2)" (then
+// " (3)", ...); no file is ever overwritten. Returns the path written.
+QString backupDatabaseInto(db::Connection &conn, const QString &folder, const QDateTime &when);
+
 // Checks that file is a readable backup of this system for conn's engine,
 // of a schema version the program knows, without changing anything; throws
 // BackupError otherwise.

@@ -228,8 +228,9 @@ public:
     // --- backup, restore, opening initialisation
     // The backup folder: dbbackup/ in the program's folder, with a trailing '/'.
     QString BackupFolder() const;
-    // Backs the database up to BackupFolder() + backupFileName(when) and
-    // returns that path. Throws db::DbError (patronvault::BackupError).
+    // Backs the database up to BackupFolder() + backupFileName(when) (with
+    // " (2)", ... behind it when a backup of that second exists) and returns
+    // that path. Throws db::DbError (patronvault::BackupError).
     QString BackupDatabase(const QDateTime &when);
     // password is the system operator's (000000) password (启用状态 not looked at).
     bool SystemPasswordMatches(const QString &password);
@@ -249,7 +250,8 @@ public:
     // 单位名称 of the business parameters (empty without a row).
     QString BusinessName();
     // report := the rows of QX_000023 (all cashiers) or, with a cashier's
-    // code, QX_000024: the open day's bills of a bill type.
+    // code, QX_000024: the open day's bills of a bill type. The report
+    // openers leave the rows shown before when their query fails.
     void OpenDailyReport(db::Dataset &report, int roomType, int billType, const QString *cashierCode = nullptr);
     // ADOQueryAccountUnit := every column of the bills the query finds plus
     // 单号, by bill number; with state only the bills of that 帐单状态代码.
@@ -299,6 +301,10 @@ private:
     friend class TDModTestAccess; // the test library's way to set up an operator and options
 
     void SetOperator(const QString &code, const QString &name);
+    // A report form's data set := the rows of sql; a query that fails leaves
+    // the rows the form showed (db::Dataset::replaceQuery).
+    void OpenReportRows(db::Dataset &report, const QStringList &moneyFields, const QString &sql,
+                        const QVariantList &params);
 
     QString m_userName;
     QString m_userID;

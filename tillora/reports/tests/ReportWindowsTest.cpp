@@ -6,7 +6,12 @@
 #include "TfrmQueryBusinessSum.h"
 #include "TfrmQueryMemConsume.h"
 #include "print/PrintError.h"
+#include "ui/testing/ModalDriver.h"
+#include <QApplication>
+#include <QBrush>
 #include <QDateEdit>
+#include <QFont>
+#include <QMessageBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QToolButton>
@@ -59,6 +64,80 @@ TEST_F(ReportWindows, DailyReportPrintsItsRowsAndAMissingPrinterReachesTheErrorB
     print::setDirectPrintHandler({});
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.last().text.contains("没有默认打印机")) << boxes.last().text.toStdString();
+}
+
+TEST_F(ReportWindows, DailyReportGridKeepsItsColumnWidthsAndTheDarkRedDiscountAndGifts)
+{
+    sellTheDay();
+    TfrmAccountReport form(*dm);
+    form.show();
+    const auto expectLook = [&form](const char *when) {
+        SCOPED_TRACE(when);
+        const QAbstractItemModel *grid = form.DBAdvGrid->model();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->columnCount(), 16);
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QString title = grid->headerData(c, Qt::Horizontal).toString();
+            SCOPED_TRACE(title.toStdString());
+            EXPECT_EQ(form.DBAdvGrid->columnWidth(c), c == 0 ? 106 : 64);
+            const bool red = title == "折扣额" || title == "赠送额";
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                const QModelIndex cell = grid->index(row, c);
+                EXPECT_EQ(cell.data(Qt::FontRole).value<QFont>().bold(), red);
+                if (red)
+                    EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(185, 0, 0));
+                else
+                    EXPECT_FALSE(cell.data(Qt::ForegroundRole).isValid());
+            }
+        }
+    };
+    expectLook("the creation query");
+    QTest::mouseClick(form.sbCreateReport, Qt::LeftButton);
+    ASSERT_EQ(form.DBAdvGrid->model()->rowCount(), 3);
+    expectLook("a report built");
+    QTest::mouseClick(form.sbPrintPreview, Qt::LeftButton);
+    QTest::mouseClick(form.sbPrintPreview, Qt::LeftButton);
+    ASSERT_TRUE(form.GridOnDataSource());
+    expectLook("back from the preview");
+}
+
+// A report query that fails: the platform's error box, answered there; the
+// grid and what a print takes keep the rows shown before.
+TEST_F(ReportWindows, DailyReportWhoseQueryFailsKeepsItsRows)
+{
+    sellTheDay();
+    TfrmAccountReport form(*dm);
+    form.show();
+    QTest::mouseClick(form.sbCreateReport, Qt::LeftButton);
+    ASSERT_EQ(column(form.ADOQuery1, "帐单号"), (QStringList{A, B, C}));
+
+    conn.execute("ALTER TABLE T_帐单库 RENAME TO T_帐单库_aside");
+    choose(form.cbbAccountType, "废单(作废帐单)");
+    {
+        const ui::testing::PlatformBoxes platformBoxes(boxes);
+        QString shown;
+        ui::testing::onNextModal<QMessageBox>([&](QMessageBox *box) {
+            shown = box->windowTitle();
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(form.sbCreateReport, Qt::LeftButton);
+        EXPECT_EQ(shown, QApplication::applicationName());
+    }
+    EXPECT_EQ(column(form.ADOQuery1, "帐单号"), (QStringList{A, B, C}));
+    const QAbstractItemModel *grid = form.DBAdvGrid->model();
+    ASSERT_NE(grid, nullptr);
+    QStringList shownBills;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        shownBills << grid->index(row, 0).data().toString();
+    EXPECT_EQ(shownBills, (QStringList{A, B, C}));
+    QTest::mouseClick(form.sbPrint, Qt::LeftButton);
+    ASSERT_EQ(printer.count(), 1);
+    EXPECT_TRUE(printer.last().textValues().contains(A));
+
+    conn.execute("ALTER TABLE T_帐单库_aside RENAME TO T_帐单库");
+    QTest::mouseClick(form.sbCreateReport, Qt::LeftButton);
+    EXPECT_EQ(column(form.ADOQuery1, "帐单号"), QStringList{D});
 }
 
 TEST_F(ReportWindows, HistorySummaryWritesNoTotalRowAndShowsOneWhateverTheRange)
