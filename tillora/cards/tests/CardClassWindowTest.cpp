@@ -210,3 +210,49 @@ TEST_F(CardClassWindow, AnEmptyNameIsRefusedOnLeavingTheBox)
 }
 
 } // namespace tillora
+
+namespace tillora {
+
+// Days and rate typed as blanks, letters, decimals or out of range are refused
+// with a message naming the box; the stored class keeps its values.
+TEST_F(CardClassWindow, DaysAndRateMustBeWholeNumbersInRange)
+{
+    const struct {
+        const char *days;
+        const char *rate;
+        const char *message; // empty: saved
+    } cases[] = {
+        {"", "90", "有效天数必须是大于0的整数!!!"},
+        {"  ", "90", "有效天数必须是大于0的整数!!!"},
+        {"abc", "90", "有效天数必须是大于0的整数!!!"},
+        {"0", "90", "有效天数必须是大于0的整数!!!"},
+        {"30.5", "90", "有效天数必须是大于0的整数!!!"},
+        {"365", "", "折扣率必须是1到100之间的整数!!!"},
+        {"365", "x9", "折扣率必须是1到100之间的整数!!!"},
+        {"365", "0", "折扣率必须是1到100之间的整数!!!"},
+        {"365", "101", "折扣率必须是1到100之间的整数!!!"},
+        {"365", "-5", "折扣率必须是1到100之间的整数!!!"},
+        {" 60 ", " 85 ", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.days) + " / " + c.rate);
+        boxes.clear();
+        auto form = openForm(); // class 01 金卡: 365 days, rate 90
+        typeInto(form->DBEdit4, QString::fromUtf8(c.days));
+        typeInto(form->DBEdit17, QString::fromUtf8(c.rate));
+        QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+        if (*c.message) {
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().caption, "Kestrun科技");
+            EXPECT_EQ(boxes.last().text, QString::fromUtf8(c.message));
+            EXPECT_EQ(classRow("01"), (QList<QVariantList>{{"金卡", "储值卡", 365, 90, QVariant()}}));
+            boxes.answerNext(ui::Answer::No); // closing: do not save
+        } else {
+            EXPECT_EQ(boxes.count(), 0);
+            EXPECT_EQ(classRow("01"), (QList<QVariantList>{{"金卡", "储值卡", 60, 85, QVariant()}}));
+        }
+        form->close();
+    }
+}
+
+} // namespace tillora

@@ -67,7 +67,7 @@ TEST_F(MemCardMgrState, ReportingAFrozenCardLostAfterYes)
     const QVariantList before = balanceAndPoints("200001");
     boxes.answerNext(ui::Answer::Yes);
     QTest::mouseClick(list->BtnGS, Qt::LeftButton);
-    expectQuestion("是否设置此会员卡为<挂失>状态？");
+    expectQuestion("是否设置此会员卡(200001)为<挂失>状态？");
     EXPECT_EQ(cardState("200001"), 2);
     EXPECT_EQ(balanceAndPoints("200001"), before);
     EXPECT_EQ(list->dsMemCard.asString("会员卡编号"), "200001");
@@ -82,7 +82,7 @@ TEST_F(MemCardMgrState, AnsweringNoLeavesTheCardAndRestoresTheButtons)
     pickCard("200001");
     boxes.answerNext(ui::Answer::No);
     QTest::mouseClick(list->BtnGS, Qt::LeftButton);
-    expectQuestion("是否设置此会员卡为<挂失>状态？");
+    expectQuestion("是否设置此会员卡(200001)为<挂失>状态？");
     EXPECT_EQ(cardState("200001"), 1);
     EXPECT_EQ(buttonsDown(), "冻结");
 }
@@ -94,7 +94,7 @@ TEST_F(MemCardMgrState, ReleasingThePressedButtonOfALostCardMakesItNormal)
     pickCard("200002");
     boxes.answerNext(ui::Answer::Yes);
     QTest::mouseClick(list->BtnGS, Qt::LeftButton);
-    expectQuestion("是否取消此会员卡的<挂失>状态？");
+    expectQuestion("是否取消此会员卡(200002)的<挂失>状态？");
     EXPECT_EQ(cardState("200002"), 0);
     EXPECT_EQ(buttonsDown(), "");
 }
@@ -103,7 +103,7 @@ TEST_F(MemCardMgrState, CancellingAndFreezingANormalCard)
 {
     openCardList();
     const std::tuple<QToolButton *, QString, int> presses[] = {
-        {list->BtnZX, "是否设置此会员卡为<注销>状态？", 3}, {list->BtnDJ, "是否设置此会员卡为<冻结>状态？", 1}};
+        {list->BtnZX, "是否设置此会员卡(100003)为<注销>状态？", 3}, {list->BtnDJ, "是否设置此会员卡(100003)为<冻结>状态？", 1}};
     for (const auto &[button, question, state] : presses) {
         SCOPED_TRACE(question.toStdString());
         pickCard("100003");
@@ -115,15 +115,54 @@ TEST_F(MemCardMgrState, CancellingAndFreezingANormalCard)
     }
 }
 
-TEST_F(MemCardMgrState, AStateChangeOnAnEmptyListChangesNoCard)
+TEST_F(MemCardMgrState, AStateChangeOnAnEmptyListAsksNothingAndChangesNoCard)
 {
     openCardList();
     QTest::keyClicks(list->EditSearchByNo, "999");
     ASSERT_TRUE(listed().isEmpty());
-    boxes.answerNext(ui::Answer::Yes);
     QTest::mouseClick(list->BtnDJ, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(scalar("select count(*) from T_会员卡信息 where 状态代码 <> 0").toInt(), 0);
     EXPECT_EQ(buttonsDown(), "");
+}
+
+// After every kind of reload the buttons show the row now current, and the
+// question names the card the update then changes: never the card clicked before.
+TEST_F(MemCardMgrState, AfterAReloadTheButtonsAndTheQuestionFollowTheCurrentRow)
+{
+    addMemberCard({.number = "200001", .state = 1});
+    addMemberCard({.number = "200002", .state = 2});
+    addMemberCard({.number = "300003", .classCode = "03", .state = 2});
+    openCardList();
+    struct Reload {
+        const char *how;
+        QString picked; // a lost card clicked before the reload
+        std::function<void()> run;
+        QString current;
+        QString down;
+    };
+    const Reload reloads[] = {
+        {"number search", "300003", [this] { QTest::keyClicks(list->EditSearchByNo, "2000"); }, "200001", "冻结"},
+        {"search cleared", "200002", [this] { list->EditSearchByNo->clear(); }, "100001", ""},
+        {"state boxes", "300003", [this] { clickBox(list->CheckBox0); }, "200001", "冻结"},
+        {"refresh", "300003", [this] { QTest::mouseClick(list->BtnRefresh, Qt::LeftButton); }, "200001", "冻结"},
+    };
+    for (const Reload &r : reloads) {
+        SCOPED_TRACE(r.how);
+        pickCard(r.picked);
+        ASSERT_EQ(buttonsDown(), "挂失");
+        r.run();
+        EXPECT_EQ(list->dsMemCard.asString("会员卡编号"), r.current);
+        EXPECT_EQ(buttonsDown(), r.down);
+    }
+
+    // The current row is the frozen 200001; pressing "冻结" up asks about it and thaws it alone.
+    boxes.answerNext(ui::Answer::Yes);
+    QTest::mouseClick(list->BtnDJ, Qt::LeftButton);
+    expectQuestion("是否取消此会员卡(200001)的<冻结>状态？");
+    EXPECT_EQ(cardState("200001"), 0);
+    EXPECT_EQ(cardState("300003"), 2) << "the lost card clicked before is untouched";
+    EXPECT_EQ(cardState("200002"), 2);
 }
 
 TEST_F(MemCardMgrState, AFrozenCardIsRefusedAtTheSalesScreenAndByQuickDeductionThenLost)

@@ -167,4 +167,33 @@ TEST_F(MemSms, AnsweringNoQueuesNothingAndKeepsTheForm)
     EXPECT_TRUE(sms->isVisible());
 }
 
+// A single quote typed first: the quote rule closes it at the end, also when
+// the typed text already fills the 128 characters the box takes; the closing
+// quote stays on screen and goes out with the message.
+TEST_F(MemSms, TheClosingQuoteSurvivesTheLengthLimit)
+{
+    const struct {
+        int typed;
+        QString sent;
+    } cases[] = {
+        {127, "\"" + QString(126, 'x') + "\""},
+        {128, "\"" + QString(127, 'x') + "\""},
+        {129, "\"" + QString(127, 'x') + "\""}, // the box kept 128 of the 129 typed
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        exec("delete from sms_queue");
+        auto form = std::make_unique<TfrmMemSms>(*dm);
+        form->show();
+        typeText(form->Memo1, "'" + QString(c.typed - 1, 'x'));
+        boxes.answerNext(ui::Answer::Yes);
+        form->RzButton1->click();
+        EXPECT_EQ(form->Memo1->toPlainText(), c.sent);
+        const QList<QVariantList> rows = queued();
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.first().at(4).toString(), c.sent);
+        EXPECT_EQ(rows.first().at(4).toString().count('"') % 2, 0);
+    }
+}
+
 } // namespace tillora
