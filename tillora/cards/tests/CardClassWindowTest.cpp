@@ -5,6 +5,8 @@
 #include "TfrmServiceCharge.h"
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include "ui/testing/ModalDriver.h"
 #include <QPushButton>
 
 namespace tillora {
@@ -253,6 +255,27 @@ TEST_F(CardClassWindow, DaysAndRateMustBeWholeNumbersInRange)
         }
         form->close();
     }
+}
+
+// The refusal in the platform's own box; the form stays with what was typed.
+TEST_F(CardClassWindow, ARefusedRateIsSaidInTheRealBox)
+{
+    auto form = openForm();
+    typeInto(form->DBEdit17, "八折");
+    ui::setDialogService(nullptr);
+    QString said;
+    ui::testing::onNextModal<QMessageBox>([&](QMessageBox *box) {
+        said = box->windowTitle() + " " + box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+    ui::setDialogService(&boxes);
+    EXPECT_EQ(said, "Kestrun科技 折扣率必须是1到100之间的整数!!!");
+    EXPECT_EQ(form->DBEdit17->text(), "八折");
+    EXPECT_EQ(scalar("select 折扣率 from T_会员卡分类 where 类别代码 = '01'").toInt(), 90);
+    typeInto(form->DBEdit17, "85");
+    QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+    EXPECT_EQ(scalar("select 折扣率 from T_会员卡分类 where 类别代码 = '01'").toInt(), 85);
 }
 
 } // namespace tillora

@@ -8,6 +8,7 @@
 #include "print/testing/PdfTools.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace tillora {
@@ -249,6 +250,37 @@ TEST_F(CardRecharge, ARefusedEntryIsCorrectedInTheDialogStillOpen)
     EXPECT_EQ(scalar("select 实收金额 from T_会员卡充值记录明细 where 会员卡编号 = '100001'").toLongLong(), 900000);
     EXPECT_DOUBLE_EQ(balance("100001"), 100);
     EXPECT_DOUBLE_EQ(balance("100001"), ledger("100001"));
+}
+
+// A credit of 0 refused in the platform's own box, over the dialog's own event
+// loop; the dialog comes back with the 0 and the paid amount, and is corrected.
+TEST_F(CardRecharge, AZeroCreditIsSaidInTheRealBoxAndCorrected)
+{
+    ui::setDialogService(nullptr);
+    QString said;
+    QStringList reopened;
+    ui::testing::onNextModal<TfrmInput>([&](TfrmInput *input) {
+        ui::testing::onNextModal<QMessageBox>([&](QMessageBox *box) {
+            said = box->text();
+            ui::testing::onNextModal<TfrmInput>([&](TfrmInput *again) {
+                reopened = {again->Edit->currentText(), again->Edit2->currentText()};
+                again->Edit->lineEdit()->selectAll();
+                QTest::keyClicks(again->Edit->lineEdit(), "50");
+                QTest::mouseClick(again->BitBtn1, Qt::LeftButton);
+            });
+            box->button(QMessageBox::Ok)->click();
+        });
+        input->Edit->lineEdit()->selectAll();
+        QTest::keyClicks(input->Edit->lineEdit(), "0");
+        QTest::keyClicks(input->Edit2->lineEdit(), "50");
+        QTest::mouseClick(input->BitBtn1, Qt::LeftButton);
+    });
+    const bool credited = RechargeCard(*dm, nullptr, "100001");
+    ui::setDialogService(&boxes);
+    EXPECT_TRUE(credited);
+    EXPECT_EQ(said, "充值金额必须大于0，请输入正确的充值金额。");
+    EXPECT_EQ(reopened, (QStringList{"0", "50"}));
+    EXPECT_DOUBLE_EQ(balance("100001"), 50);
 }
 
 } // namespace tillora

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -364,6 +365,25 @@ TEST_F(MemCardInfo, RecordPagesShowTheCardsRecharges)
     ASSERT_EQ(form.DBAdvGridPushMoneyHis->model()->rowCount(), 1);
     EXPECT_EQ(form.DBAdvGridPushMoneyHis->model()->index(0, 1).data().toString(), "100");
     EXPECT_EQ(form.DBAdvGridPushMoneyHis->model()->index(0, 6).data().toString(), "王丽");
+}
+
+// The number refusal in the platform's own box; the number box has the focus afterwards.
+TEST_F(MemCardInfo, TheRealBoxRefusesATrailingBlankNumber)
+{
+    auto form = newCardForm("20000 ", "金卡");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ui::setDialogService(nullptr);
+    QString said;
+    ui::testing::onNextModal<QMessageBox>([&](QMessageBox *box) {
+        said = box->windowTitle() + " " + box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(form->BtnOK, Qt::LeftButton);
+    ui::setDialogService(&boxes);
+    EXPECT_EQ(said, "Kestrun科技 必须输入会员卡编号或会员卡编号长度为6位!");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(scalar("select count(*) from T_会员卡信息 where 会员卡编号 like '20000%'").toInt(), 0);
 }
 
 } // namespace tillora

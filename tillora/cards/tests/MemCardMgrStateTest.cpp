@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include "ui/testing/ModalDriver.h"
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -203,6 +205,35 @@ TEST_F(MemCardMgrState, AFrozenCardIsRefusedAtTheSalesScreenAndByQuickDeductionT
     QTest::mouseClick(list->BtnGS, Qt::LeftButton);
     EXPECT_EQ(cardState("100001"), 2);
     EXPECT_DOUBLE_EQ(cardBalance("100001"), 500);
+}
+
+// The platform's own question box, answered in its own event loop: it names
+// the card of the row now current after a search, and "否" changes nothing.
+TEST_F(MemCardMgrState, TheRealQuestionBoxNamesTheCurrentCard)
+{
+    addMemberCard({.number = "200001", .state = 1});
+    addMemberCard({.number = "300003", .state = 2});
+    openCardList();
+    pickCard("300003");
+    QTest::keyClicks(list->EditSearchByNo, "2000");
+    ui::setDialogService(nullptr); // the real boxes
+    QStringList asked;
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        ui::testing::onNextModal<QMessageBox>([&](QMessageBox *box) {
+            asked << box->windowTitle() + " " + box->text() + (list->BtnDJ->isChecked() ? " (down)" : " (up)");
+            box->button(answer)->click();
+        });
+        QTest::mouseClick(list->BtnDJ, Qt::LeftButton);
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(cardState("200001"), 1);
+            EXPECT_EQ(buttonsDown(), "冻结") << "the button shows the card's state again";
+        }
+    }
+    ui::setDialogService(&boxes);
+    EXPECT_EQ(asked, QStringList(2, "VQ会员管理 是否取消此会员卡(200001)的<冻结>状态？ (up)"));
+    EXPECT_EQ(cardState("200001"), 0);
+    EXPECT_EQ(cardState("300003"), 2);
+    EXPECT_EQ(buttonsDown(), "");
 }
 
 } // namespace tillora

@@ -4,6 +4,8 @@
 #include "TfrmMemSms.h"
 #include <QDateEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include "ui/testing/ModalDriver.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -194,6 +196,28 @@ TEST_F(MemSms, TheClosingQuoteSurvivesTheLengthLimit)
         EXPECT_EQ(rows.first().at(4).toString(), c.sent);
         EXPECT_EQ(rows.first().at(4).toString().count('"') % 2, 0);
     }
+}
+
+// The question and the closing message in the platform's own boxes; the memo
+// already shows the closed quote while the question is open.
+TEST_F(MemSms, TheRealBoxesAskThenConfirm)
+{
+    typeMessage("A:'" + QString(125, 'x')); // the 128 characters the box takes
+    ui::setDialogService(nullptr);
+    QStringList said;
+    ui::testing::onNextModal<QMessageBox>([&](QMessageBox *question) {
+        said << question->text() + " " + QString::number(sms->Memo1->toPlainText().size());
+        ui::testing::onNextModal<QMessageBox>([&](QMessageBox *done) {
+            said << done->text();
+            done->button(QMessageBox::Ok)->click();
+        });
+        question->button(QMessageBox::Yes)->click();
+    });
+    sms->RzButton1->click();
+    ui::setDialogService(&boxes);
+    EXPECT_EQ(said, (QStringList{"确认发送短信？ 129", "短信已经提交，请再次检查短信平台已开启!!!"}));
+    ASSERT_FALSE(queued().isEmpty());
+    EXPECT_EQ(queued().first().at(4).toString(), "A:\"" + QString(125, 'x') + "\"");
 }
 
 } // namespace tillora
