@@ -7,6 +7,7 @@
 #include "TDMod.h"
 #include "TfrmInput.h"
 #include "../sales/MemberCardKinds.h"
+#include "../sales/MoneyText.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/GuardedHandler.h"
@@ -113,8 +114,7 @@ TfrmMemCardInfo::TfrmMemCardInfo(TDMod &dm, QWidget *owner, const QString &cardN
         Timer->start();
         LabelE->setEnabled(false);
         LabelF->setEnabled(false);
-        DBEditBalance->setText(QStringLiteral("0"));
-        DBEditConsumed->setText(QStringLiteral("0"));
+        ShowCounters(money::Money(), money::Money());
         DBEditDayLimit->setText(QStringLiteral("999999"));
         LabelCaption->setText(LabelCaption->text() + QStringLiteral(" (新建会员卡)"));
         BtnMCPlusMoney->setEnabled(false);
@@ -140,9 +140,15 @@ void TfrmMemCardInfo::BuildLayout()
     (new QHBoxLayout(Shape5))->addWidget(LabelCaption);
     Shape5->installEventFilter(this);
 
-    DBEditCardNo = new QLineEdit(this);
+    Shape99 = new QFrame(this);
+    Shape99->setFrameShape(QFrame::Box);
+    Shape99->installEventFilter(this);
+    DBEditCardNo = new QLineEdit(Shape99);
     DBEditCardNo->setMaxLength(6);
     DBEditCardNo->installEventFilter(this);
+    auto *numberFrame = new QHBoxLayout(Shape99);
+    numberFrame->setContentsMargins(4, 4, 4, 4);
+    numberFrame->addWidget(DBEditCardNo);
     PanelHint = new QFrame(this);
     (new QHBoxLayout(PanelHint))->addWidget(new QLabel(QStringLiteral("先输入6位会员卡编号,才能编辑会员资料!"), PanelHint));
     Timer = new QTimer(this);
@@ -178,7 +184,7 @@ void TfrmMemCardInfo::BuildLayout()
 
     auto *number = new QHBoxLayout;
     number->addWidget(new QLabel(QStringLiteral("会员卡编号："), this));
-    number->addWidget(DBEditCardNo);
+    number->addWidget(Shape99);
     number->addWidget(PanelHint, 1);
     auto *tabRow = new QHBoxLayout;
     for (QLabel *label : {LabelA, LabelB, LabelE, LabelF})
@@ -356,6 +362,7 @@ void TfrmMemCardInfo::FormCreate()
     if (m_newCard) {
         setDateText(DBDateIssue, QDate::currentDate().toString(kDateFormat));
         setDateText(DBDateEnd, QDate::currentDate().addDays(365).toString(kDateFormat));
+        setDateText(DBDateCheck, QDate::currentDate().toString(kDateFormat));
         return;
     }
     const std::optional<CardDetails> card = m_dm.CardDetailsOf(m_cardNo);
@@ -367,18 +374,27 @@ void TfrmMemCardInfo::FormCreate()
     setDateText(DBDateEnd, card->endDate);
     DBCheckBoxDiscount->setChecked(card->allowDiscount);
     DBEditRate->setText(QString::number(card->discountRate));
-    DBEditFace->setText(card->faceValue.toString());
+    DBEditFace->setText(moneyText(card->faceValue));
     DBEditDayLimit->setText(card->dayLimit.toString());
     DBEditMadeCount->setText(QString::number(card->madeCount));
-    DBEditConsumed->setText(card->consumed.toString());
-    DBEditBalance->setText(card->balance.toString());
     DBEditPoints->setText(QString::number(card->points));
     DBEditChecker->setText(card->checker);
-    DBEditPaid->setText(card->paid.toString());
+    DBEditPaid->setText(moneyText(card->paid));
     setDateText(DBDateCheck, card->checkDate);
     DBMemoState->setPlainText(card->stateDescription);
     const std::optional<CardClassDetails> cls = m_dm.CardClassOf(card->classCode);
     ShowClass(cls ? cls->kind : QString(), cls ? cls->serviceName : QString());
+    ShowCounters(card->balance, card->consumed);
+}
+
+void TfrmMemCardInfo::ShowCounters(money::Money balance, money::Money consumed)
+{
+    // Count and time cards count uses, in whole numbers; the others money.
+    const TMemberCardKind kind = memberCardKindOf(Label37->text());
+    const bool usesBalance = kind == TMemberCardKind::Count;
+    const bool usesConsumed = isCountOrTimeCard(Label37->text());
+    DBEditBalance->setText(usesBalance ? balance.toString() : moneyText(balance));
+    DBEditConsumed->setText(usesConsumed ? consumed.toString() : moneyText(consumed));
 }
 
 void TfrmMemCardInfo::ShowClass(const QString &kind, const QString &serviceName)
@@ -388,7 +404,7 @@ void TfrmMemCardInfo::ShowClass(const QString &kind, const QString &serviceName)
     Label38->setVisible(service);
     Label39->setVisible(service);
     Label39->setText(service ? serviceName : QString());
-    LabelBalance->setText(kind == QStringLiteral("计次卡") ? QStringLiteral("次数：") : QStringLiteral("余额："));
+    LabelBalance->setText(memberCardKindOf(kind) == TMemberCardKind::Count ? QStringLiteral("次数：") : QStringLiteral("余额："));
     LabelConsumed->setText(service ? QStringLiteral("累计消费次数：") : QStringLiteral("累计消费金额："));
 }
 
@@ -398,12 +414,12 @@ void TfrmMemCardInfo::DBCBoxMemCardTypeChange()
     if (!cls)
         return;
     m_classCode = cls->code;
-    DBEditFace->setText(cls->faceValue.toString());
+    DBEditFace->setText(moneyText(cls->faceValue));
     DBCheckBoxDiscount->setChecked(cls->allowDiscount);
     DBEditRate->setText(QString::number(cls->discountRate));
-    DBEditBalance->setText(cls->faceValue.toString());
     setDateText(DBDateEnd, QDate::currentDate().addDays(cls->validDays).toString(kDateFormat));
     ShowClass(cls->kind, cls->serviceName);
+    ShowCounters(cls->faceValue, money::Money());
 }
 
 QString TfrmMemCardInfo::MemberValue(const QString &column) const
@@ -438,8 +454,8 @@ void TfrmMemCardInfo::SetMemberValue(const QString &column, const QString &text)
 
 void TfrmMemCardInfo::BtnOKClick()
 {
-    const QString number = DBEditCardNo->text();
-    if (number.trimmed().isEmpty() || number.size() != 6) {
+    const QString number = DBEditCardNo->text().trimmed();
+    if (number.isEmpty() || number.size() != 6) {
         ui::messageBox(this, kCaptionKestrun, QStringLiteral("必须输入会员卡编号或会员卡编号长度为6位!"), ui::Icon::Error);
         DBEditCardNo->setFocus();
         return;
@@ -459,7 +475,7 @@ void TfrmMemCardInfo::BtnOKClick()
             accept();
             return;
         }
-        NewCard card{number.trimmed(), m_classCode, dateText(DBDateIssue), dateText(DBDateEnd), DBEditChecker->text(),
+        NewCard card{number, m_classCode, dateText(DBDateIssue), dateText(DBDateEnd), DBEditChecker->text(),
                      dateText(DBDateCheck), DBMemoState->toPlainText(), amountOf(DBEditPaid),
                      amountOf(DBEditDayLimit), member};
         switch (m_dm.IssueCard(card)) {
@@ -557,6 +573,7 @@ void TfrmMemCardInfo::SpeedButton1Click()
     const int points = DBEditPoints->text().trimmed().toInt();
     TfrmInput input(this);
     input.setWindowTitle(QStringLiteral("请输入兑换分数(正数):"));
+    input.Label->setText(QStringLiteral("请输入兑换分数(正数):"));
     input.SetupNumber(1, points, points);
     if (input.exec() != QDialog::Accepted)
         return;
@@ -612,18 +629,22 @@ bool TfrmMemCardInfo::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBEditCardNo && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (text.isEmpty())
-            return false;
+        // Any key ends the hint; of the keys that type, only digits, backspace, Enter and space pass.
         PanelHint->hide();
         Timer->stop();
         SetBoxColour(kBoxColour);
-        const bool passes = (text.size() == 1 && (text.at(0).isDigit() && text.at(0).unicode() < 128))
+        const QString text = key->text();
+        const bool types = !text.isEmpty() && text.at(0).isPrint();
+        const bool passes = !types || (text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128)
                             || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return
                             || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
         return !passes;
     }
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (watched == Shape99) { // Shape99MouseDown
+            DBEditCardNo->setFocus(Qt::MouseFocusReason);
+            return true;
+        }
         if (watched == Shape5) {
             if (QWindow *window = windowHandle())
                 window->startSystemMove();

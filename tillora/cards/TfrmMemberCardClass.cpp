@@ -25,8 +25,9 @@ namespace tillora {
 
 namespace {
 
-const QStringList kKinds = {QStringLiteral("储值卡"), QStringLiteral("计次卡"), QStringLiteral("折扣卡"),
-                            QStringLiteral("积分卡"), QStringLiteral("限时卡")};
+const QStringList kKinds = {memberCardKindText(TMemberCardKind::StoredValue), memberCardKindText(TMemberCardKind::Count),
+                            memberCardKindText(TMemberCardKind::Discount), memberCardKindText(TMemberCardKind::Points),
+                            memberCardKindText(TMemberCardKind::TimeLimited)};
 
 } // namespace
 
@@ -155,7 +156,7 @@ void TfrmMemberCardClass::BitBtn1Click()
         ds.cancel();
     ds.append();
     ds.setFieldValue(QStringLiteral("类别代码"), *code);
-    ds.setFieldValue(QStringLiteral("会员卡类型"), QStringLiteral("储值卡"));
+    ds.setFieldValue(QStringLiteral("会员卡类型"), memberCardKindText(TMemberCardKind::StoredValue));
     ds.setFieldValue(QStringLiteral("最大透支金额"), money::Money().toVariant());
     ds.setFieldValue(QStringLiteral("有效天数"), 30);
     ds.setFieldValue(QStringLiteral("面值金额"), money::Money().toVariant());
@@ -173,17 +174,28 @@ bool TfrmMemberCardClass::SaveRow()
         return false;
     }
     db::Dataset &ds = m_rows;
-    if (!Editing()) {
-        if (ds.isEmpty())
-            return true;
-        ds.edit();
+    if (!Editing() && ds.isEmpty())
+        return true;
+    const std::optional<int> days = ValidDaysOf(DBEdit4->text());
+    if (!days) {
+        ui::messageBox(this, kCaptionKestrun, QStringLiteral("有效天数必须是大于0的整数!!!"), ui::Icon::None);
+        DBEdit4->setFocus();
+        return false;
     }
+    const std::optional<int> rate = DiscountRateOf(DBEdit17->text());
+    if (!rate) {
+        ui::messageBox(this, kCaptionKestrun, QStringLiteral("折扣率必须是1到100之间的整数!!!"), ui::Icon::None);
+        DBEdit17->setFocus();
+        return false;
+    }
+    if (!Editing())
+        ds.edit();
     try {
         ds.setFieldValue(QStringLiteral("类别名称"), DBEdit2->text());
         ds.setFieldValue(QStringLiteral("会员卡类型"), DBComboBox1->currentText());
-        ds.setFieldValue(QStringLiteral("有效天数"), DBEdit4->text().trimmed().toInt());
+        ds.setFieldValue(QStringLiteral("有效天数"), *days);
         ds.setFieldValue(QStringLiteral("启用允许打折"), DBCheckBox5->isChecked() ? 1 : 0);
-        ds.setFieldValue(QStringLiteral("折扣率"), DBEdit17->text().trimmed().toInt());
+        ds.setFieldValue(QStringLiteral("折扣率"), *rate);
         const QString service = DBLookupComboBox4->currentData().toString();
         ds.setFieldValue(QStringLiteral("服务代码"), service.isEmpty() ? QVariant() : QVariant(service));
         ds.post();
@@ -212,7 +224,7 @@ void TfrmMemberCardClass::BitBtn4Click()
         ui::messageBox(this, kCaptionKestrun, QStringLiteral("请先保存,再进行服务计次充值设置!!!"), ui::Icon::None);
         return;
     }
-    if (DBComboBox1->currentText() != QStringLiteral("计次卡")) {
+    if (memberCardKindOf(DBComboBox1->currentText()) != TMemberCardKind::Count) {
         ui::messageBox(this, kCaptionKestrun, QStringLiteral("非计次卡,不能进行服务计次充值设置!!!"), ui::Icon::None);
         return;
     }

@@ -108,15 +108,15 @@ std::optional<CardClassDetails> TDMod::CardClassOf(const QString &codeOrName)
 std::optional<RechargeTarget> TDMod::RechargeTargetOf(const QString &cardNo)
 {
     db::Dataset &q = ADOQuery;
-    if (RunSQL(q, QStringLiteral("select 余额, 类别代码 from T_会员卡信息 where 会员卡编号 = ? and 状态代码 = 0"), {cardNo},
-               true)
+    if (RunSQL(q, QStringLiteral("select 余额, 类别代码 from T_会员卡信息 where 会员卡编号 = ? and 状态代码 = ?"),
+               {cardNo, int(TMemberCardState::Normal)}, true)
         == 0)
         return std::nullopt;
     RechargeTarget target;
     target.classCode = q.asString(QStringLiteral("类别代码"));
     if (RunSQL(q, QStringLiteral("select 会员卡类型 from T_会员卡分类 where 类别代码 = ?"), {target.classCode}, true) > 0)
         target.kind = q.asString(QStringLiteral("会员卡类型")).trimmed();
-    if (target.kind == QStringLiteral("计次卡")) {
+    if (memberCardKindOf(target.kind) == TMemberCardKind::Count) {
         RunSQL(ADOQuery1, QStringLiteral("select 次数, 金额 from T_服务计次充值库 where 服务代码 = ? order by ID"),
                {target.classCode}, true);
         for (ADOQuery1.first(); !ADOQuery1.eof(); ADOQuery1.next())

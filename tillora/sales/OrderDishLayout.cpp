@@ -262,7 +262,8 @@ QWidget *TfrmOrderDish::CreateTenderGroup()
     cardLayout->addWidget(caption(QStringLiteral("余  额："), card), 3, 0);
     auto *balance = new QHBoxLayout;
     balance->addWidget(Label15, 1);
-    balance->addWidget(caption(QStringLiteral("元"), card));
+    LabelBalanceUnit = caption(QStringLiteral("元"), card);
+    balance->addWidget(LabelBalanceUnit);
     cardLayout->addLayout(balance, 3, 1, 1, 2);
     cardLayout->addWidget(caption(QStringLiteral("折  扣："), card), 4, 0);
     cardLayout->addWidget(Label19, 4, 1, 1, 2);

@@ -80,6 +80,7 @@ void TfrmOrderDish::ForgetCard()
     DiscountRate = 100;
     for (QLabel *label : {Label10, Label15, Label19, Label20})
         label->clear();
+    LabelBalanceUnit->setText(QStringLiteral("元"));
     Edit2->setValue({});
     Edit2->setEnabled(false);
     SetMoneyBox(edFactMoney, BillTotal());

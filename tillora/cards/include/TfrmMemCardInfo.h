@@ -1,5 +1,6 @@
 #pragma once
 #include "db/Dataset.h"
+#include "money/Money.h"
 #include <QDialog>
 #include <QMap>
 
@@ -37,6 +38,7 @@ public:
 
     QLabel *LabelCaption;
     QFrame *Shape5; // title bar: drags the window
+    QFrame *Shape99; // the number box's frame: a click on it focuses the box
     QLineEdit *DBEditCardNo;
     QFrame *PanelHint;
     QTimer *Timer;
@@ -86,6 +88,8 @@ private:
     void ShowStoredAccount();
     void ShowClass(const QString &kind, const QString &serviceName);
     void SetReadOnly();
+    // 余额 and 累计消费金额 as the kind shown counts them: uses in whole numbers, money to the cent.
+    void ShowCounters(money::Money balance, money::Money consumed);
 
     void BtnOKClick();
     void BtnCancelClick();

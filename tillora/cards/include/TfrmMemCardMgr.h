@@ -94,10 +94,9 @@ private:
     void BuildGrid();
     // The current row's 会员卡编号; empty without a row.
     QString CurrentCardNo() const;
-    // The list read again with the cursor on the card (when it is still listed)
-    // and the state buttons showing its state.
-    void RefreshAt(const QString &cardNo);
     QString SelectedClassCode() const;
+    // Reloads the list and puts the cursor back on the card when it is still listed.
+    void ReloadAt(const QString &cardNo);
     MemberCardSearch SearchOfPanel() const;
     QList<QToolButton *> StateButtons() const;
     QLineEdit *EditOfPicker(QDateEdit *picker) const;

@@ -53,11 +53,13 @@ protected:
         return units(scalar("select 余额 from T_会员卡信息 where 会员卡编号 = ?", {card})).toDouble();
     }
 
-    // The card's balance by its ledger: recharges credited less card payments.
+    // The card's balance by its ledger: the face value (the opening credit) and
+    // the recharges credited, less card payments.
     double ledger(const QString &card)
     {
-        return units(scalar("select coalesce(sum(充值金额), 0) from T_会员卡充值记录明细 where 会员卡编号 = ?", {card}))
-                   .toDouble()
+        return units(scalar("select 面值金额 from T_会员卡信息 where 会员卡编号 = ?", {card})).toDouble()
+               + units(scalar("select coalesce(sum(充值金额), 0) from T_会员卡充值记录明细 where 会员卡编号 = ?", {card}))
+                     .toDouble()
                - units(scalar("select coalesce(sum(付款金额), 0) from T_帐单付款方式明细 where 付款方式名称 = '会员卡' "
                               "and 备注 = ?",
                               {card}))

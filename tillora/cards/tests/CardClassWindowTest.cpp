@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include "ui/testing/ModalDriver.h"
 #include <QPushButton>
 #include <QTest>
 
@@ -230,6 +232,73 @@ TEST_F(CardClassWindow, AnEmptyNameIsRefusedOnTheRealBoxAfterTheFocusMoved)
     EXPECT_EQ(seen[0].text, "会员卡类别名称不能为空!!!");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->focusWidget(), form->DBEdit2); // the form's focus, once it is active again
+}
+
+} // namespace tillora
+
+namespace tillora {
+
+// Days and rate typed as blanks, letters, decimals or out of range are refused
+// with a message naming the box; the stored class keeps its values.
+TEST_F(CardClassWindow, DaysAndRateMustBeWholeNumbersInRange)
+{
+    const struct {
+        const char *days;
+        const char *rate;
+        const char *message; // empty: saved
+    } cases[] = {
+        {"", "90", "有效天数必须是大于0的整数!!!"},
+        {"  ", "90", "有效天数必须是大于0的整数!!!"},
+        {"abc", "90", "有效天数必须是大于0的整数!!!"},
+        {"0", "90", "有效天数必须是大于0的整数!!!"},
+        {"30.5", "90", "有效天数必须是大于0的整数!!!"},
+        {"365", "", "折扣率必须是1到100之间的整数!!!"},
+        {"365", "x9", "折扣率必须是1到100之间的整数!!!"},
+        {"365", "0", "折扣率必须是1到100之间的整数!!!"},
+        {"365", "101", "折扣率必须是1到100之间的整数!!!"},
+        {"365", "-5", "折扣率必须是1到100之间的整数!!!"},
+        {" 60 ", " 85 ", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.days) + " / " + c.rate);
+        boxes.clear();
+        auto form = openForm(); // class 01 金卡: 365 days, rate 90
+        typeInto(form->DBEdit4, QString::fromUtf8(c.days));
+        typeInto(form->DBEdit17, QString::fromUtf8(c.rate));
+        QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+        if (*c.message) {
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().caption, "Kestrun科技");
+            EXPECT_EQ(boxes.last().text, QString::fromUtf8(c.message));
+            EXPECT_EQ(classRow("01"), (QList<QVariantList>{{"金卡", "储值卡", 365, 90, QVariant()}}));
+            boxes.answerNext(ui::Answer::No); // closing: do not save
+        } else {
+            EXPECT_EQ(boxes.count(), 0);
+            EXPECT_EQ(classRow("01"), (QList<QVariantList>{{"金卡", "储值卡", 60, 85, QVariant()}}));
+        }
+        form->close();
+    }
+}
+
+// The refusal in the platform's own box; the form stays with what was typed.
+TEST_F(CardClassWindow, ARefusedRateIsSaidInTheRealBox)
+{
+    auto form = openForm();
+    typeInto(form->DBEdit17, "八折");
+    ui::setDialogService(nullptr);
+    QString said;
+    ui::testing::onNextModal<QMessageBox>([&](QMessageBox *box) {
+        said = box->windowTitle() + " " + box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+    ui::setDialogService(&boxes);
+    EXPECT_EQ(said, "Kestrun科技 折扣率必须是1到100之间的整数!!!");
+    EXPECT_EQ(form->DBEdit17->text(), "八折");
+    EXPECT_EQ(scalar("select 折扣率 from T_会员卡分类 where 类别代码 = '01'").toInt(), 90);
+    typeInto(form->DBEdit17, "85");
+    QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+    EXPECT_EQ(scalar("select 折扣率 from T_会员卡分类 where 类别代码 = '01'").toInt(), 85);
 }
 
 } // namespace tillora

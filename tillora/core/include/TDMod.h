@@ -141,8 +141,8 @@ public:
     int SelectMemberCards(db::Dataset &list, const MemberCardFilter &filter);
     // The distinct non-empty 核对人姓名 of the cards, on ADOQuery.
     QStringList MemberCardAuditors();
-    // 状态代码 := state for the card (0 normal, 1 frozen, 2 lost, 3 cancelled); balance and points stay.
-    void SetMemberCardState(const QString &cardNo, int state);
+    // 状态代码 := state for the card; balance and points stay.
+    void SetMemberCardState(const QString &cardNo, TMemberCardState state);
     // usp_Tillora_Comsume: charges amount (a count or time card: one use) to the card for the operator.
     QuickDeductionResult TilloraConsume(const QString &cardNo, money::Money amount);
     // KR_MemberSMS: queues the message for the cards of the classes in cardTypeList ('01','03').

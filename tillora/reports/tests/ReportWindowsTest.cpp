@@ -282,4 +282,25 @@ TEST_F(ReportWindows, MemberConsumptionListsTheCardsOfThePeriodAndTheChosenCards
     EXPECT_EQ(boxes.last().text, "起始日期不能晚于截至日期！");
 }
 
+// "打印" puts both lists on paper as the window shows them: the cards of the
+// period, then the chosen card's bills under its number.
+TEST_F(ReportWindows, MemberConsumptionPrintsBothListsAsShown)
+{
+    sellTheDay();
+    TfrmQueryMemConsume form(*dm, nullptr, QDateTime(workDay(), QTime(15, 0)));
+    form.show();
+    QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+    clickRow(form.DBAdvStringGrid1, 0);
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(printer.count(), 1);
+    const QStringList texts = printer.last().textValues();
+    const QString day = workDay().toString("yyyy-MM-dd");
+    const QStringList expected = {"会员卡消费查询", "查询日期:" + day, "会员卡列表", "100001", "500.00", "489.80",
+                                  "消费记录明细（卡号：100001）", B, C, "87.00", "43.20"};
+    for (const QString &text : expected)
+        EXPECT_TRUE(texts.contains(text)) << text.toStdString();
+    EXPECT_LT(texts.indexOf("489.80"), texts.indexOf(B)) << "the cards come first, then the bills";
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+}
+
 } // namespace tillora

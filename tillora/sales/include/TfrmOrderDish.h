@@ -129,6 +129,7 @@ public:
     QLabel *Label14;            // card status line
     QLabel *Label10;            // member's name
     QLabel *Label15;            // balance
+    QLabel *LabelBalanceUnit;   // "元", or "次" for a count card's uses
     QLabel *Label19;            // discount rate with "%"
     QLabel *Label20;            // card kind
     QCheckBox *CheckBox3;       // "免   单"
