@@ -559,8 +559,7 @@ void TfrmMemCardInfo::ShowStoredAccount()
     const std::optional<CardDetails> card = m_dm.CardDetailsOf(m_cardNo);
     if (!card)
         return;
-    DBEditConsumed->setText(card->consumed.toString());
-    DBEditBalance->setText(card->balance.toString());
+    ShowCounters(card->balance, card->consumed);
     DBEditPoints->setText(QString::number(card->points));
     if (Notebook->currentIndex() == 3)
         RadioButton4Click();

@@ -52,7 +52,7 @@ TEST_F(MemCardMgrState, AStateSetOnTheRealQuestionShowsInTheListAtTheSameCard)
     answerRealBox(seen, Qt::Key_Return);
     QTest::mouseClick(list->BtnDJ, Qt::LeftButton);
     ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0].text, "是否设置此会员卡为<冻结>状态？");
+    EXPECT_EQ(seen[0].text, "是否设置此会员卡(100002)为<冻结>状态？");
     EXPECT_EQ(cardState("100002"), 1);
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->dsMemCard.asString("会员卡编号"), "100002");
