@@ -29,7 +29,7 @@ const QStringList kKinds = {QStringLiteral("储值卡"), QStringLiteral("计次�
 } // namespace
 
 TfrmMemberCardClass::TfrmMemberCardClass(TDMod &dm, QWidget *owner)
-    : RowSettingDialog(dm.ADOTableMemberCardClass, owner)
+    : RowSettingDialog(dm, dm.ADOTableMemberCardClass, owner)
     , m_dm(dm)
 {
     setWindowTitle(QStringLiteral("会员卡类别设置"));
@@ -150,7 +150,7 @@ void TfrmMemberCardClass::BitBtn1Click()
     }
     db::Dataset &ds = m_rows;
     if (ds.state() == db::Dataset::State::Edit)
-        ds.cancel();
+        m_dm.CancelRow(ds);
     ds.append();
     ds.setFieldValue(QStringLiteral("类别代码"), *code);
     ds.setFieldValue(QStringLiteral("会员卡类型"), QStringLiteral("储值卡"));
@@ -170,28 +170,21 @@ bool TfrmMemberCardClass::SaveRow()
         ui::messageBox(this, kCaptionKestrun, QStringLiteral("计次卡或限时卡的服务名称不能为空!!!"), ui::Icon::None);
         return false;
     }
-    db::Dataset &ds = m_rows;
-    if (!Editing()) {
-        if (ds.isEmpty())
-            return true;
-        ds.edit();
-    }
-    try {
-        ds.setFieldValue(QStringLiteral("类别名称"), DBEdit2->text());
-        ds.setFieldValue(QStringLiteral("会员卡类型"), DBComboBox1->currentText());
-        ds.setFieldValue(QStringLiteral("有效天数"), DBEdit4->text().trimmed().toInt());
-        ds.setFieldValue(QStringLiteral("启用允许打折"), DBCheckBox5->isChecked() ? 1 : 0);
-        ds.setFieldValue(QStringLiteral("折扣率"), DBEdit17->text().trimmed().toInt());
+    if (!Editing() && m_rows.isEmpty())
+        return true;
+    const bool saved = PostRow(DBEdit1->text(), [this] {
         const QString service = DBLookupComboBox4->currentData().toString();
-        ds.setFieldValue(QStringLiteral("服务代码"), service.isEmpty() ? QVariant() : QVariant(service));
-        ds.post();
-    } catch (const std::exception &) {
-        ui::showError(this, ui::currentExceptionText());
+        return QVariantMap{{QStringLiteral("类别名称"), DBEdit2->text()},
+                           {QStringLiteral("会员卡类型"), DBComboBox1->currentText()},
+                           {QStringLiteral("有效天数"), DBEdit4->text().trimmed().toInt()},
+                           {QStringLiteral("启用允许打折"), DBCheckBox5->isChecked() ? 1 : 0},
+                           {QStringLiteral("折扣率"), DBEdit17->text().trimmed().toInt()},
+                           {QStringLiteral("服务代码"), service.isEmpty() ? QVariant() : QVariant(service)}};
+    });
+    if (!saved)
         return false;
-    }
     BitBtn2->setEnabled(true);
     BitBtn1->setEnabled(true);
-    EndEdit();
     return true;
 }
 
