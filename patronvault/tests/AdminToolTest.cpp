@@ -248,6 +248,45 @@ TEST_F(AdminTool, UsageErrors)
     EXPECT_TRUE(help.out.contains("set-password"));
 }
 
+TEST_F(AdminTool, AnEmptyDatabaseNameIsRefused)
+{
+    for (const QStringList &args : {QStringList{"create", ""}, QStringList{"demo", " "}, QStringList{"upgrade", ""},
+                                    QStringList{"set-password", "", "000000"}}) {
+        SCOPED_TRACE(args.join('|').toStdString());
+        const ToolRun r = run(args, "8888\n1234\n");
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.startsWith("patronvault: DATABASE must name a file")) << r.err.toStdString();
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// Nothing is written to a file that fails the integrity check, nor is an
+// empty file made into a database where an existing one is named.
+TEST_F(AdminTool, UpgradeAndSetPasswordRefuseDamagedAndEmptyFilesUnchanged)
+{
+    const QString damaged = path("damaged.sqlite");
+    ASSERT_EQ(run({"demo", damaged}, "8888\n1234\n").exitCode, 0);
+    db::testing::damageDatabaseFile(damaged);
+    const QString empty = path("empty.sqlite");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const struct {
+        QString file;
+        QString says;
+    } cases[] = {{damaged, "patronvault: The database " + damaged + " is damaged ("},
+                 {empty, "patronvault: The database file " + empty + " is empty; it was left unchanged."}};
+    for (const auto &c : cases) {
+        const QByteArray before = db::testing::fileDigest(c.file);
+        for (const QStringList &args : {QStringList{"upgrade", c.file}, QStringList{"set-password", c.file, "000000"}}) {
+            SCOPED_TRACE((args.join(' ')).toStdString());
+            const ToolRun r = run(args, "9999\n");
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_TRUE(r.err.startsWith(c.says)) << r.err.toStdString();
+            EXPECT_EQ(db::testing::fileDigest(c.file), before);
+        }
+    }
+    EXPECT_EQ(strayFiles({"damaged.sqlite", "empty.sqlite"}), QStringList());
+}
+
 TEST_F(AdminTool, UpgradeBringsAnOlderFileToTheLatestSchema)
 {
     const QString db = path("old.sqlite");
