@@ -248,6 +248,40 @@ TEST_F(AdminTool, UsageErrors)
     EXPECT_TRUE(help.out.contains("set-password"));
 }
 
+// Passwords are read within bounds and never hold a NUL byte.
+TEST_F(AdminTool, OversizedAndNulPasswordInputIsRefused)
+{
+    const QString db = path("venue.sqlite");
+    const QString nulFile = path("nul.txt");
+    {
+        QFile f(nulFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("88\0" "88\n", 5));
+    }
+    const struct {
+        const char *name;
+        QStringList args;
+        QByteArray input;
+        QString says;
+    } cases[] = {
+        {"endless password file", {"create", db, "--password-file", "/dev/zero"}, {},
+         "patronvault: the password file /dev/zero holds more than 65536 bytes"},
+        {"endless line on standard input", {"create", db}, QByteArray(100000, 'x'),
+         "patronvault: a line of standard input is longer than 4096 bytes"},
+        {"NUL byte on standard input", {"create", db}, QByteArray("88\0" "88\n", 5),
+         "patronvault: the password of the system operator 000000 holds a NUL byte"},
+        {"NUL byte in the password file", {"create", db, "--password-file", nulFile}, {},
+         "patronvault: the password of the system operator 000000 holds a NUL byte"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun r = run(c.args, c.input);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err.trimmed(), c.says);
+        EXPECT_FALSE(QFile::exists(db));
+    }
+}
+
 TEST_F(AdminTool, AnEmptyDatabaseNameIsRefused)
 {
     for (const QStringList &args : {QStringList{"create", ""}, QStringList{"demo", " "}, QStringList{"upgrade", ""},
@@ -387,6 +421,19 @@ TEST_F(AdminToolOnServer, CreateMakesTheMissingDatabaseAndNeverOverwritesIt)
 
     r = run(on("upgrade"), {}, env);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+TEST_F(AdminToolOnServer, ACatalogNameTheServerWouldCutIsRefused)
+{
+    const QString longName = catalog + QString(64 - catalog.size(), u'x'); // 64 bytes
+    const ToolRun r = run({"create", "--server", login.serverName, "--catalog", longName}, "8888\n", env);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("is longer than the 63 bytes a PostgreSQL server keeps of a name")) << r.err.toStdString();
+    db::Connection admin;
+    admin.setConnectionString(QString("Data Source=\"%1\";Initial Catalog=postgres;User ID=%2;Password=\"%3\"")
+                                  .arg(login.serverName, login.userId, login.password));
+    admin.open();
+    EXPECT_EQ(admin.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {longName.left(63)}).toInt(), 0);
 }
 
 TEST_F(AdminToolOnServer, AWrongLoginFailsClearlyAndWritesNothing)
