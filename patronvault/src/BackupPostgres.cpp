@@ -3,7 +3,9 @@
 // with an argument list (no shell); the login goes through the environment.
 #include "BackupEngines.h"
 #include "BackupFiles.h"
+#include "SchemaObjects.h"
 #include "patronvault/Backup.h"
+#include "patronvault/Database.h"
 #include "patronvault/Schema.h"
 #include "db/Connection.h"
 #include <QFileInfo>
@@ -156,6 +158,29 @@ void checkOpened(db::Connection &conn, const QString &what)
     checkContent(what, hasTables, schemaVersion(conn));
 }
 
+void dropDatabase(db::Connection &admin, const QString &name);
+
+// The restored database holds exactly the objects that the schema files make
+// at its version: compared with a new database of the server made by them.
+void requireWholeSchema(const Server &server, db::Connection &admin, db::Connection &restored, const QString &file)
+{
+    const int version = schemaVersion(restored);
+    const QStringList held = schemaobjects::of(restored);
+    const QString name = server.sideName(QStringLiteral("s"));
+    admin.execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(doubleQuoted(name)));
+    QStringList expected;
+    try {
+        db::Connection reference;
+        server.open(reference, name);
+        expected = schemaobjects::ofSchemaVersion(reference, version);
+    } catch (...) {
+        dropDatabase(admin, name);
+        throw;
+    }
+    dropDatabase(admin, name);
+    schemaobjects::requireExactly(file, version, held, expected);
+}
+
 void dropDatabase(db::Connection &admin, const QString &name)
 {
     try {
@@ -195,6 +220,7 @@ QString restoreBeside(const Server &server, db::Connection &admin, const QString
         db::Connection restored;
         server.open(restored, name);
         checkOpened(restored, file);
+        requireWholeSchema(server, admin, restored, file);
     } catch (...) {
         dropDatabase(admin, name);
         throw;
@@ -252,6 +278,7 @@ void postgresRestore(db::Connection &conn, const QString &file)
     try {
         conn.open();
         checkOpened(conn, QStringLiteral("The restored database"));
+        prepareDatabase(conn); // as the programs open it: an older schema is upgraded
     } catch (const db::DbError &failure) {
         conn.close();
         try {

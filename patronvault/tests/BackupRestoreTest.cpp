@@ -242,12 +242,30 @@ TEST_F(BackupRestore, BadBackupFilesAreRefusedAndTheDatabaseInUseStaysWhole)
         conn.execute("ALTER TABLE schema_version_kept RENAME TO schema_version");
     }
 
+    // Backups of a database changed outside the schema files, taken back by
+    // restoring the good backup: one table fewer (hollow), one trigger more.
+    const QString hollow = backupFile("patronvault-hollow");
+    conn.execute("DROP TABLE bill_number");
+    patronvault::backupDatabase(conn, hollow);
+    patronvault::restoreDatabase(conn, good);
+    const QString extra = backupFile("patronvault-extra");
+    if (embedded) {
+        conn.execute("CREATE TRIGGER 收银员_extra AFTER INSERT ON T_收银员 BEGIN SELECT 1; END");
+    } else {
+        conn.execute("CREATE FUNCTION extra_fn() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RETURN NEW; END'");
+        conn.execute("CREATE TRIGGER 收银员_extra AFTER INSERT ON T_收银员 FOR EACH ROW EXECUTE FUNCTION extra_fn()");
+    }
+    patronvault::backupDatabase(conn, extra);
+    patronvault::restoreDatabase(conn, good);
+
     const QString before = fingerprint();
     const struct {
         const char *name;
         QString file;
         const char *says;
     } cases[] = {
+        {"hollow backup", hollow, "does not hold the whole schema of version \\d+ .* missing \\([^)]*bill_number"},
+        {"extra trigger", extra, "does not hold the whole schema.*not of this system \\(.*收银员_extra"},
         {"missing file", backupFile("patronvault2000-01-01 00-00-00"), "Cannot read the backup file"},
         {"folder instead of a file", folder(), "Cannot read the backup file"},
         {"text file", text, "is not a backup of this system"},

@@ -39,6 +39,10 @@ TEST_F(MemberCardRecharge, AcceptsAndRefusesByKindStateAndAmounts)
         {"credit zero", "100001", "0", 0, 0, -3, 500},
         {"credit negative", "100001", "0", -100, 0, -3, 500},
         {"credit not a number", "100001", "0", "abc", 0, -3, 500},
+        {"credit finer than money keeps", "100001", "0", 100.00001, 100, -3, 500},
+        {"credit text finer than money keeps", "100001", "0", "100.00001", 100, -3, 500},
+        {"paid finer than money keeps", "100001", "0", 100, 99.99999, -3, 500},
+        {"whole credit as text with zero decimals", "100001", "0", "100.0000", 100, 0, 600},
     };
     for (const RechargeCase &c : cases) {
         SCOPED_TRACE(c.name);

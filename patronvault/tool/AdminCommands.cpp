@@ -35,12 +35,11 @@ bool pathTaken(const QString &file)
     return info.exists() || info.isSymLink();
 }
 
-void openFile(db::Connection &conn, const QString &file)
+void setFile(db::Connection &conn, const QString &file)
 {
     QString quoted = QFileInfo(file).absoluteFilePath();
     quoted.replace(u'"', QStringLiteral("\"\""));
     conn.setConnectionString(QStringLiteral("Data Source=\"%1\"").arg(quoted));
-    patronvault::openDatabase(conn);
 }
 
 // A login value from etc/Credentials.ini [Database] beside the program, else the environment.
@@ -53,6 +52,9 @@ QString loginValue(const QString &key, const char *variable)
 
 void setServer(db::Connection &conn, const DatabaseTarget &target)
 {
+    // An empty server name would mean the embedded database beside this program.
+    if (target.server.trimmed().isEmpty())
+        fail(QStringLiteral("no database named: give a file or --server NAME"));
     settings::ServerLogin login;
     login.serverName = target.server;
     login.catalog = target.catalog;
@@ -61,13 +63,15 @@ void setServer(db::Connection &conn, const DatabaseTarget &target)
     conn.setConnectionString(settings::sqlServerConnectionString(login));
 }
 
-// Opens an existing database of the target, upgraded to the latest schema.
+// Opens an existing database of the target, upgraded to the latest schema;
+// a file is checked whole for damage before anything writes to it.
 void openExisting(db::Connection &conn, const DatabaseTarget &target)
 {
     if (!target.file.isEmpty()) {
         if (!QFileInfo(target.file).isFile())
             fail(QStringLiteral("%1 is not a database file").arg(target.file));
-        openFile(conn, target.file);
+        setFile(conn, target.file);
+        patronvault::openExistingDatabase(conn, patronvault::IntegrityCheck::Full);
         return;
     }
     setServer(conn, target);
@@ -165,7 +169,8 @@ void createDatabase(const DatabaseTarget &target, bool demo, PasswordInput &pass
 
     try {
         db::Connection conn;
-        openFile(conn, temporary);
+        setFile(conn, temporary);
+        patronvault::openDatabase(conn);
         fill(conn, demo, systemPassword, cashierPassword);
         conn.close();
         moveIntoPlace(temporary, info.absoluteFilePath());

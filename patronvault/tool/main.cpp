@@ -141,8 +141,12 @@ int main(int argc, char *argv[])
     if (positional.size() > expected && !masterData)
         return usageError(QStringLiteral("too many arguments; passwords are read from standard input "
                                          "or --password-file, never from the command line"));
-    if (!onServer)
+    if (!onServer) {
+        // An empty name would otherwise mean the default database beside this program.
+        if (positional.first().trimmed().isEmpty())
+            return usageError(QStringLiteral("DATABASE must name a file"));
         target.file = positional.takeFirst();
+    }
 
     try {
         if (loadMaster) {

@@ -1,4 +1,5 @@
 #include "TfrmMemCardInfo.h"
+#include "AdminForms.h"
 #include "CardNumber.h"
 #include "CardRecharge.h"
 #include "Captions.h"
@@ -366,6 +367,7 @@ void TfrmMemCardInfo::FormCreate()
         return;
     }
     const std::optional<CardDetails> card = m_dm.CardDetailsOf(m_cardNo);
+    m_asRead = {card ? CardEdits::of(*card) : CardEdits{}, member};
     if (!card)
         return;
     DBEditCardNo->setText(card->cardNo);
@@ -467,14 +469,18 @@ void TfrmMemCardInfo::BtnOKClick()
     MemberDetails member;
     for (const QString &column : MemberDetails::columns())
         member.values << MemberValue(column);
-    try {
-        if (!m_newCard) {
-            m_dm.SaveCardDetails(m_cardNo, {dateText(DBDateEnd), DBEditChecker->text(), dateText(DBDateCheck),
-                                            DBMemoState->toPlainText(), amountOf(DBEditPaid)},
-                                 member);
+    if (!m_newCard) {
+        // Saved only over the card and member as this form read them; the box
+        // of the administration forms tells of a change made elsewhere.
+        if (RunRowSave(this, m_cardNo, [&] {
+                const CardEdits card{dateText(DBDateEnd), DBEditChecker->text(), dateText(DBDateCheck),
+                                     DBMemoState->toPlainText(), amountOf(DBEditPaid)};
+                return m_dm.SaveCardDetails(m_cardNo, m_asRead, {card, member});
+            }))
             accept();
-            return;
-        }
+        return;
+    }
+    try {
         NewCard card{number, m_classCode, dateText(DBDateIssue), dateText(DBDateEnd), DBEditChecker->text(),
                      dateText(DBDateCheck), DBMemoState->toPlainText(), amountOf(DBEditPaid),
                      amountOf(DBEditDayLimit), member};

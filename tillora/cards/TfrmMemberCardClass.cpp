@@ -32,7 +32,7 @@ const QStringList kKinds = {memberCardKindText(TMemberCardKind::StoredValue), me
 } // namespace
 
 TfrmMemberCardClass::TfrmMemberCardClass(TDMod &dm, QWidget *owner)
-    : RowSettingDialog(dm.ADOTableMemberCardClass, owner)
+    : RowSettingDialog(dm, dm.ADOTableMemberCardClass, owner)
     , m_dm(dm)
 {
     setWindowTitle(QStringLiteral("会员卡类别设置"));
@@ -153,7 +153,7 @@ void TfrmMemberCardClass::BitBtn1Click()
     }
     db::Dataset &ds = m_rows;
     if (ds.state() == db::Dataset::State::Edit)
-        ds.cancel();
+        m_dm.CancelRow(ds);
     ds.append();
     ds.setFieldValue(QStringLiteral("类别代码"), *code);
     ds.setFieldValue(QStringLiteral("会员卡类型"), memberCardKindText(TMemberCardKind::StoredValue));
@@ -173,8 +173,7 @@ bool TfrmMemberCardClass::SaveRow()
         ui::messageBox(this, kCaptionKestrun, QStringLiteral("计次卡或限时卡的服务名称不能为空!!!"), ui::Icon::None);
         return false;
     }
-    db::Dataset &ds = m_rows;
-    if (!Editing() && ds.isEmpty())
+    if (!Editing() && m_rows.isEmpty())
         return true;
     const std::optional<int> days = ValidDaysOf(DBEdit4->text());
     if (!days) {
@@ -188,24 +187,19 @@ bool TfrmMemberCardClass::SaveRow()
         DBEdit17->setFocus();
         return false;
     }
-    if (!Editing())
-        ds.edit();
-    try {
-        ds.setFieldValue(QStringLiteral("类别名称"), DBEdit2->text());
-        ds.setFieldValue(QStringLiteral("会员卡类型"), DBComboBox1->currentText());
-        ds.setFieldValue(QStringLiteral("有效天数"), *days);
-        ds.setFieldValue(QStringLiteral("启用允许打折"), DBCheckBox5->isChecked() ? 1 : 0);
-        ds.setFieldValue(QStringLiteral("折扣率"), *rate);
+    const bool saved = PostRow(DBEdit1->text(), [&] {
         const QString service = DBLookupComboBox4->currentData().toString();
-        ds.setFieldValue(QStringLiteral("服务代码"), service.isEmpty() ? QVariant() : QVariant(service));
-        ds.post();
-    } catch (const std::exception &) {
-        ui::showError(this, ui::currentExceptionText());
+        return QVariantMap{{QStringLiteral("类别名称"), DBEdit2->text()},
+                           {QStringLiteral("会员卡类型"), DBComboBox1->currentText()},
+                           {QStringLiteral("有效天数"), *days},
+                           {QStringLiteral("启用允许打折"), DBCheckBox5->isChecked() ? 1 : 0},
+                           {QStringLiteral("折扣率"), *rate},
+                           {QStringLiteral("服务代码"), service.isEmpty() ? QVariant() : QVariant(service)}};
+    });
+    if (!saved)
         return false;
-    }
     BitBtn2->setEnabled(true);
     BitBtn1->setEnabled(true);
-    EndEdit();
     return true;
 }
 

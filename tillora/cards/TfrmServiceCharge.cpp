@@ -17,7 +17,7 @@
 namespace tillora {
 
 TfrmServiceCharge::TfrmServiceCharge(TDMod &dm, QWidget *owner, const QString &className, const QString &classCode)
-    : RowSettingDialog(dm.ADOQueryServiceCharge, owner)
+    : RowSettingDialog(dm, dm.ADOQueryServiceCharge, owner)
     , m_dm(dm)
     , m_classCode(classCode)
 {
@@ -91,7 +91,7 @@ void TfrmServiceCharge::BitBtn1Click()
 {
     db::Dataset &ds = m_rows;
     if (ds.state() == db::Dataset::State::Edit)
-        ds.cancel();
+        m_dm.CancelRow(ds);
     if (ds.state() != db::Dataset::State::Insert) {
         ds.append();
         ds.setFieldValue(QStringLiteral("服务代码"), m_classCode);
@@ -105,10 +105,9 @@ void TfrmServiceCharge::BitBtn1Click()
 
 bool TfrmServiceCharge::SaveRow()
 {
-    db::Dataset &ds = m_rows;
     if (!Editing())
         return true;
-    try {
+    return PostRow(QString(), [this] {
         bool countOk = false;
         const qint64 count = DBEdit2->text().trimmed().toLongLong(&countOk);
         const std::optional<money::Money> amount = money::Money::parse(DBEdit3->text().trimmed());
@@ -118,15 +117,8 @@ bool TfrmServiceCharge::SaveRow()
         if (!amount)
             throw std::invalid_argument(
                 QStringLiteral("'%1' is not a valid floating point value").arg(DBEdit3->text()).toStdString());
-        ds.setFieldValue(QStringLiteral("次数"), count);
-        ds.setFieldValue(QStringLiteral("金额"), amount->toVariant());
-        ds.post();
-    } catch (const std::exception &) {
-        ui::showError(this, ui::currentExceptionText());
-        return false;
-    }
-    EndEdit();
-    return true;
+        return QVariantMap{{QStringLiteral("次数"), count}, {QStringLiteral("金额"), amount->toVariant()}};
+    });
 }
 
 } // namespace tillora

@@ -2,6 +2,7 @@
 // recharge, card issue and details, points. Balances and points change only
 // through the procedures called here.
 #include "TDMod.h"
+#include "db/RetriedTransaction.h"
 #include <stdexcept>
 
 namespace tillora {
@@ -223,9 +224,26 @@ IssueResult TDMod::IssueCard(const NewCard &card)
     return static_cast<IssueResult>(proc.returnValue());
 }
 
-void TDMod::SaveCardDetails(const QString &cardNo, const CardEdits &card, const MemberDetails &member)
+CardEdits CardEdits::of(const CardDetails &card)
 {
-    db::inTransaction(m_connection, [&] {
+    return {card.endDate, card.checker, card.checkDate, card.stateDescription, card.paid};
+}
+
+CardDetailsEdit TDMod::CardDetailsEditOf(const QString &cardNo)
+{
+    const std::optional<CardDetails> card = CardDetailsOf(cardNo);
+    return {card ? CardEdits::of(*card) : CardEdits{}, MemberOf(cardNo)};
+}
+
+TDMod::RowSave TDMod::SaveCardDetails(const QString &cardNo, const CardDetailsEdit &asRead,
+                                      const CardDetailsEdit &edited)
+{
+    const CardEdits &card = edited.card;
+    return db::inRetriedTransaction(m_connection, [&] {
+        // The rows as they are now, read inside the transaction that writes them.
+        const std::optional<CardDetails> current = CardDetailsOf(cardNo);
+        if (!current || CardEdits::of(*current) != asRead.card || MemberOf(cardNo) != asRead.member)
+            return RowSave::ChangedElsewhere;
         m_connection.execute(QStringLiteral("UPDATE T_会员卡信息 SET 截止日期 = ?, 核对人姓名 = ?, 核对日期 = ?, 状态描述 = ?, "
                                             "实收金额 = ? WHERE 会员卡编号 = ?"),
                              {card.endDate, card.checker, card.checkDate, card.stateDescription,
@@ -234,7 +252,7 @@ void TDMod::SaveCardDetails(const QString &cardNo, const CardEdits &card, const 
         QVariantList values;
         for (const QString &column : MemberDetails::columns()) {
             sets << column + QStringLiteral(" = ?");
-            values << member.value(column);
+            values << edited.member.value(column);
         }
         values << cardNo;
         if (m_connection.execute(QStringLiteral("UPDATE T_会员档案 SET %1 WHERE 会员卡编号 = ?").arg(sets.join(", ")), values)
@@ -245,6 +263,7 @@ void TDMod::SaveCardDetails(const QString &cardNo, const CardEdits &card, const 
                                      .arg(kMemberColumnList, marks.join(", ")),
                                  values);
         }
+        return RowSave::Saved;
     });
 }
 

@@ -83,6 +83,23 @@ QString PostgresDriver::quoteIdentifier(const QString &name) const
     return quotedExactly(folded);
 }
 
+namespace {
+
+// The server keeps 63 bytes of a name and cuts the rest without a word: a
+// longer catalog would name another database.
+constexpr qsizetype kMaxNameBytes = 63;
+
+QString catalogTooLong(const QString &catalog)
+{
+    if (catalog.toUtf8().size() <= kMaxNameBytes)
+        return {};
+    return QStringLiteral("The database name \"%1\" is longer than the %2 bytes a PostgreSQL server keeps of a name.")
+        .arg(catalog)
+        .arg(kMaxNameBytes);
+}
+
+} // namespace
+
 QString PostgresDriver::describe() const
 {
     return m_port > 0 ? QStringLiteral("%1 (port %2)").arg(m_host).arg(m_port) : m_host;
@@ -90,6 +107,8 @@ QString PostgresDriver::describe() const
 
 QString PostgresDriver::connect(const QString &name, const QString &catalog) const
 {
+    if (const QString tooLong = catalogTooLong(catalog); !tooLong.isEmpty())
+        return tooLong;
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
         return QStringLiteral("Cannot connect to the database server %1: Qt's PostgreSQL driver "
                               "(QPSQL, package libqt6sql6-psql) is not installed.").arg(describe());
@@ -203,6 +222,8 @@ bool PostgresDriver::insertReturnsRow() const
 bool PostgresDriver::createDatabase()
 {
     const QString catalog = catalogOf(m_settings);
+    if (const QString tooLong = catalogTooLong(catalog); !tooLong.isEmpty())
+        throw DbError(tooLong);
     const QString name = QStringLiteral("platformdb-admin-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     const ScopedConnection maintenance(name);
     if (const QString failure = connect(name, kMaintenanceDatabase); !failure.isEmpty())

@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QFile>
 #include <exception>
+#include <fcntl.h>
+#include <unistd.h>
 #include <optional>
 #include <sqlite3.h>
 
@@ -71,6 +74,22 @@ QString SqliteDriver::quoteIdentifier(const QString &name) const
     return u'"' + inner + u'"';
 }
 
+namespace {
+
+// A database file that does not exist yet is made readable and writable by
+// its owner only, whichever program makes it; SQLite gives its journal and
+// log files the database file's permissions. An existing file is left as it is.
+void createOwnerOnly(const QString &file)
+{
+    if (file.isEmpty() || file.startsWith(u':') || file.startsWith(QLatin1String("file:")))
+        return;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace
+
 QSqlDatabase SqliteDriver::open(const QString &name, const EmbeddedFileCheck &check)
 {
     // A database whose objects the new connection reads for check before it
@@ -93,6 +112,7 @@ QSqlDatabase SqliteDriver::open(const QString &name, const EmbeddedFileCheck &ch
         if (!QDir().mkpath(folder))
             throw DbError(QStringLiteral("Cannot create the data folder %1.").arg(folder));
     }
+    createOwnerOnly(m_file);
     QString failure;
     std::exception_ptr refused;
     {

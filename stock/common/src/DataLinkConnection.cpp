@@ -116,7 +116,8 @@ void openDataLink(db::Connection &conn, const QString &dataLinkPath, const QStri
     conn.setBaseDir(baseDir);
     conn.setConnectionString(settings);
     try {
-        patronvault::openDatabase(conn);
+        // A data link names an existing database: an empty or damaged file is refused unchanged.
+        patronvault::openExistingDatabase(conn, patronvault::IntegrityCheck::Quick);
     } catch (...) {
         conn.close();
         throw;

@@ -3,6 +3,8 @@
 #include "DataLinkFile.h"
 #include "TfrmDataLink.h"
 #include "stock/ProgramEnd.h"
+#include "patronvault/Database.h"
+#include "db/Connection.h"
 #include "db/testing/ForeignFiles.h"
 #include "ui/testing/ModalDriver.h"
 #include <QComboBox>
@@ -87,6 +89,35 @@ TEST_F(ConnectionTest, CancelledDialogLeavesTheFileByteForByte)
     EXPECT_EQ(fileBytes(dataLinkPath()), before);
 }
 
+// A data link names an existing database: an empty file is not made into a
+// new one, nor is a damaged one opened.
+TEST_F(ConnectionTest, AnEmptyOrDamagedDatabaseFileIsRefusedAndLeftAsItWas)
+{
+    const QString empty = dir.filePath("data/empty.sqlite");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString damaged = dir.filePath("damaged.sqlite");
+    {
+        db::Connection venue;
+        venue.setConnectionString("Data Source=" + damaged);
+        patronvault::openDatabase(venue);
+    }
+    db::testing::damageDatabaseFile(damaged);
+    const struct {
+        QString file;
+        QString says;
+    } cases[] = {{empty, "数据库无法连接，程序终止：The database file " + empty + " is empty; it was left unchanged."},
+                 {damaged, "数据库无法连接，程序终止：The database " + damaged + " is damaged ("}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        boxes.clear();
+        writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + c.file);
+        const QByteArray before = db::testing::fileDigest(c.file);
+        answerDialog({});
+        expectEnd(c.says);
+        EXPECT_EQ(db::testing::fileDigest(c.file), before);
+    }
+}
+
 TEST_F(ConnectionTest, OversizedDataLinkFileIsTreatedAsForeignAndLeftAsItWas)
 {
     // Names the test database, but is padded to 1 MiB: not a data-link file.
@@ -116,22 +147,6 @@ TEST_F(ConnectionTest, DataLinkNamingAFileOfAnotherProgramEndsTheProgramAndLeave
         EXPECT_EQ(db::testing::fileDigest(file), before);
         data.reset();
     }
-}
-
-TEST_F(ConnectionTest, DataLinkNamingAnEmptyFileGetsTheDatabase)
-{
-    const QString file = dir.filePath("data/new.sqlite");
-    {
-        QFile empty(file);
-        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    }
-    writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + file);
-    createSysData();
-    EXPECT_EQ(boxes.count(), 0);
-    EXPECT_EQ(SysData->Connection->databaseFile(), file);
-    QString number, error;
-    SysData->GetSerialNo(5, 0, number, error);
-    EXPECT_EQ(error, "");
 }
 
 TEST_F(ConnectionTest, AFailingChoiceIsNamedAndTheDialogComesBackUntilCancelled)

@@ -1,4 +1,5 @@
 #pragma once
+#include "CardAccountRecords.h"
 #include "db/Dataset.h"
 #include "money/Money.h"
 #include <QDialog>
@@ -108,6 +109,7 @@ private:
     TDMod &m_dm;
     QString m_cardNo;    // the number the form was opened with; empty for a new card
     QString m_classCode; // chosen in new-card mode
+    CardDetailsEdit m_asRead; // an existing card and its member as the form read them
     bool m_editable = false;
     bool m_newCard = false;
     bool m_red = false;

@@ -1,5 +1,6 @@
 // The card class window and its package window, driven as the system operator does.
 #include "CardAccountsFixture.h"
+#include "AdminForms.h"
 #include "DataGrid.h"
 #include "TfrmMemberCardClass.h"
 #include "TfrmServiceCharge.h"
@@ -299,6 +300,85 @@ TEST_F(CardClassWindow, ARefusedRateIsSaidInTheRealBox)
     typeInto(form->DBEdit17, "85");
     QTest::mouseClick(form->BtnSave, Qt::LeftButton);
     EXPECT_EQ(scalar("select 折扣率 from T_会员卡分类 where 类别代码 = '01'").toInt(), 85);
+}
+
+// Two workstations edit one class: the later save is refused with the real
+// box of the administration forms and the earlier save stays.
+TEST_F(CardClassWindow, TheLaterOfTwoSavesOfOneClassGetsTheBox)
+{
+    auto first = openForm();
+    TfrmMemberCardClass second(secondWorkstation());
+    second.show();
+    ASSERT_TRUE(dm->ADOTableMemberCardClass.locate("类别代码", "01"));
+    ASSERT_TRUE(secondWorkstation().ADOTableMemberCardClass.locate("类别代码", "01"));
+    typeInto(first->DBEdit4, "90");
+    QTest::mouseClick(first->BtnSave, Qt::LeftButton);
+    ASSERT_EQ(scalar("select 有效天数 from T_会员卡分类 where 类别代码 = '01'").toInt(), 90);
+
+    typeInto(second.DBEdit2, "白金卡");
+    EXPECT_EQ(clickAnsweringTheRealBox(second.BtnSave), "Kestrun科技|" + kRowChangedElsewhere);
+    EXPECT_EQ(scalar("select 有效天数 from T_会员卡分类 where 类别代码 = '01'").toInt(), 90);
+    EXPECT_NE(scalar("select 类别名称 from T_会员卡分类 where 类别代码 = '01'").toString(), "白金卡");
+    EXPECT_EQ(second.DBEdit2->text(), "白金卡") << "the refused edit stays in the form";
+    boxes.answerNext(ui::Answer::No);
+    second.close();
+}
+
+// A class or package changed or deleted on another workstation, or a new
+// class's code taken meanwhile: the save writes nothing and says why.
+TEST_F(CardClassWindow, SavesOverRowsChangedElsewhereAreRefused)
+{
+    const struct {
+        const char *name;
+        const char *elsewhere;
+    } classCases[] = {
+        {"class changed", "update T_会员卡分类 set 折扣率 = 80 where 类别代码 = '01'"},
+        {"class deleted", "delete from T_会员卡分类 where 类别代码 = '01'"},
+    };
+    for (const auto &c : classCases) {
+        SCOPED_TRACE(c.name);
+        auto form = openForm();
+        ASSERT_TRUE(dm->ADOTableMemberCardClass.locate("类别代码", "01"));
+        typeInto(form->DBEdit4, "77");
+        exec(QString::fromUtf8(c.elsewhere));
+        boxes.clear();
+        QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+        EXPECT_EQ(boxTexts(), QStringList{"Kestrun科技|" + kRowChangedElsewhere});
+        EXPECT_EQ(scalar("select count(*) from T_会员卡分类 where 有效天数 = 77").toInt(), 0);
+        boxes.answerNext(ui::Answer::No);
+        form->close();
+    }
+    {
+        SCOPED_TRACE("new class's code taken");
+        auto form = openForm();
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        const QString code = form->DBEdit1->text();
+        typeInto(form->DBEdit2, "新卡");
+        exec("insert into T_会员卡分类 (类别代码, 类别名称) values (?, '别处的卡')", {code});
+        boxes.clear();
+        QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+        EXPECT_EQ(boxTexts(), QStringList{"Kestrun科技|" + kCodeTaken.arg(code)});
+        EXPECT_EQ(scalar("select 类别名称 from T_会员卡分类 where 类别代码 = ?", {code}).toString(), "别处的卡");
+        boxes.answerNext(ui::Answer::No);
+        form->close();
+    }
+    const char *packageCases[] = {"update T_服务计次充值库 set 金额 = 90 where 服务代码 = '02'",
+                                  "delete from T_服务计次充值库 where 服务代码 = '02'"};
+    for (const char *elsewhere : packageCases) {
+        SCOPED_TRACE(elsewhere);
+        exec("delete from T_服务计次充值库");
+        exec("insert into T_服务计次充值库 (服务代码, 次数, 金额) values ('02', 10, ?)", {amount(100)});
+        TfrmServiceCharge packages(*dm, nullptr, "计次卡", "02");
+        packages.show();
+        typeInto(packages.DBEdit2, "12");
+        exec(QString::fromUtf8(elsewhere));
+        boxes.clear();
+        QTest::mouseClick(packages.BtnSave, Qt::LeftButton);
+        EXPECT_EQ(boxTexts(), QStringList{"Kestrun科技|" + kRowChangedElsewhere});
+        EXPECT_EQ(scalar("select count(*) from T_服务计次充值库 where 次数 = 12").toInt(), 0);
+        boxes.answerNext(ui::Answer::No);
+        packages.close();
+    }
 }
 
 } // namespace tillora

@@ -1,6 +1,7 @@
 // The card detail form: issuing a card with its member, writing the number
 // onto the card through the simulated reader, recharging and exchanging points.
 #include "CardAccountsFixture.h"
+#include "AdminForms.h"
 #include "CardNumber.h"
 #include "DataGrid.h"
 #include "ReaderFaults.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -440,6 +442,74 @@ TEST_F(MemCardInfo, TheRealBoxRefusesATrailingBlankNumber)
     EXPECT_EQ(said, "Kestrun科技 必须输入会员卡编号或会员卡编号长度为6位!");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(scalar("select count(*) from T_会员卡信息 where 会员卡编号 like '20000%'").toInt(), 0);
+}
+
+// Two workstations hold the same card's form: the later save finds the card
+// as the earlier one left it and is refused with the real box; nothing of the
+// earlier save is overwritten and the refused form stays open with its edits.
+TEST_F(MemCardInfo, TheLaterOfTwoSavesOfOneCardGetsTheBoxAndOverwritesNothing)
+{
+    TfrmMemCardInfo first(*dm, nullptr, "100001", true);
+    TfrmMemCardInfo second(secondWorkstation(), nullptr, "100001", true);
+    first.show();
+    second.show();
+    auto *city = qobject_cast<QLineEdit *>(first.MemberControls.value("城市"));
+    city->clear();
+    typeText(city, "苏州");
+    QTest::mouseClick(first.BtnOK, Qt::LeftButton);
+    ASSERT_EQ(first.result(), QDialog::Accepted);
+
+    auto *mobile = qobject_cast<QLineEdit *>(second.MemberControls.value("手机"));
+    mobile->clear();
+    QTest::keyClicks(mobile, "13811112222");
+    second.DBEditChecker->clear();
+    typeText(second.DBEditChecker, "李娜");
+    EXPECT_EQ(clickAnsweringTheRealBox(second.BtnOK), "Kestrun科技|" + kRowChangedElsewhere);
+    EXPECT_TRUE(second.isVisible());
+    EXPECT_EQ(mobile->text(), "13811112222") << "the refused edits stay in the form";
+    EXPECT_EQ(scalar("select 城市 from T_会员档案 where 会员卡编号 = '100001'").toString(), "苏州");
+    EXPECT_NE(scalar("select 手机 from T_会员档案 where 会员卡编号 = '100001'").toString(), "13811112222");
+    EXPECT_NE(scalar("select 核对人姓名 from T_会员卡信息 where 会员卡编号 = '100001'").toString(), "李娜");
+
+    // Opened again, the form shows the first save and saves over it.
+    TfrmMemCardInfo again(secondWorkstation(), nullptr, "100001", true);
+    again.show();
+    QTest::mouseClick(again.BtnOK, Qt::LeftButton);
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+    EXPECT_EQ(scalar("select 城市 from T_会员档案 where 会员卡编号 = '100001'").toString(), "苏州");
+}
+
+// What else another workstation may do to the card under an open form: each
+// is refused with the box and writes nothing (no member row for a card that is gone).
+TEST_F(MemCardInfo, ASaveOverACardChangedOrDeletedElsewhereWritesNothing)
+{
+    const struct {
+        const char *name;
+        const char *elsewhere;
+    } cases[] = {
+        {"card values changed", "update T_会员卡信息 set 截止日期 = '2030-12-31' where 会员卡编号 = '100001'"},
+        {"member row added", "insert into T_会员档案 (会员卡编号, 姓名) values ('100002', '赵敏')"},
+        {"card deleted", "delete from T_会员卡信息 where 会员卡编号 = '100002'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString card = QString::fromUtf8(c.name) == "card values changed" ? "100001" : "100002";
+        exec("delete from T_会员档案 where 会员卡编号 = '100002'");
+        TfrmMemCardInfo form(*dm, nullptr, card, true);
+        form.show();
+        exec(QString::fromUtf8(c.elsewhere));
+        const QVariant membersBefore = scalar("select count(*) from T_会员档案");
+        form.DBMemoState->clear();
+        typeText(form.DBMemoState, "已核对");
+        boxes.clear();
+        QTest::mouseClick(form.BtnOK, Qt::LeftButton);
+        EXPECT_EQ(boxTexts(), QStringList{"Kestrun科技|" + kRowChangedElsewhere});
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        EXPECT_EQ(scalar("select count(*) from T_会员档案"), membersBefore);
+        EXPECT_EQ(scalar("select count(*) from T_会员卡信息 where 状态描述 = '已核对'").toInt(), 0);
+    }
+    EXPECT_EQ(scalar("select count(*) from T_会员档案 m where not exists "
+                     "(select 1 from T_会员卡信息 c where c.会员卡编号 = m.会员卡编号)").toInt(), 0);
 }
 
 } // namespace tillora

@@ -160,7 +160,8 @@ public:
 
     // --- administration: catalogue, operators, business parameters
     // The forms edit the current row of ADOQueryMenuType, ADOQueryMenu,
-    // ADOTableOperUserSet or ADOTableSysPare through these operations only.
+    // ADOTableOperUserSet, ADOTableSysPare, ADOTableMemberCardClass or
+    // ADOQueryServiceCharge through these operations only.
     enum class RowSave {
         Saved,
         ChangedElsewhere, // the row in the database is no longer the row as read (or is gone)
@@ -217,8 +218,12 @@ public:
     MemberDetails MemberOf(const QString &cardNo); // empty values without a member row
     // usp_MC_NewCard for the operator: card and member row.
     IssueResult IssueCard(const NewCard &card);
-    // The operator's changes of an existing card and its member row, in one transaction.
-    void SaveCardDetails(const QString &cardNo, const CardEdits &card, const MemberDetails &member);
+    // The card's editable values and its member row as the detail form shows them.
+    CardDetailsEdit CardDetailsEditOf(const QString &cardNo);
+    // The operator's changes of an existing card and its member row, in one
+    // transaction, unless the card is gone or its values differ from asRead
+    // (another workstation saved them meanwhile): then nothing is written.
+    RowSave SaveCardDetails(const QString &cardNo, const CardDetailsEdit &asRead, const CardDetailsEdit &edited);
     void SetCardSerial(const QString &cardNo, std::uint32_t serial);
     // usp_MC_ExchangePoints for the operator.
     PointsResult ExchangePoints(const QString &cardNo, qint64 points);
