@@ -109,6 +109,11 @@ DialogService &dialogs()
     return installed ? *installed : qtService();
 }
 
+DialogService &platformDialogs()
+{
+    return qtService();
+}
+
 void setDialogService(DialogService *service)
 {
     installed = service;

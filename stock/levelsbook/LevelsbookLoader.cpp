@@ -5,7 +5,7 @@
 
 namespace stock::levelsbook {
 
-TfrmLevelsbook *OpenWindow(const QString &KuFangBM, bool modal)
+TfrmLevelsbook *OpenWindow(const QString &KuFangBM, bool modal, TBorderIcons icons)
 {
     static QPointer<TfrmLevelsbook> frmLevelsbook; // the program's one stock level window while it is open
     if (!frmLevelsbook)
@@ -13,7 +13,7 @@ TfrmLevelsbook *OpenWindow(const QString &KuFangBM, bool modal)
     TfrmLevelsbook *window = frmLevelsbook;
     window->KuFangArgument = KuFangBM;
     window->InitForm();
-    if (modal)
+    if (icons == TBorderIcons::SystemMenuMinMax)
         window->setWindowFlags(window->windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                | Qt::WindowMaximizeButtonHint);
     window->ShowWindow(modal);
@@ -29,7 +29,7 @@ void ShowModalWindow(QString &ErrMsg, const QString &KuFangBM)
 {
     ErrMsg = CheckArguments(KuFangBM);
     if (ErrMsg.isEmpty())
-        RunLoader(ErrMsg, kLoaderPrefix, [&] { OpenWindow(KuFangBM, true); });
+        RunLoader(ErrMsg, kLoaderPrefix, [&] { OpenWindow(KuFangBM, true, TBorderIcons::SystemMenuMinMax); });
 }
 
 } // namespace stock::levelsbook

@@ -18,6 +18,7 @@ namespace stock::levelsbook {
 namespace {
 
 const QString kCount = QStringLiteral("KuCunShu");
+constexpr int kBatchGridHeight = 175;
 const QString kWithStock = QStringLiteral("KuCunShu <> 0");
 
 // Suspends a flag for the lifetime of the object.
@@ -65,12 +66,14 @@ TfrmLevelsbook::TfrmLevelsbook(QWidget *parent)
         w->installEventFilter(this);
 
     pnlStoreList = new QWidget(this);
-    auto *spStoreBatch = new QSplitter(Qt::Vertical, pnlStoreList);
-    dbgStore = new TQueryGrid(QryStore.get(), spStoreBatch);
-    dbgStoreBatch = new TQueryGrid(QryStoreBatch.get(), spStoreBatch);
+    spStoreBatch = new QSplitter(Qt::Vertical, pnlStoreList);
+    // Both grids: the style's background and titles, footer clMoneyGreen.
+    const TQueryGridColours colours{QColor(), QColor(), QColor(0xC0, 0xDC, 0xC0)};
+    dbgStore = new TQueryGrid(QryStore.get(), colours, spStoreBatch);
+    dbgStoreBatch = new TQueryGrid(QryStoreBatch.get(), colours, spStoreBatch);
     spStoreBatch->addWidget(dbgStore);
     spStoreBatch->addWidget(dbgStoreBatch);
-    spStoreBatch->setSizes({500, 175});
+    spStoreBatch->setSizes({500, kBatchGridHeight});
     auto *storeLayout = new QVBoxLayout(pnlStoreList);
     storeLayout->setContentsMargins(0, 0, 0, 0);
     storeLayout->addWidget(spStoreBatch);
@@ -132,7 +135,6 @@ void TfrmLevelsbook::InitForm()
         cboCk->clear();
         edtPym->clear();
     }
-    cboCk->setEnabled(KuFangArgument == QLatin1String("-1"));
     if (!FillWarehouses(cboCk))
         return;
     if (cboCk->count() > 0)
@@ -153,6 +155,10 @@ void TfrmLevelsbook::cboCkChange()
     const bool costs = query.asInteger(QStringLiteral("JiJiaFS")) != 0;
     query.close();
     dbgStoreBatch->setVisible(batches);
+    // Shown again, the batch grid gets its height back: the splitter gave all to the stock grid.
+    const QList<int> sizes = spStoreBatch->sizes();
+    if (batches && sizes.value(1) == 0)
+        spStoreBatch->setSizes({qMax(sizes.value(0) - kBatchGridHeight, 500), kBatchGridHeight});
     for (TQueryGrid *grid : {dbgStore, dbgStoreBatch}) {
         grid->setColumnVisible(QStringLiteral("ChengBenDJ"), costs);
         grid->setColumnVisible(QStringLiteral("ChengBenJE"), costs);

@@ -113,11 +113,6 @@ TfrmBillImport::TfrmBillImport(QWidget *parent)
         return cellCheck(row, field, value);
     };
     connect(QryBillDetail, &TBillLines::linePosted, this, &TfrmBillImport::normaliseExpiry);
-    // The Enter that closed a refused cell comes after the refusal in the event queue.
-    connect(QryBillDetail, &TBillLines::cellRefused, this, [this] {
-        m_cellRefused = true;
-        QMetaObject::invokeMethod(this, [this] { m_cellRefused = false; }, Qt::QueuedConnection);
-    });
 }
 
 void TfrmBillImport::buildOwnControls()

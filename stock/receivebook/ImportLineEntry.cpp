@@ -208,7 +208,7 @@ bool TfrmBillImport::costStep(int row)
 
 void TfrmBillImport::DetailEnter(int row, int column)
 {
-    if (m_cellRefused)
+    if (cellRefusalPending())
         return; // the refused cell stays selected
     const QString field = fieldAt(column);
     const bool editing = EditMode == 0 || EditMode == 1;

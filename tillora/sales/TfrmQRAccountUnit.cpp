@@ -190,7 +190,7 @@ void TfrmQRAccountUnit::FormCreate()
     }
     const QString &kind = card->kind;
     QRLabel13->setText(QStringLiteral("(") + kind + QStringLiteral(")"));
-    if (kind == QStringLiteral("储值卡") || kind == QStringLiteral("计次卡"))
+    if (const TMemberCardKind k = memberCardKindOf(kind); k == TMemberCardKind::StoredValue || k == TMemberCardKind::Count)
         QRLabelBalance->setText(QStringLiteral("卡 余 额： ") + card->balance + QStringLiteral("  ") + QStringLiteral("卡 积 分：")
                                 + card->points);
     else

@@ -13,13 +13,6 @@ QString savepointName(int level)
     return QStringLiteral("platformdb_sp%1").arg(level);
 }
 
-DbError transactionLost()
-{
-    return DbError(QStringLiteral("与数据库服务器的连接已断开，"
-                                  "未完成的事务已被服务器撤销。"),
-                   DbError::Kind::ConnectionLost);
-}
-
 } // namespace
 
 int Connection::execute(const QString &sql, const QVariantList &params)
@@ -99,7 +92,7 @@ void Connection::begin()
 {
     if (d->depth > 0) {
         if (d->lost)
-            throw transactionLost();
+            throw transactionLostError();
         ConnectionAccess::run(*this, QStringLiteral("SAVEPOINT ") + savepointName(d->depth), {});
         ++d->depth;
         return;
@@ -223,7 +216,7 @@ void Connection::commit()
     if (d->lost) {
         if (--d->depth == 0)
             d->alone = false;
-        throw transactionLost();
+        throw transactionLostError();
     }
     if (d->depth == 1) {
         try {

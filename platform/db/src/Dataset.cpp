@@ -299,6 +299,53 @@ void Dataset::open()
         return;
     FetchedRows fetched;
     d->fetchAll(fetched);
+    openOn(std::move(fetched));
+}
+
+void Dataset::replaceQuery(const QString &sql, const QVariantList &params)
+{
+    // What the data set is opened on, and what fetchAll() resets for it.
+    struct Statement {
+        QString sql;
+        QString table;
+        QVariantList positional;
+        QList<QPair<QString, QVariant>> named;
+        std::optional<TableSchema> schema;
+        QStringList keys;
+        bool keyIsRowid;
+    };
+    const auto take = [this] {
+        return Statement{d->sql, d->table, d->positional, d->named, d->schema, d->keys, d->keyIsRowid};
+    };
+    const auto put = [this](Statement &&statement) {
+        d->sql = std::move(statement.sql);
+        d->table = std::move(statement.table);
+        d->positional = std::move(statement.positional);
+        d->named = std::move(statement.named);
+        d->schema = std::move(statement.schema);
+        d->keys = std::move(statement.keys);
+        d->keyIsRowid = statement.keyIsRowid;
+    };
+    Statement shown = take();
+    d->sql = sql;
+    d->table.clear();
+    d->positional = params;
+    d->named.clear();
+    FetchedRows fetched;
+    try {
+        d->fetchAll(fetched);
+    } catch (...) {
+        put(std::move(shown));
+        throw;
+    }
+    Statement fetchedBy = take();
+    close();
+    put(std::move(fetchedBy));
+    openOn(std::move(fetched));
+}
+
+void Dataset::openOn(FetchedRows &&fetched)
+{
     d->open = true;
     try {
         d->loadRows(std::move(fetched));

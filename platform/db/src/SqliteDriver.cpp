@@ -2,12 +2,16 @@
 #include "SqlStatement.h"
 #include "SqliteDecimalFunctions.h"
 #include "SqliteFileReading.h"
+#include "WaitLimits.h"
 #include "db/DbError.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QFile>
 #include <exception>
+#include <fcntl.h>
+#include <unistd.h>
 #include <optional>
 #include <sqlite3.h>
 
@@ -23,13 +27,11 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
-
 // Engine settings and functions of a freshly opened connection; the failure text, or empty.
 QString ready(QSqlDatabase &db)
 {
     try {
-        runStatement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs), {});
+        runStatement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteBusyWaitMs), {});
         runStatement(db, QStringLiteral("PRAGMA foreign_keys = ON"), {});
         QSqlQuery mode = runStatement(db, QStringLiteral("PRAGMA journal_mode = WAL"), {});
         const QString journal = mode.next() ? mode.value(0).toString() : QString();
@@ -72,6 +74,22 @@ QString SqliteDriver::quoteIdentifier(const QString &name) const
     return u'"' + inner + u'"';
 }
 
+namespace {
+
+// A database file that does not exist yet is made readable and writable by
+// its owner only, whichever program makes it; SQLite gives its journal and
+// log files the database file's permissions. An existing file is left as it is.
+void createOwnerOnly(const QString &file)
+{
+    if (file.isEmpty() || file.startsWith(u':') || file.startsWith(QLatin1String("file:")))
+        return;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace
+
 QSqlDatabase SqliteDriver::open(const QString &name, const EmbeddedFileCheck &check)
 {
     // A database whose objects the new connection reads for check before it
@@ -94,12 +112,13 @@ QSqlDatabase SqliteDriver::open(const QString &name, const EmbeddedFileCheck &ch
         if (!QDir().mkpath(folder))
             throw DbError(QStringLiteral("无法创建数据文件夹%1。").arg(folder));
     }
+    createOwnerOnly(m_file);
     QString failure;
     std::exception_ptr refused;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(m_file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyWaitMs));
         if (!db.open()) {
             failure = QStringLiteral("无法打开数据库%1：%2").arg(m_file, engineMessage(db.lastError()));
         } else {
@@ -160,6 +179,12 @@ bool SqliteDriver::createDatabase()
 {
     // The file is created when it is first opened.
     return false;
+}
+
+void SqliteDriver::limitWait(const QSqlDatabase &db, int ms) const
+{
+    if (sqlite3 *handle = sqliteHandle(db))
+        sqlite3_busy_timeout(handle, ms);
 }
 
 } // namespace db

@@ -19,6 +19,8 @@ Answer RecordingDialogs::messageBox(QWidget *parent, const BoxRequest &box)
     m_parents.append(parent);
     if (onBox)
         onBox(box);
+    if (m_real)
+        return platformDialogs().messageBox(parent, box);
     if (!m_answers.isEmpty())
         return m_answers.dequeue();
     switch (box.buttons) {

@@ -41,6 +41,8 @@ bool TfrmBillBase::eventFilter(QObject *watched, QEvent *event)
                 // queue first, then Enter moves on.
                 QMetaObject::invokeMethod(this, [this] {
                     ui::runGuarded([this] {
+                        if (cellRefusalPending())
+                            return; // the refused cell stays selected
                         QChar enter(13);
                         dbgBillDetailKeyPress(enter);
                     });

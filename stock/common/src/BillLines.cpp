@@ -226,7 +226,7 @@ bool TBillLines::setData(const QModelIndex &index, const QVariant &value, int ro
     if (error.isEmpty() && onBeforePost)
         error = onBeforePost(index.row(), c.field, read.value);
     if (!error.isEmpty()) {
-        emit cellRefused(error);
+        emit cellRefused(index.row(), index.column(), error);
         return false;
     }
     setValue(index.row(), c.field, read.value);

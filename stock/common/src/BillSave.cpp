@@ -125,6 +125,11 @@ QString TfrmBillBase::storedStateRefusal()
 
 QString TfrmBillBase::ValidateBill()
 {
+    // The value typed last, still open in its cell or refused on the way to
+    // the button, comes first: it is what the keeper did last.
+    const QString typed = postOpenCell();
+    if (!typed.isEmpty())
+        return typed;
     try {
         if (EditMode == 1 || EditMode == 4) {
             const QString refusal = storedStateRefusal();

@@ -1,4 +1,5 @@
 #include "DataLinkConnection.h"
+#include "DataLinkCredentials.h"
 #include "DataLinkFile.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -65,16 +66,19 @@ QString DataLinkSettings::toConnectionString() const
 namespace {
 
 // The connection settings of a server data link: server, database and login
-// as the file names them (a password missing from the file is looked up by the
-// engine's client in its own password store).
-QString serverConnectionString(const QMap<QString, QString> &values)
+// as the file names them. A password missing from the file comes from the
+// credentials file beside the programs, else the engine's client looks in its
+// own password store.
+QString serverConnectionString(const QMap<QString, QString> &values, const QString &baseDir)
 {
     const QString source = valueOf(values, kDataSource);
     if (source.isEmpty())
         throw db::DbError(QStringLiteral("数据连接文件中没有指定数据库服务器。"));
     QString text = QStringLiteral("Data Source=") + quoted(source);
     for (const QString &key : {kCatalog, kUser, kPassword}) {
-        const QString value = valueOf(values, key);
+        QString value = valueOf(values, key);
+        if (key == kPassword && value.isEmpty())
+            value = dataLinkPassword(baseDir, valueOf(values, kUser));
         if (!value.isEmpty())
             text += u';' + key + u'=' + quoted(value);
     }
@@ -102,7 +106,7 @@ void openDataLink(db::Connection &conn, const QString &dataLinkPath, const QStri
     const QString provider = valueOf(values, kProvider);
     QString settings;
     if (provider.compare(kPostgreSQL, Qt::CaseInsensitive) == 0)
-        settings = serverConnectionString(values);
+        settings = serverConnectionString(values, baseDir);
     else if (provider.compare(kSQLite, Qt::CaseInsensitive) == 0)
         settings = fileConnectionString(values, baseDir);
     else
@@ -112,7 +116,8 @@ void openDataLink(db::Connection &conn, const QString &dataLinkPath, const QStri
     conn.setBaseDir(baseDir);
     conn.setConnectionString(settings);
     try {
-        patronvault::openDatabase(conn);
+        // A data link names an existing database: an empty or damaged file is refused unchanged.
+        patronvault::openExistingDatabase(conn, patronvault::IntegrityCheck::Quick);
     } catch (...) {
         conn.close();
         throw;

@@ -1,9 +1,9 @@
 #include "DataLinkFile.h"
 #include "settings/BoundedRead.h"
+#include "settings/SettingsText.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <stdexcept>
 
 namespace stock {
@@ -15,18 +15,6 @@ const QString kComment = QStringLiteral("; Everything after this line is an OLE 
 [[noreturn]] void fail(const QString &text)
 {
     throw std::runtime_error(text.toStdString());
-}
-
-// The file's text: UTF-16 with either byte order mark, or UTF-8 (with or without one).
-QString decode(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
-                               QStringDecoder::Flag::ConvertInvalidToNull);
-        return decoder(bytes.mid(2));
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInvalidToNull);
-    return decoder(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
 }
 
 } // namespace
@@ -43,7 +31,10 @@ QString readDataLinkFile(const QString &path)
         fail(QStringLiteral("文件%1不是数据连接文件：它超过了%2字节。")
                  .arg(path)
                  .arg(settings::kMaxSettingsFileSize));
-    const QString text = decode(*bytes);
+    const std::optional<QString> decoded = settings::decodeSettingsText(*bytes);
+    if (!decoded)
+        fail(QStringLiteral("The file %1 is not a data-link file: its UTF-16 text is broken.").arg(path));
+    const QString &text = *decoded;
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     bool header = false;
     bool comment = false;

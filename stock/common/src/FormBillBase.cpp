@@ -300,7 +300,7 @@ void TfrmBillBase::connectHandlers()
             QryBillListAfterScroll();
     };
     connect(QryBillDetail, &TBillLines::linePosted, this, &TfrmBillBase::QryBillDetailAfterPost);
-    connect(QryBillDetail, &TBillLines::cellRefused, this, [](const QString &error) { AppMessage.ShowInfo(error); });
+    connect(QryBillDetail, &TBillLines::cellRefused, this, &TfrmBillBase::cellRefused);
     // A right click reaches the grid's viewport, which asks the grid for its
     // menu (in viewport coordinates); the menu key reaches the event filter.
     connect(dbgBillDetail, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {

@@ -65,7 +65,6 @@ void TfrmMovementQuery::InitForm()
         cboCk->clear();
         edtPym->clear();
     }
-    cboCk->setEnabled(KuFangArgument == QLatin1String("-1"));
     if (!FillWarehouses(cboCk))
         return;
     if (!LoadTreeRoot())

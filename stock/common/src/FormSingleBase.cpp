@@ -2,6 +2,7 @@
 #include "stock/FirstWindowSize.h"
 #include "stock/ExportUnit.h"
 #include "stock/FilterExpression.h"
+#include "stock/ReadOnlyCombo.h"
 #include "stock/ShareUnit.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -9,6 +10,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QSplitter>
@@ -19,6 +21,9 @@
 
 namespace stock {
 namespace {
+
+// The list's colours: background 16777200, titles and footer 16310473.
+const TQueryGridColours kListColours{QColor(0xF0, 0xFF, 0xFF), QColor(0xC9, 0xDE, 0xF8), QColor(0xC9, 0xDE, 0xF8)};
 
 // Calculators tried in turn for the calculator button.
 const char *const kCalculators[] = {"Calc.exe", "gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"};
@@ -82,7 +87,7 @@ TfrmSingleBase::TfrmSingleBase(QWidget *parent) : QDialog(parent), QryList(std::
     tvType = new QTreeWidget(spType);
     tvType->setHeaderHidden(true);
     tvType->setMinimumWidth(100);
-    dbgList = new TQueryGrid(QryList.get(), spType);
+    dbgList = new TQueryGrid(QryList.get(), kListColours, spType);
     m_listArea = dbgList;
     spType->addWidget(tvType);
     spType->addWidget(dbgList);
@@ -139,6 +144,8 @@ void TfrmSingleBase::btnExitClick()
 
 void TfrmSingleBase::ShowWindow(bool modal)
 {
+    if (HostForm)
+        HostForm->ChildForm = this;
     if (modal) {
         tvType->setFocus();
         exec();
@@ -147,7 +154,6 @@ void TfrmSingleBase::ShowWindow(bool modal)
     if (HostForm && HostForm->ClientPanel) {
         setParent(HostForm->ClientPanel, Qt::Widget);
         setGeometry(HostForm->ClientPanel->rect());
-        HostForm->ChildForm = this;
     }
     show();
     tvType->setFocus();
@@ -162,6 +168,8 @@ bool TfrmSingleBase::FillWarehouses(QComboBox *cboCk)
             : TSelectStatement(QStringLiteral("select KuFangBM, KuFangMC from SR_Sys_StoreRoom "
                                               "where QiYongBZ = 1 and ZhuXiaoBZ = 0 and KuFangBM = ?"),
                                {KuFangArgument});
+    // Only the list of all warehouses may be changed.
+    setComboReadOnly(cboCk, !all);
     const QSignalBlocker blocker(cboCk);
     QString error;
     SysData->FillCombo(cboCk, select, QStringLiteral("KuFangBM"), QStringLiteral("KuFangMC"), false, QString(), error);
@@ -267,6 +275,24 @@ void TfrmSingleBase::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!parentWidget())
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfrmSingleBase::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // A stand-alone window is maximised again whenever it becomes active.
+    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() && !isMaximized())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfrmSingleBase::keyPressEvent(QKeyEvent *event)
+{
+    // Esc means nothing here: the window closes by its exit button or its frame only.
+    if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmSingleBase::closeEvent(QCloseEvent *event)

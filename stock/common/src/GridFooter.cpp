@@ -22,7 +22,8 @@ TGridFooter::TGridFooter(QTableView *grid, const QColor &colour, QWidget *parent
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFixedHeight(24);
-    setStyleSheet(QStringLiteral("QTableWidget { background: %1; }").arg(colour.name()));
+    if (colour.isValid())
+        setStyleSheet(QStringLiteral("QTableWidget { background: %1; }").arg(colour.name()));
 
     QAbstractItemModel *model = grid->model();
     connect(model, &QAbstractItemModel::modelReset, this, &TGridFooter::followGrid);

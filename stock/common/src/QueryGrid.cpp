@@ -1,5 +1,6 @@
 #include "stock/QueryGrid.h"
 #include "stock/GridFooter.h"
+#include "stock/GroupedHeader.h"
 #include "db/DatasetModel.h"
 #include "money/Money.h"
 #include "money/NumberMask.h"
@@ -7,6 +8,7 @@
 #include "ui/GuardedHandler.h"
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -35,31 +37,25 @@ private:
     const db::Dataset *m_dataset;
 };
 
-namespace {
-
-QString titleText(const QString &title)
-{
-    QString text = title;
-    return text.replace(u'|', u'\n');
-}
-
-} // namespace
-
-TQueryGrid::TQueryGrid(db::Dataset *dataset, QWidget *parent)
+TQueryGrid::TQueryGrid(db::Dataset *dataset, const TQueryGridColours &colours, QWidget *parent)
     : QWidget(parent), m_dataset(dataset), m_model(new db::DatasetModel(dataset, this)),
-      m_colours(new RowColourModel(dataset, this)), m_view(new QTableView(this))
+      m_colours(new RowColourModel(dataset, this)), m_view(new QTableView(this)), m_titles(new TGroupedHeader(m_view))
 {
     m_colours->setSourceModel(m_model);
+    m_view->setHorizontalHeader(m_titles);
     m_view->setModel(m_colours);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setWordWrap(false); // a cell's text on one line, elided when too long
-    m_view->setStyleSheet(QStringLiteral("QTableView { background: #F0FFFF; }"));
-    m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_view->horizontalHeader()->setSectionsClickable(true);
+    if (colours.background.isValid()) {
+        QPalette palette = m_view->palette();
+        palette.setColor(QPalette::Base, colours.background);
+        m_view->setPalette(palette);
+    }
+    m_titles->setTitleColour(colours.title);
     m_view->verticalHeader()->setDefaultSectionSize(20);
-    m_footer = new TGridFooter(m_view, QColor(0xC9, 0xDE, 0xF8), this);
+    m_footer = new TGridFooter(m_view, colours.footer, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +63,9 @@ TQueryGrid::TQueryGrid(db::Dataset *dataset, QWidget *parent)
     layout->addWidget(m_view);
     layout->addWidget(m_footer);
 
-    ui::connectGuarded(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &TQueryGrid::titleClick);
+    ui::connectGuarded(m_titles, &QHeaderView::sectionClicked, this, &TQueryGrid::titleClick);
+    auto *find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    ui::connectGuarded(find, &QShortcut::activated, this, &TQueryGrid::showFind);
     ui::connectGuarded(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
         if (index.isValid() && m_dataset->isOpen() && index.row() < m_dataset->recordCount()
             && m_dataset->recNo() != index.row())
@@ -87,9 +85,8 @@ void TQueryGrid::setColumns(const QList<TQueryColumn> &columns)
     m_columns = columns;
     QList<db::DatasetModel::Column> modelColumns;
     for (const TQueryColumn &c : columns)
-        modelColumns.append({c.field, titleText(c.title), c.displayFormat, c.alignment});
+        modelColumns.append({c.field, c.title, c.displayFormat, c.alignment});
     m_model->setColumns(modelColumns);
-    m_view->horizontalHeader()->setMinimumHeight(40);
     updateFooter();
 }
 
@@ -141,6 +138,15 @@ void TQueryGrid::titleClick(int column)
     m_view->horizontalHeader()->setSortIndicator(column, m_ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     const QString field = m_columns.at(column).field;
     m_dataset->setSort(m_ascending ? field : field + QStringLiteral(" DESC"));
+}
+
+void TQueryGrid::showFind()
+{
+    TfrmGridFind find(m_view, m_findText, m_findOptions, this);
+    find.exec();
+    m_findText = find.text();
+    m_findOptions = find.options();
+    m_view->setFocus();
 }
 
 void TQueryGrid::updateFooter()

@@ -285,10 +285,21 @@ std::unique_ptr<print::Report> reportFromTemplate(const QByteArray &xml, const Q
 
 std::unique_ptr<print::Report> reportFromTemplateFile(const QString &path)
 {
+    return reportFromTemplate(readTemplateFile(path), path);
+}
+
+QByteArray readTemplateFile(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw TemplateError(QStringLiteral("无法读取报表模板%1：%2").arg(path, file.errorString()));
-    return reportFromTemplate(file.readAll(), path);
+    // One byte past the bound tells a larger file (or a device without end) apart.
+    const QByteArray bytes = file.read(kMaxTemplateBytes + 1);
+    if (bytes.size() > kMaxTemplateBytes)
+        throw TemplateError(QStringLiteral("报表模板%1大于%2字节，不是报表模板。")
+                                .arg(path)
+                                .arg(kMaxTemplateBytes));
+    return bytes;
 }
 
 } // namespace stock

@@ -1,4 +1,5 @@
 #include "TfrmReportDesign.h"
+#include "ReportTemplate.h"
 #include "stock/ShareUnit.h"
 #include "print/ReportPreview.h"
 #include "ui/Application.h"
@@ -47,11 +48,11 @@ TfrmReportDesign::TfrmReportDesign(const QString &templatePath, PrepareFn prepar
     layout->addLayout(buttons);
     resize(1200, 760);
 
-    QFile file(templatePath);
-    if (file.open(QIODevice::ReadOnly))
-        edtTemplate->setPlainText(QString::fromUtf8(file.readAll()));
-    else
-        lblStatus->setText(file.errorString());
+    try {
+        edtTemplate->setPlainText(QString::fromUtf8(readTemplateFile(templatePath)));
+    } catch (const TemplateError &e) {
+        lblStatus->setText(e.message());
+    }
     edtTemplate->document()->setModified(false);
 
     ui::connectGuarded(btnPreview, &QPushButton::clicked, this, &TfrmReportDesign::refresh);

@@ -7,7 +7,9 @@
 #include "print/Printing.h"
 #include "print/ReportPreview.h"
 #include "ui/testing/ModalDriver.h"
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -284,6 +286,28 @@ TEST(ReportTemplate, ErrorsNameTheLine)
     EXPECT_THROW(reportFromTemplate("<report><band kind=\"title\" height=\"5\"><text name=\"a\" x=\"1\"/></band></report>"),
                  TemplateError);
     EXPECT_THROW(reportFromTemplate("<nothing/>"), TemplateError);
+}
+
+TEST(ReportTemplate, AFileIsReadOnlyUpToTheTemplateBound)
+{
+    QTemporaryDir dir;
+    const QString large = dir.filePath("large.fr3");
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(kMaxTemplateBytes + 1, ' '));
+    }
+    for (const QString &path : {large, QString("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            reportFromTemplateFile(path);
+            FAIL() << "read";
+        } catch (const TemplateError &e) {
+            EXPECT_EQ(e.message(), QString("报表模板%1大于%2字节，不是报表模板。")
+                                       .arg(path)
+                                       .arg(kMaxTemplateBytes));
+        }
+    }
 }
 
 TEST(ReportTemplate, RefusesNumbersThatAreNoLengthsOrCopyCountsNamingLineAndColumn)

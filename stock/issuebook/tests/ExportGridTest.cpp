@@ -207,5 +207,52 @@ TEST_F(ExportGrid, BatchLinesShowTheirAmountsAndTheFooterSumsThem)
                  [this](const QString &field) { return window->plainFooterText(field); });
 }
 
+// Whatever a keeper types into a cell of a plain or a batch line and however
+// the cell is left, the real refusal box is answered and the window goes on;
+// the bill then saves with the values that were taken.
+TEST_F(ExportGrid, NoTypedValueBreaksTheWindow)
+{
+    addStock("00003", "0201", 10, 30000);
+    addStock("00002", "0101", 10, 0, {{"B1", serverDate(30), 75000, 6}});
+    struct Case {
+        const char *warehouse;
+        int type;
+        char goods;
+        QStringList typed; // field, value pairs of the line
+        const char *stored; // the saved line
+        const char *lineTable;
+    };
+    const Case cases[] = {
+        {"00003", 2, 'z', {"ShuLiang", "2"}, "0201|20000", "SR_ExportDetail"},
+        {"00002", 4, 'q', {"PiHao", "B1", "ChuKuCBDJ", "7.5", "ShuLiang", "3"}, "0101|30000", "SR_ExportDetailBatch"},
+    };
+    int saved = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        useWarehouse(c.warehouse);
+        openWindow(c.type);
+        boxes.showRealBoxes(true);
+        window->btnAppend->click();
+        ASSERT_EQ(window->EditMode, 0);
+        window->mnuAddDetail->trigger();
+        chooseGoods(0, c.goods);
+        {
+            ui::testing::BoxAnswerer answerer; // a batch's expiry question
+            for (int i = 0; i + 1 < c.typed.size(); i += 2)
+                typeIntoCell(0, c.typed.at(i), c.typed.at(i + 1));
+        }
+        stock::testing::typeEveryValueIntoEveryCell(*window, 0, stock::testing::mistypedValues());
+        if (HasFatalFailure())
+            return;
+        boxes.showRealBoxes(false);
+        window->btnSave->click();
+        ASSERT_EQ(boxes.last().text, "单据【" + todaysNumber(++saved) + "】保存成功！");
+        EXPECT_EQ(texts(QString("SELECT ShangPinBM, ShuLiang FROM %1 WHERE ChuKuDH = ?").arg(c.lineTable),
+                        {todaysNumber(saved)}),
+                  QStringList({c.stored}));
+        delete window.data();
+    }
+}
+
 } // namespace
 } // namespace stock::issuebook

@@ -4,10 +4,15 @@
 #include "stock/StockExports.h"
 #include "stock/testing/ExportedLoaderCall.h"
 #include "stock/testing/MovementScenario.h"
+#include "stock/testing/QueryWindowDriver.h"
+#include "stock/GridFooter.h"
+#include "stock/ReadOnlyCombo.h"
+#include "ui/testing/ModalDriver.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -66,6 +71,8 @@ TEST_F(LevelsbookTest, StockGridsHideEmptyStockColourItAndFollowTheWarehouse)
     // The batch-managed main warehouse shows the batches of the selected goods.
     window->cboCk->setCurrentIndex(1);
     EXPECT_TRUE(window->dbgStoreBatch->isVisible());
+    QApplication::processEvents();
+    EXPECT_NEAR(window->dbgStoreBatch->height(), 175, 5); // its height, less a share of the splitter handle
     EXPECT_TRUE(window->dbgStore->isColumnVisible("ChengBenJE"));
     EXPECT_TRUE(window->dbgStoreBatch->isColumnVisible("ChengBenDJ"));
     ASSERT_EQ(window->QryStore->asString("ShangPinBM"), "0101");
@@ -80,6 +87,10 @@ TEST_F(LevelsbookTest, StockGridsHideEmptyStockColourItAndFollowTheWarehouse)
     EXPECT_EQ(window->QryStore->asString("ShangPinBM"), "0102");
     EXPECT_EQ(rows(*window->dbgStoreBatch, *window->QryStoreBatch, "PiHao"), QStringList({"BW001 8 black"}));
     EXPECT_EQ(boxes.count(), 0);
+
+    const QString dir = QStringLiteral(TILLORA_BIN_DIR "/../test-artifacts");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    EXPECT_TRUE(window->grab().save(dir + "/levelsbook_window.png"));
 }
 
 TEST_F(LevelsbookTest, EnterMovesOnAndTheListPrintsToPdf)
@@ -91,7 +102,7 @@ TEST_F(LevelsbookTest, EnterMovesOnAndTheListPrintsToPdf)
     EXPECT_EQ(testing::callExportedLoader([](const char **error) { LoadLevelsbook(error, "09999"); }), "库房未定义！");
 
     TfrmLevelsbook *window = OpenWindow("00001", false);
-    EXPECT_FALSE(window->cboCk->isEnabled());
+    EXPECT_TRUE(isComboReadOnly(window->cboCk));
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     window->edtPym->setFocus();
@@ -132,6 +143,49 @@ TEST(Levelsbook, ExportedLoaderClosesTheStockWindowTheHostShows)
     host.ChildForm = &host.window;
     LoadLevelsbook(&error, "");
     EXPECT_TRUE(host.window.isVisible());
+    HostForm = nullptr;
+}
+
+// The border icons the program's loader adds.
+constexpr Qt::WindowFlags kBorderIcons = Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                                         | Qt::WindowMaximizeButtonHint;
+
+TEST_F(LevelsbookTest, EscClosesNothingAndFindMovesToTheRow)
+{
+    recordTheDay();
+    QString error;
+    testing::whileShownModally<TfrmLevelsbook>([&] { ShowModalWindow(error, "00001"); }, [&](TfrmLevelsbook *window) {
+        EXPECT_EQ(window->windowFlags() & kBorderIcons, kBorderIcons);
+        testing::expectEscapeClosesNothing(window, {window->dbgStore->view(), window->edtPym, window->cboCk,
+                                                    window->chkXskc, window->tvType});
+        db::Dataset &store = *window->QryStore;
+        testing::withFindDialog(window->dbgStore, [&](TfrmGridFind *find) {
+            testing::findNext(find, "百威");
+            EXPECT_EQ(store.asString("ShangPinBM"), "0102");
+        });
+        EXPECT_EQ(store.asString("ShangPinBM"), "0102");
+        // The footers are clMoneyGreen.
+        TGridFooter *footer = window->dbgStore->footer();
+        const QRect nameCell = footer->visualRect(footer->model()->index(0, 1));
+        const QPoint inside = footer->viewport()->mapTo(footer, nameCell.center()) * footer->devicePixelRatioF();
+        EXPECT_EQ(QColor(footer->grab().toImage().pixel(inside)), QColor(0xC0, 0xDC, 0xC0));
+    });
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(LevelsbookTest, ExportedLoaderShowsTheWindowAsTheHostsChildWithItsOwnBorderIcons)
+{
+    TestHost host;
+    HostForm = &host;
+    const char *error = nullptr;
+    testing::whileShownModally<TfrmLevelsbook>([&] { LoadLevelsbook(&error, "00001"); }, [&](TfrmLevelsbook *window) {
+        EXPECT_EQ(host.ChildForm.data(), window);
+        EXPECT_FALSE(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        testing::expectEscapeClosesNothing(window, {window->dbgStore->view(), window->edtPym});
+    });
+    EXPECT_STREQ(error, "");
+    EXPECT_TRUE(host.ChildForm.isNull());
     HostForm = nullptr;
 }
 

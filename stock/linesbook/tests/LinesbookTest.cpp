@@ -3,9 +3,13 @@
 #include "stock/StockExports.h"
 #include "stock/testing/ExportedLoaderCall.h"
 #include "stock/testing/MovementScenario.h"
+#include "stock/testing/QueryWindowDriver.h"
+#include "stock/GroupedHeader.h"
+#include "ui/testing/ModalDriver.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -73,6 +77,31 @@ TEST_F(LinesbookTest, LoadersCheckTheirArgumentsAndPrintTheListToPdf)
     EXPECT_FALSE(text.contains("青岛啤酒"));
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(kTitle, "商品收支明细查询");
+}
+
+TEST_F(LinesbookTest, EscClosesNothingAndFindMovesToTheRow)
+{
+    recordTheDay();
+    QString error;
+    testing::whileShownModally<TfrmLinesbook>([&] { ShowModalWindow(error, "00001", 0); }, [&](TfrmLinesbook *window) {
+        testing::expectEscapeClosesNothing(window, {window->dbgList->view(), window->edtPym, window->cboCk,
+                                                    window->RzType});
+        EXPECT_EQ(window->RzType->currentText(), "出库");
+        db::Dataset &list = *window->QryList;
+        ASSERT_TRUE(list.isOpen());
+        // In every column, from the current line on.
+        testing::withFindDialog(window->dbgList, [&](TfrmGridFind *find) {
+            find->cboScope->setCurrentIndex(1);
+            testing::findNext(find, "雪花");
+            EXPECT_EQ(list.asString("ShangPinBM"), "0103");
+            EXPECT_EQ(window->dbgList->view()->currentIndex().column(), 1);
+        });
+        EXPECT_EQ(list.asString("ShangPinBM"), "0103");
+        // One level of titles: no group row.
+        EXPECT_EQ(window->dbgList->titles()->groupRowHeight(), 0);
+    });
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(boxes.count(), 0);
 }
 
 } // namespace

@@ -115,5 +115,49 @@ TEST_F(ImportGrid, ListShowsTheBillsColumnsAndKeepsTheNumberInView)
     EXPECT_EQ(frozen->model()->index(0, 0).data().toString(), "RK20240501001");
 }
 
+// Whatever a keeper types into a cell and however the cell is left, the real
+// refusal box is answered and the window goes on; a value still open in its
+// cell when 保存 is pressed is checked as if the cell were left, and a refused
+// one stops the save. The bill then saves with the values that were taken.
+TEST_F(ImportGrid, NoTypedValueBreaksTheWindow)
+{
+    for (const TStoreRoom &warehouse : {mainWarehouse(), salesWarehouse()}) {
+        SCOPED_TRACE(warehouse.KuFangMC.toStdString());
+        openWindow(warehouse, 0);
+        boxes.showRealBoxes(true);
+        window->btnAppend->click();
+        selectComboValue(window->cboCkkw, "001");
+        window->mnuAddDetail->trigger();
+        chooseGoods(*window, 0, 'q');
+        typeIntoCell(*window, 0, "RuKuCBDJ", "8");
+        typeIntoCell(*window, 0, "ShuLiang", "2");
+        stock::testing::typeEveryValueIntoEveryCell(*window, 0, stock::testing::mistypedValues());
+        if (HasFatalFailure())
+            return;
+
+        // "abc" typed into 进价 and 保存 pressed with the cell still open.
+        ui::testing::BoxAnswerer answerer;
+        const QModelIndex cost = lineCell(*window, 0, "RuKuCBDJ");
+        QTest::mouseClick(window->dbgBillDetail->viewport(), Qt::LeftButton, {},
+                          window->dbgBillDetail->visualRect(cost).center());
+        ui::testing::typeAtFocus("abc");
+        ASSERT_NE(window->dbgBillDetail->indexWidget(cost), nullptr);
+        QTest::mouseClick(window->btnSave, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(answerer.texts().size(), 1) << answerer.texts().join(" | ").toStdString();
+        EXPECT_EQ(answerer.texts().first(), "进价【abc】不是有效的数值！");
+        EXPECT_EQ(window->EditMode, 0);
+        EXPECT_EQ(window->dbgBillDetail->currentIndex(), cost);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM SR_Import WHERE KuFangBM = ?", {warehouse.KuFangBM}).at(0).at(0).toInt(), 0);
+
+        window->btnSave->click();
+        ASSERT_EQ(boxes.last().text, "单据【" + todaysNumber(warehouse.KuFangLB == 0 ? 1 : 2) + "】保存成功！");
+        EXPECT_EQ(rows("SELECT ShangPinBM, RuKuCBDJ, ShuLiang FROM SR_ImportDetail WHERE RuKuDH = ?",
+                       {todaysNumber(warehouse.KuFangLB == 0 ? 1 : 2)}),
+                  QList<QVariantList>({{"0101", 80000, 20000}}));
+        delete window.data();
+    }
+}
+
 } // namespace
 } // namespace stock::receivebook

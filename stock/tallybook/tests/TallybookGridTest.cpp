@@ -279,5 +279,30 @@ TEST_F(TallybookWindowTest, DetailCentresUnitAndExpiryAndKeepsTheFirstColumnInVi
               tally->dbgBillDetail->columnWidth(0));
 }
 
+// Whatever a keeper types into a cell of a count and however the cell is left,
+// the real refusal box is answered and the window goes on; the bill then saves
+// with the count that was taken.
+TEST_F(TallybookWindowTest, NoTypedValueBreaksTheWindow)
+{
+    move("0101", 50000, true, 1, "RK20240501001");
+    openTallybook(1);
+    boxes.showRealBoxes(true);
+    tally->btnAppend->click();
+    tally->mnuAddDetail->trigger();
+    chooseGoods(0, 'q');
+    {
+        ui::testing::BoxAnswerer answerer;
+        typeIntoCell(0, "ShiJiShu", "6");
+    }
+    stock::testing::typeEveryValueIntoEveryCell(*tally, 0, stock::testing::mistypedValues());
+    if (HasFatalFailure())
+        return;
+    boxes.showRealBoxes(false);
+    tally->btnSave->click();
+    ASSERT_EQ(boxes.last().text, "单据【" + todaysNumber(1) + "】保存成功！");
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM SR_TallybookDetail"), 1);
+    EXPECT_EQ(scalarInt("SELECT ShiJiShu FROM SR_TallybookDetail WHERE ShangPinBM = '0101'"), 60000);
+}
+
 } // namespace
 } // namespace stock::tallybook

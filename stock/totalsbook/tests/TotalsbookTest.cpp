@@ -3,7 +3,16 @@
 #include "stock/StockExports.h"
 #include "stock/testing/ExportedLoaderCall.h"
 #include "stock/testing/MovementScenario.h"
+#include "stock/testing/QueryWindowDriver.h"
+#include "stock/GridFooter.h"
+#include "stock/GroupedHeader.h"
+#include "stock/ReadOnlyCombo.h"
+#include "ui/Dialogs.h"
+#include "ui/testing/ModalDriver.h"
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QMessageBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,7 +54,7 @@ TEST_F(TotalsbookTest, SummaryOfTheDayCountsEveryMovementExactly)
     TfrmTotalsbook *window = OpenWindow("00001", 0, false);
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(window->lblTitle->text(), "商品收支汇总查询");
-    EXPECT_FALSE(window->cboCk->isEnabled());
+    EXPECT_TRUE(isComboReadOnly(window->cboCk));
     EXPECT_EQ(window->dtpQsrq->date(), today);
     db::Dataset &list = *window->QryList;
     ASSERT_TRUE(list.locate("ShangPinBM", "0101"));
@@ -56,7 +65,7 @@ TEST_F(TotalsbookTest, SummaryOfTheDayCountsEveryMovementExactly)
     // The grid shows amounts with two decimals under two-level titles.
     const QAbstractItemModel *grid = window->dbgList->view()->model();
     const int row = list.recNo();
-    EXPECT_EQ(grid->headerData(11, Qt::Horizontal).toString(), "结存\n数量");
+    EXPECT_EQ(grid->headerData(11, Qt::Horizontal).toString(), "结存|数量");
     EXPECT_EQ(grid->index(row, 12).data().toString(), "922.54");
     EXPECT_EQ(grid->index(row, 11).data().toString(), "151.5");
 
@@ -128,7 +137,7 @@ TEST_F(TotalsbookTest, LoaderRefusesBadArgumentsAndOpensForAllWarehouses)
     // A warehouse without costs opens in view mode 0; "-1" lists every enabled warehouse by code.
     EXPECT_EQ(CheckMovementQueryArguments("00004", 0, kLoaderPrefix), "");
     TfrmTotalsbook *window = OpenWindow("-1", 0, false);
-    EXPECT_TRUE(window->cboCk->isEnabled());
+    EXPECT_FALSE(isComboReadOnly(window->cboCk));
     QStringList names;
     for (int i = 0; i < window->cboCk->count(); ++i)
         names << window->cboCk->itemText(i);
@@ -178,6 +187,93 @@ TEST_F(TotalsbookTest, PrintsTheNarrowedListToPdf)
     EXPECT_TRUE(text.contains(range)) << text.toStdString();
     EXPECT_FALSE(text.contains("百威啤酒"));
     EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(TotalsbookTest, EscClosesNothingAndFindMovesToTheRow)
+{
+    recordTheDay();
+    QString error;
+    testing::whileShownModally<TfrmTotalsbook>([&] { ShowModalWindow(error, "00001", 0); }, [&](TfrmTotalsbook *window) {
+        testing::expectEscapeClosesNothing(window, {window->dbgList->view(), window->edtPym, window->cboCk,
+                                                    window->tvType, window->dtpQsrq});
+        db::Dataset &list = *window->QryList;
+        testing::withFindDialog(window->dbgList, [&](TfrmGridFind *find) {
+            testing::findNext(find, "百威");
+            EXPECT_EQ(list.asString("ShangPinBM"), "0102");
+            EXPECT_EQ(window->dbgList->view()->currentIndex().column(), 0);
+            // A text found nowhere: the real box says so, and the row stays.
+            ui::setDialogService(nullptr);
+            QString said;
+            ui::testing::onNextModal<QMessageBox>([&](QMessageBox *box) {
+                said = box->windowTitle() + ' ' + box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            testing::findNext(find, "雪碧");
+            ui::setDialogService(&boxes);
+            EXPECT_EQ(said, "VQ提示 未找到“雪碧”。");
+            EXPECT_EQ(list.asString("ShangPinBM"), "0102");
+        });
+        // Esc closed the find dialog only; the grid has the focus again.
+        EXPECT_EQ(list.asString("ShangPinBM"), "0102");
+        EXPECT_TRUE(window->dbgList->view()->hasFocus());
+    });
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(TotalsbookTest, GroupTitlesSpanTheirColumnsInTheListsColours)
+{
+    recordTheDay();
+    TfrmTotalsbook *window = OpenWindow("00001", 0, false);
+    QApplication::processEvents();
+    const TGroupedHeader &titles = *window->dbgList->titles();
+    EXPECT_EQ(titles.ownTitle(0), "商品名称");
+    EXPECT_TRUE(titles.groupRect(0).isNull());
+    EXPECT_TRUE(titles.groupRect(1).isNull());
+    const char *groups[] = {"期初", "收入", "支出", "结存"};
+    for (int g = 0; g < 4; ++g) {
+        SCOPED_TRACE(groups[g]);
+        const int first = 2 + 3 * g;
+        const int last = first + 2;
+        const int left = titles.sectionViewportPosition(first);
+        const QRect span(left, 0, titles.sectionViewportPosition(last) + titles.sectionSize(last) - left,
+                         titles.groupRowHeight());
+        for (int column = first; column <= last; ++column) {
+            EXPECT_EQ(titles.groupTitle(column), QString::fromUtf8(groups[g]));
+            EXPECT_EQ(titles.groupRect(column), span);
+        }
+        EXPECT_EQ(titles.ownTitle(first), "数量");
+        EXPECT_EQ(titles.ownTitle(first + 1), "成本金额");
+        EXPECT_EQ(titles.ownTitle(last), "零售金额");
+    }
+    // Titles and footer 16310473, the list 16777200.
+    EXPECT_EQ(titles.titleColour(), QColor(0xC9, 0xDE, 0xF8));
+    EXPECT_EQ(window->dbgList->view()->palette().color(QPalette::Base), QColor(0xF0, 0xFF, 0xFF));
+    const QImage footer = window->dbgList->footer()->grab().toImage();
+    const QRect unitCell = window->dbgList->footer()->visualRect(window->dbgList->footer()->model()->index(0, 1));
+    const qreal ratio = window->dbgList->footer()->devicePixelRatioF();
+    const QPoint inside = window->dbgList->footer()->viewport()->mapTo(window->dbgList->footer(), unitCell.center());
+    EXPECT_EQ(QColor(footer.pixel(inside * ratio)), QColor(0xC9, 0xDE, 0xF8));
+
+    const QString dir = QStringLiteral(TILLORA_BIN_DIR "/../test-artifacts");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    EXPECT_TRUE(window->grab().save(dir + "/totalsbook_window.png"));
+}
+
+TEST_F(TotalsbookTest, TheWindowIsMaximisedAgainWhenItBecomesActive)
+{
+    TfrmTotalsbook *window = OpenWindow("00001", 0, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(window->isMaximized());
+    window->showNormal();
+    EXPECT_FALSE(window->isMaximized());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(window->isMaximized());
 }
 
 } // namespace

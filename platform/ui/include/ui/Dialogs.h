@@ -37,6 +37,8 @@ public:
 // Qt implementation is used.
 DialogService &dialogs();
 void setDialogService(DialogService *service); // nullptr restores the Qt implementation
+// The Qt implementation, whatever service is installed.
+DialogService &platformDialogs();
 
 // Shorthands.
 Answer messageBox(QWidget *parent, const QString &caption, const QString &text,

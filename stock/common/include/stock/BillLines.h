@@ -17,7 +17,9 @@ namespace stock {
 // line table's (bill number, MingXiXL, ShangPinBM, ShangPinMC, DanWei, then
 // the window's own); the grid shows the visible ones. A typed value is
 // checked (ReadCellValue, then onBeforePost) before it is kept; a refused one
-// is reported through cellRefused and leaves the line as it was.
+// is reported through cellRefused and leaves the line as it was. cellRefused
+// is emitted from inside the grid's commit of the cell's editor: a receiver
+// that opens a window (a message box) must do so later, from the event queue.
 class TBillLines : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -76,7 +78,7 @@ public:
 
 signals:
     void linePosted(int row);
-    void cellRefused(const QString &error);
+    void cellRefused(int row, int section, const QString &error); // section: the grid's column
 
 private:
     int fieldIndex(const QString &field) const; // throws std::out_of_range for an unknown field

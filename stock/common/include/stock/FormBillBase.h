@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include "stock/BillKind.h"
 #include "stock/BillLines.h"
 #include "stock/SysDataModule.h"
@@ -191,6 +192,15 @@ protected:
     // The bill list's columns, in order.
     void setListColumns(const QList<TBillListColumn> &columns);
 
+    // A typed cell value that was refused shows its box once the grid is done
+    // with the cell's editor; until then the Enter that left the cell goes nowhere.
+    bool cellRefusalPending() const { return m_refusal.has_value(); }
+    // Takes the value of the detail grid's open cell editor into its line, as
+    // leaving the cell does; gives the text of a refusal still to be shown
+    // (this value's, or one that came as the focus left the cell), which the
+    // caller shows in its place; the refused cell is selected again.
+    QString postOpenCell();
+
     // For the hooks.
     int currentLine() const;
     void selectLine(int row, const QString &field);
@@ -234,6 +244,8 @@ private:
     // Another line (other MingXiXL) of the same goods (and batch) as row; -1 when none.
     int findDuplicateLine(int row) const;
     void syncListSelection();
+    void cellRefused(int row, int section, const QString &text);
+    void showCellRefusal();
 
     TBillKind m_kind;
     QHash<QString, QAction *> m_toolItems;
@@ -241,6 +253,12 @@ private:
     TBillLinesFooter *m_detailFooter;
     bool m_scrollAttached = true;
     QVariantList m_loadedHeader; // the stored header row as loaded, for the save's check
+    struct TCellRefusal {
+        int row;
+        int section;
+        QString text;
+    };
+    std::optional<TCellRefusal> m_refusal; // refused, its box not yet shown
 };
 
 } // namespace stock

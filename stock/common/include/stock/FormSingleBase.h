@@ -16,10 +16,10 @@ namespace stock {
 
 // The base of the stock query windows (movement summary and details, stock
 // levels): tool bar, title strip, criteria strip, goods-category tree and one
-// read-only list (dbgList over QryList) with footer sums. It also holds what
-// the query windows share: the warehouse list, the category tree, the filter
-// conditions of a category and a pinyin prefix, and the placing of the
-// window by its loader. Only reads the database; failures are shown through
+// read-only list (dbgList over QryList) with footer sums and a find dialog;
+// Esc closes nothing. It also holds what the query windows share: the
+// warehouse list, the category tree, the filter conditions of a category and
+// a pinyin prefix, and the placing of the window by its loader. Only reads the database; failures are shown through
 // AppMessage or the application's error box and leave the window open.
 class TfrmSingleBase : public QDialog {
     Q_OBJECT
@@ -33,8 +33,9 @@ public:
     // The warehouse argument ("-1": all warehouses) given by the loader.
     QString KuFangArgument;
 
-    // Shows the window: modally (exec), in the host's panel (HostForm set) or
-    // as a top-level window; the tree gets the focus.
+    // Shows the window, the host's ChildForm when HostForm is set: modally
+    // (exec), or else in the host's panel (HostForm set) or as a top-level
+    // window; the tree gets the focus.
     void ShowWindow(bool modal);
 
     QToolButton *btnSearch;
@@ -57,9 +58,9 @@ protected:
     // Puts the window's own list area right of the tree (replacing dbgList's place).
     void setListArea(QWidget *area);
 
-    // Fills cboCk with the one warehouse of the argument or, for "-1", every
-    // enabled warehouse that is not cancelled, and selects the warehouse of
-    // the command line or the first; false (shown) when the list fails.
+    // Fills cboCk with the one warehouse of the argument (cboCk read-only) or,
+    // for "-1", every enabled warehouse that is not cancelled, and selects the
+    // warehouse of the command line or the first; false (shown) when the list fails.
     bool FillWarehouses(QComboBox *cboCk);
     // Loads the tree's root and selects it (the tree handler runs for it);
     // false (shown) when it fails.
@@ -81,6 +82,8 @@ protected:
     static void LocateCode(db::Dataset &dataset, const QString &code);
 
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

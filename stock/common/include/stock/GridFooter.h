@@ -17,7 +17,8 @@ namespace stock {
 class TGridFooter : public QTableWidget {
     Q_OBJECT
 public:
-    // grid must have its model; the footer goes in the layout under it.
+    // grid must have its model; the footer goes in the layout under it. An
+    // invalid colour leaves the style's own.
     TGridFooter(QTableView *grid, const QColor &colour, QWidget *parent = nullptr);
 
     void setText(int column, const QString &text, Qt::Alignment alignment);

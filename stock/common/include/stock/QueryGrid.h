@@ -1,5 +1,6 @@
 #pragma once
 #include "db/Dataset.h"
+#include "stock/GridFind.h"
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -15,6 +16,14 @@ class DatasetModel;
 namespace stock {
 
 class TGridFooter;
+class TGroupedHeader;
+
+// The colours of a query grid; an invalid colour leaves the style's own.
+struct TQueryGridColours {
+    QColor background;
+    QColor title;
+    QColor footer;
+};
 
 // One column of a query grid.
 struct TQueryColumn {
@@ -29,7 +38,7 @@ struct TQueryColumn {
     }
 
     QString field;
-    QString title;         // "期初|数量": the part after '|' goes under the first
+    QString title;         // "期初|数量": "数量" under the group title "期初" (TGroupedHeader)
     QString displayFormat; // "0.00" for amounts; empty shows the exact value
     Qt::Alignment alignment;
     Footer footer;
@@ -41,11 +50,12 @@ struct TQueryColumn {
 // a footer row of fixed texts and exact sums of the rows the data set's
 // filter keeps. The grid's row follows the data set's current row and the
 // other way round; a title click sorts (ascending, then descending) while the
-// data set is open and not empty. Nothing here throws.
+// data set is open and not empty; Ctrl+F opens the find dialog. Nothing here
+// throws.
 class TQueryGrid : public QWidget {
     Q_OBJECT
 public:
-    explicit TQueryGrid(db::Dataset *dataset, QWidget *parent = nullptr);
+    TQueryGrid(db::Dataset *dataset, const TQueryGridColours &colours, QWidget *parent = nullptr);
 
     void setColumns(const QList<TQueryColumn> &columns);
     void setColumnVisible(const QString &field, bool visible);
@@ -59,7 +69,13 @@ public:
     void titleClick(int column);
     int columnOf(const QString &field) const;
 
+    // The find dialog (TfrmGridFind) over the grid, with the text and options
+    // of the last find; the grid has the focus again when it closes.
+    void showFind();
+
     QTableView *view() const { return m_view; }
+    TGroupedHeader *titles() const { return m_titles; }
+    TGridFooter *footer() const { return m_footer; }
 
 private:
     void updateFooter();
@@ -69,10 +85,13 @@ private:
     db::DatasetModel *m_model;
     class RowColourModel *m_colours;
     QTableView *m_view;
+    TGroupedHeader *m_titles;
     TGridFooter *m_footer;
     QList<TQueryColumn> m_columns;
     int m_sortColumn = -1;
     bool m_ascending = false;
+    QString m_findText;
+    TGridFindOptions m_findOptions;
 };
 
 } // namespace stock

@@ -17,9 +17,15 @@ QString CheckArguments(const QString &KuFangBM);
 // the prefixed reason the window failed.
 void ShowModalWindow(QString &ErrMsg, const QString &KuFangBM);
 
+// The border icons a loader gives the window: the program main's loader gives
+// it system menu, minimise and maximise; the exported loader leaves them as the
+// window was made.
+enum class TBorderIcons { AsMade, SystemMenuMinMax };
+
 // Creates (once) and sets up the program's window TfrmLevelsbook and shows it
-// (modally for the program main and the exported loader); returns it (it
-// deletes itself when closed). Throws when it cannot be set up.
-TfrmLevelsbook *OpenWindow(const QString &KuFangBM, bool modal);
+// (modally for the program main and the exported loader), as HostForm's
+// ChildForm when a host is set; returns it (it deletes itself when closed).
+// Throws when it cannot be set up.
+TfrmLevelsbook *OpenWindow(const QString &KuFangBM, bool modal, TBorderIcons icons = TBorderIcons::AsMade);
 
 } // namespace stock::levelsbook

@@ -4,6 +4,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QSplitter;
 
 namespace stock::levelsbook {
 
@@ -34,6 +35,7 @@ public:
     QLineEdit *edtPym;
     QCheckBox *chkXskc;
     QWidget *pnlStoreList;
+    QSplitter *spStoreBatch; // between the stock grid and the batch grid below it
     TQueryGrid *dbgStore;
     TQueryGrid *dbgStoreBatch;
     std::unique_ptr<db::Dataset> QryStore;

@@ -80,7 +80,6 @@ private:
 
     bool m_savingNew = false;  // the save under way is of a new bill
     bool m_normalising = false; // a posted line is being rewritten
-    bool m_cellRefused = false; // a typed value was just refused: its Enter goes nowhere
 };
 
 } // namespace stock::receivebook

@@ -4,7 +4,8 @@
 
 namespace stock::totalsbook {
 
-// The movement summary of a warehouse (uf_sr_TotalsbookImportExport): one row
+// The movement summary of a warehouse, summed from v_SR_TotalsbookMovement
+// (the database has no table function uf_sr_TotalsbookImportExport): one row
 // per goods moved before end, with its opening stock at start, the receipts
 // and issues in [start, end) and the closing stock, each as quantity, cost
 // amount and retail amount (ten-thousandths), plus ShangPinBM, LeiBieBM,

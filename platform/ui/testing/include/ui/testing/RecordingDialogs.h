@@ -20,6 +20,10 @@ public:
     void fileNext(const QString &path) { m_files.enqueue(path); }
     // Runs while a box is "shown" (e.g. to check the state of the form behind it).
     std::function<void(const BoxRequest &)> onBox;
+    // Recorded boxes are also shown as the platform's real modal boxes, with
+    // their own event loop, and give the answer of the button pressed there
+    // (the test presses it, e.g. through onNextModal); the script is unused.
+    void showRealBoxes(bool real) { m_real = real; }
 
     // A file dialog as it was asked for.
     struct FileRequest {
@@ -50,6 +54,20 @@ private:
     QQueue<Answer> m_answers;
     QQueue<QString> m_files;
     QList<FileRequest> m_fileDialogs;
+    bool m_real = false;
+};
+
+// The platform's own boxes for its lifetime: a box then runs its own event
+// loop and is answered from there (onNextModal); the double is back afterwards.
+class PlatformBoxes {
+public:
+    explicit PlatformBoxes(RecordingDialogs &double_) : m_double(double_) { setDialogService(nullptr); }
+    ~PlatformBoxes() { setDialogService(&m_double); }
+    PlatformBoxes(const PlatformBoxes &) = delete;
+    PlatformBoxes &operator=(const PlatformBoxes &) = delete;
+
+private:
+    RecordingDialogs &m_double;
 };
 
 } // namespace ui::testing

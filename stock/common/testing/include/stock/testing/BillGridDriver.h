@@ -3,11 +3,14 @@
 #include "stock/FormCodeSelect.h"
 #include "stock/FrozenColumn.h"
 #include "stock/SysDataModule.h"
+#include "ui/testing/BoxAnswerer.h"
 #include "ui/testing/ModalDriver.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -23,6 +26,16 @@ inline QModelIndex lineCell(TfrmBillBase &window, int row, const QString &field)
     return lines.index(row, int(lines.visibleColumns().indexOf(lines.columnOf(field))));
 }
 
+// Runs what the grid and the window queued on leaving a cell: the commit of
+// its editor, a refusal's box, the Enter's move.
+inline void settleGrid()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // Types text into a cell of the detail grid and confirms it with Enter.
 inline void typeIntoCell(TfrmBillBase &window, int row, const QString &field, const QString &text)
 {
@@ -34,9 +47,82 @@ inline void typeIntoCell(TfrmBillBase &window, int row, const QString &field, co
     editor->selectAll();
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
-    // The grid takes the value and closes the editor from its event queue.
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settleGrid();
+}
+
+// Types text into a cell as a stock keeper does: a click on the cell, the text
+// typed key by key (the first key opens the cell's editor), then the cell left
+// with leaveKey (Return or Tab). The real message boxes shown meanwhile are
+// answered with Enter; gives their texts.
+inline QStringList typeIntoCellAsKeeper(TfrmBillBase &window, int row, const QString &field, const QString &text,
+                                        Qt::Key leaveKey = Qt::Key_Return)
+{
+    ui::testing::BoxAnswerer answerer;
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QModelIndex index = lineCell(window, row, field);
+    QTableView &grid = *window.dbgBillDetail;
+    grid.scrollTo(index);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(index).center());
+    if (!text.isEmpty())
+        ui::testing::typeAtFocus(text);
+    else
+        ui::testing::pressAtFocus(Qt::Key_F2); // opens the cell to leave it empty
+    if (QWidget *editor = grid.indexWidget(index)) {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (line && text.isEmpty())
+            line->clear();
+    }
+    ui::testing::pressAtFocus(leaveKey);
+    settleGrid();
+    return answerer.texts();
+}
+
+// What a keeper mistypes into a cell: letters, signs, zero, blanks, twenty
+// digits, five decimals, Chinese.
+inline const QStringList &mistypedValues()
+{
+    static const QStringList values = {"abc", "-5", "+", "-", "0", "", " ", "99999999999999999999", "1.23456",
+                                       "青岛", "1e5", "2026-13-45"};
+    return values;
+}
+
+// Types each value into each editable column of line row (the goods code
+// column aside), leaving the cell once with Enter and once with Tab, and
+// answers the real boxes shown. A value the lines refuse leaves the line as it
+// was and its cell selected again; after each value the line is put back.
+inline void typeEveryValueIntoEveryCell(TfrmBillBase &window, int row, const QStringList &values)
+{
+    TBillLines &lines = *window.QryBillDetail;
+    const QVariantList before = lines.rows().at(row);
+    for (const TBillLineColumn &column : lines.columns()) {
+        if (!column.visible || !column.editable || column.field == QLatin1String("ShangPinBM"))
+            continue;
+        for (const QString &value : values) {
+            for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
+                SCOPED_TRACE(column.field.toStdString() + " <- \"" + value.toStdString() + "\", left with "
+                             + (leave == Qt::Key_Tab ? "Tab" : "Enter"));
+                QSignalSpy refused(&lines, &TBillLines::cellRefused);
+                const QStringList shown = typeIntoCellAsKeeper(window, row, column.field, value, leave);
+                ASSERT_TRUE(window.isVisible());
+                ASSERT_GT(lines.count(), row);
+                if (!refused.isEmpty()) {
+                    ASSERT_FALSE(shown.isEmpty()) << "refused without a word";
+                    EXPECT_EQ(shown.first(), refused.first().at(2).toString());
+                    EXPECT_EQ(lines.rows().at(row), before) << "refused with " << shown.first().toStdString();
+                    EXPECT_EQ(window.dbgBillDetail->currentIndex(), lineCell(window, row, column.field))
+                        << "the refused cell is selected again";
+                }
+                for (int i = 0; i < before.size(); ++i) {
+                    if (!lines.columns().at(i).calculated)
+                        lines.setValue(row, lines.columns().at(i).field, before.at(i));
+                }
+                // Lines an Enter appended at the end go again.
+                while (lines.count() > row + 1 && lines.text(lines.count() - 1, QStringLiteral("ShangPinBM")).isEmpty())
+                    lines.removeLine(lines.count() - 1);
+            }
+        }
+    }
 }
 
 // Types a character into the goods code column of row and picks the first
