@@ -3,7 +3,8 @@
 set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql postgresql postgresql-client
+  qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql postgresql postgresql-client
+  libpq-dev # a server session ended while idle is found before a statement is sent on it
   libsodium-dev nettle-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk poppler-utils

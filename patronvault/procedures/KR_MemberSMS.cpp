@@ -18,7 +18,7 @@ QStringList classCodesOf(const QString &list)
     for (const QString &part : list.split(QLatin1Char(','))) {
         const QRegularExpressionMatch m = item.match(part.trimmed());
         if (!m.hasMatch())
-            throw db::DbError(QStringLiteral("KR_MemberSMS: \"%1\" is no list of card classes.").arg(list));
+            throw db::DbError(QStringLiteral("KR_MemberSMS：“%1”不是会员卡类别列表。").arg(list));
         if (!codes.contains(m.captured(1)))
             codes << m.captured(1);
     }
@@ -47,17 +47,17 @@ db::ProcedureDef KR_MemberSMS()
         bool typeOk = false;
         const int sendType = typeValue.toInt(&typeOk);
         if (!typeOk || (sendType != 0 && sendType != 1))
-            throw db::DbError(QStringLiteral("KR_MemberSMS: message type \"%1\" is neither 0 nor 1.")
+            throw db::DbError(QStringLiteral("KR_MemberSMS：短信类型“%1”既不是0也不是1。")
                                   .arg(typeValue.toString()));
         const QString message = textParam(call, sms, 256).toString();
         if (message.trimmed().isEmpty())
-            throw db::DbError(QStringLiteral("KR_MemberSMS: the message is empty."));
+            throw db::DbError(QStringLiteral("KR_MemberSMS：短信内容为空。"));
         const QString now = nowText(conn);
         QString sendAt = now;
         if (sendType == 1) {
             sendAt = textParam(call, dateTime, 32).toString().trimmed();
             if (!QDateTime::fromString(sendAt, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
-                throw db::DbError(QStringLiteral("KR_MemberSMS: \"%1\" is no send time.").arg(sendAt));
+                throw db::DbError(QStringLiteral("KR_MemberSMS：“%1”不是发送时间。").arg(sendAt));
         }
         const QStringList codes = classCodesOf(textParam(call, cardTypeList, 128).toString());
 

@@ -1,6 +1,8 @@
 #include "MemberCardAccounts.h"
 #include "patronvault/BusinessDay.h"
 #include "patronvault/DailyCycle.h"
+#include <QRegularExpression>
+#include <cmath>
 
 namespace patronvault::proc {
 
@@ -9,6 +11,29 @@ std::optional<Money> wholeAmount(const std::optional<Money> &amount, bool allowZ
     if (!amount || amount->stored() % Money::kScale != 0 || amount->isNegative() || (!allowZero && amount->isZero()))
         return std::nullopt;
     return amount;
+}
+
+std::optional<Money> wholeAmountParam(const db::ProcCall &call, const QString &name, bool allowZero)
+{
+    const QVariant value = call.in(name);
+    const std::optional<Money> amount = wholeAmount(moneyParam(call, name), allowZero);
+    if (!amount)
+        return std::nullopt;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::trunc(value.toDouble()) == value.toDouble() ? amount : std::nullopt;
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        // Digits after the point: zeros only.
+        const QString text = value.toString().trimmed();
+        const qsizetype point = text.indexOf(u'.');
+        static const QRegularExpression zeros(QStringLiteral("^0*$"));
+        return point < 0 || zeros.match(text.mid(point + 1)).hasMatch() ? amount : std::nullopt;
+    }
+    default:
+        return amount;
+    }
 }
 
 void recordRecharge(db::Connection &conn, const QVariant &cardNo, Money credited, Money paid, Money before,

@@ -9,6 +9,9 @@ namespace patronvault::proc {
 
 // A whole, positive (or, with allowZero, non-negative) amount of units; nullopt otherwise.
 std::optional<Money> wholeAmount(const std::optional<Money> &amount, bool allowZero);
+// The parameter as wholeAmount, read from the value as given: one with a
+// fraction finer than money keeps (100.00001) is no whole amount either.
+std::optional<Money> wholeAmountParam(const db::ProcCall &call, const QString &name, bool allowZero);
 
 // Appends one row to T_会员卡充值记录明细, dated now on the open business day
 // (rolled forward first), and returns nothing. 增值金额 is what was credited

@@ -20,7 +20,7 @@ inline std::optional<Money> moneyParam(const db::ProcCall &call, const QString &
     try {
         return Money::fromAmountVariant(call.in(name));
     } catch (const std::exception &) {
-        throw db::DbError(QStringLiteral("Parameter %1 is not an amount of money.").arg(name));
+        throw db::DbError(QStringLiteral("参数%1不是有效的金额。").arg(name));
     }
 }
 
@@ -30,7 +30,7 @@ inline Money moneyColumn(const QVariant &value)
     try {
         return Money::fromStoredVariant(value).value_or(Money());
     } catch (const std::exception &) {
-        throw db::DbError(QStringLiteral("A money column holds \"%1\", not whole ten-thousandths.")
+        throw db::DbError(QStringLiteral("金额列中存放的“%1”不是以万分之一为单位的整数。")
                               .arg(value.toString()));
     }
 }

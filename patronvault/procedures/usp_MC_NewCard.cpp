@@ -1,4 +1,3 @@
-#include "MemberCardAccounts.h"
 #include "ProcedureParams.h"
 #include "db/Connection.h"
 
@@ -26,10 +25,10 @@ const QStringList &memberColumns()
 
 // Issues a member card: inserts its T_会员卡信息 row (state normal, 1 point,
 // nothing consumed, fee waivers off) and its member row in one go. Class name,
-// face value, discount flag and rate come from the class; the face value is
-// the opening balance and, when not 0, is booked as the card's first recharge
-// (money taken: @FactMoney), so that the balance is always its recharges less
-// its charges.
+// face value, discount flag and rate come from the class; the face value,
+// kept in the card row's 面值金额, is the opening balance. Issuing is no
+// recharge and writes no recharge row: the balance is always the face value
+// plus the recharges less the card payments.
 db::ProcedureDef usp_MC_NewCard()
 {
     const QString cardNo = QStringLiteral("@MemberCardNo");
@@ -59,7 +58,7 @@ db::ProcedureDef usp_MC_NewCard()
             return int(AmountInvalid);
         if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_会员卡信息 WHERE 会员卡编号 = ?"), {number}).toLongLong() > 0)
             return int(CardExists);
-        const QVariantList cls = conn.firstRow(QStringLiteral("SELECT 类别名称, 面值金额, 启用允许打折, 折扣率, 会员卡类型 "
+        const QVariantList cls = conn.firstRow(QStringLiteral("SELECT 类别名称, 面值金额, 启用允许打折, 折扣率 "
                                                               "FROM T_会员卡分类 WHERE 类别代码 = ?"),
                                                {call.text(classCode)});
         if (cls.isEmpty())
@@ -68,7 +67,6 @@ db::ProcedureDef usp_MC_NewCard()
         const Money face = moneyColumn(cls.at(1));
         const QVariant allowDiscount = cls.at(2).toInt() == 1 ? 1 : 0;
         const QVariant rate = cls.at(3);
-        const bool countCard = cls.at(4).toString().trimmed() == QStringLiteral("计次卡");
 
         conn.execute(QStringLiteral("INSERT INTO T_会员卡信息 (会员卡编号, 类别代码, 类别名称, 密码, 面值金额, 实收金额, "
                                     "发卡日期, 截止日期, 累计消费金额, 余额, 核对人姓名, 核对日期, 启用免房台费, 启用免节目费, "
@@ -87,8 +85,6 @@ db::ProcedureDef usp_MC_NewCard()
         conn.execute(QStringLiteral("INSERT INTO T_会员档案 (会员卡编号, %1) VALUES (%2)")
                          .arg(memberColumns().join(", "), marks.join(", ")),
                      values);
-        if (!face.isZero())
-            recordRecharge(conn, number, face, paid.value_or(Money()), Money(), countCard, textParam(call, userName, 8));
         return int(Issued);
     };
     return {fn, parameters};

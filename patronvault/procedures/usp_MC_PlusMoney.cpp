@@ -33,8 +33,8 @@ db::ProcedureDef usp_MC_PlusMoney()
     auto fn = [=](db::ProcCall &call) {
         db::Connection &conn = call.connection();
         const QVariant number = textParam(call, cardNo, 12);
-        const std::optional<Money> credited = wholeAmount(moneyParam(call, plusMoney), false);
-        const std::optional<Money> paid = wholeAmount(moneyParam(call, factMoney), true);
+        const std::optional<Money> credited = wholeAmountParam(call, plusMoney, false);
+        const std::optional<Money> paid = wholeAmountParam(call, factMoney, true);
         if (!credited || !paid)
             return int(AmountInvalid);
 

@@ -49,11 +49,11 @@ db::ProcedureDef usp_OrderDish()
             const QVariant state =
                 conn.scalar(QStringLiteral("SELECT 帐单状态代码 FROM T_帐单库 WHERE 帐单号 = ?"), {bill});
             if (!state.isValid())
-                throw db::DbError(QStringLiteral("usp_OrderDish: bill '%1' does not exist.").arg(bill.toString()));
-            throw db::DbError(QStringLiteral("usp_OrderDish: bill '%1' is not open.").arg(bill.toString()));
+                throw db::DbError(QStringLiteral("usp_OrderDish：帐单“%1”不存在。").arg(bill.toString()));
+            throw db::DbError(QStringLiteral("usp_OrderDish：帐单“%1”不是未结帐单。").arg(bill.toString()));
         }
         if (count < 1)
-            throw db::DbError(QStringLiteral("usp_OrderDish: quantity %1 is below 1.").arg(count));
+            throw db::DbError(QStringLiteral("usp_OrderDish：数量%1小于1。").arg(count));
 
         // The column name comes from the fixed list above, never from the caller.
         const QVariantList q = conn.firstRow(QStringLiteral("SELECT 菜品代码, 菜品名称, 菜类代码, 单位, %1 FROM T_菜品库 "
@@ -61,7 +61,7 @@ db::ProcedureDef usp_OrderDish()
                                                  .arg(sellingPriceColumn(conn)),
                                              {item});
         if (q.isEmpty())
-            throw db::DbError(QStringLiteral("usp_OrderDish: item '%1' is not on sale.").arg(item.toString()));
+            throw db::DbError(QStringLiteral("usp_OrderDish：商品“%1”未启用。").arg(item.toString()));
         const Money price = moneyColumn(q[4]);
         const QVariantList line = {bill, q[0], q[1], q[2], price.toVariant(), count, q[3],
                                    price.times(count).rounded(2).toVariant()};

@@ -3,6 +3,8 @@
 #include "BackupFiles.h"
 #include "patronvault/Schema.h"
 #include "db/Connection.h"
+#include <QDir>
+#include <memory>
 
 namespace patronvault {
 
@@ -31,6 +33,20 @@ void checkKind(bool embeddedEngine, const QString &file)
                                          "this database is on a PostgreSQL server.").arg(file));
 }
 
+// The backup of conn's database in a part file beside file, checked, not published yet.
+std::unique_ptr<backupfiles::PartFile> writeBackup(db::Connection &conn, const QString &file)
+{
+    const bool sqlite = embedded(conn);
+    if (conn.inTransaction())
+        throw BackupError(QStringLiteral("A backup cannot run inside a transaction."));
+    auto part = std::make_unique<backupfiles::PartFile>(file, QStringLiteral("part"));
+    if (sqlite)
+        backupengines::sqliteBackup(conn, part->path(), file);
+    else
+        backupengines::postgresBackup(conn, part->path(), file);
+    return part;
+}
+
 } // namespace
 
 QString backupFileName(const QDateTime &when)
@@ -40,13 +56,12 @@ QString backupFileName(const QDateTime &when)
 
 void backupDatabase(db::Connection &conn, const QString &file)
 {
-    const bool sqlite = embedded(conn);
-    if (conn.inTransaction())
-        throw BackupError(QStringLiteral("A backup cannot run inside a transaction."));
-    if (sqlite)
-        backupengines::sqliteBackup(conn, file);
-    else
-        backupengines::postgresBackup(conn, file);
+    writeBackup(conn, file)->publish();
+}
+
+QString backupDatabaseInto(db::Connection &conn, const QString &folder, const QDateTime &when)
+{
+    return writeBackup(conn, QDir(folder).filePath(backupFileName(when)))->publishUnderFreeName();
 }
 
 void checkBackupFile(db::Connection &conn, const QString &file)

@@ -8,11 +8,13 @@ class Connection;
 // The engines' halves of Backup.h; the callers have checked the engine.
 namespace patronvault::backupengines {
 
-void sqliteBackup(db::Connection &conn, const QString &file);
+// The backups write the file's content into part (a file beside it, see
+// backupfiles::PartFile) and check it; file names it in messages.
+void sqliteBackup(db::Connection &conn, const QString &part, const QString &file);
 void sqliteCheck(const QString &file);
 void sqliteRestore(db::Connection &conn, const QString &file);
 
-void postgresBackup(db::Connection &conn, const QString &file);
+void postgresBackup(db::Connection &conn, const QString &part, const QString &file);
 void postgresCheck(db::Connection &conn, const QString &file);
 void postgresRestore(db::Connection &conn, const QString &file);
 

@@ -13,6 +13,9 @@ namespace patronvault::backupfiles {
 
 namespace {
 
+// Backups of one second: more than this many are no operator's doing.
+constexpr int kMaxCopies = 1000;
+
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
@@ -66,11 +69,40 @@ QString PartFile::release()
 void PartFile::publish()
 {
     syncFile(m_path);
+    if (!linkTo(m_target))
+        throw BackupError(
+            QStringLiteral("Cannot create %1: %2").arg(m_target, QString::fromLocal8Bit(std::strerror(EEXIST))));
+    finishPublishing(m_target);
+}
+
+QString PartFile::publishUnderFreeName()
+{
+    syncFile(m_path);
+    QString name = m_target;
+    for (int copy = 2; !linkTo(name); ++copy) {
+        if (copy > kMaxCopies)
+            throw BackupError(
+                QStringLiteral("Cannot create %1: %2 files of that name exist.").arg(m_target).arg(kMaxCopies));
+        name = m_target + QStringLiteral(" (%1)").arg(copy);
+    }
+    finishPublishing(name);
+    return name;
+}
+
+bool PartFile::linkTo(const QString &name)
+{
     // link() never replaces an existing file, unlike rename().
-    if (::link(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0)
-        throw BackupError(QStringLiteral("Cannot create %1: %2").arg(m_target, systemError()));
+    if (::link(QFile::encodeName(m_path).constData(), QFile::encodeName(name).constData()) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    throw BackupError(QStringLiteral("Cannot create %1: %2").arg(name, systemError()));
+}
+
+void PartFile::finishPublishing(const QString &name)
+{
     discard();
-    syncFolder(QFileInfo(m_target).absolutePath());
+    syncFolder(QFileInfo(name).absolutePath());
 }
 
 QByteArray leadingBytes(const QString &file, int count)

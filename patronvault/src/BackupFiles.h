@@ -18,11 +18,18 @@ public:
     const QString &path() const { return m_path; }
     // Makes the content durable and moves it to target, which must not exist.
     void publish();
+    // As publish(), but a target that exists is no failure: the file takes the
+    // first free name of target followed by " (2)", " (3)", ...; returns it.
+    QString publishUnderFreeName();
     void discard();
     // Keeps the file: the object forgets it and hands back its path.
     QString release();
 
 private:
+    // Links the content to name; false when name exists. Throws BackupError.
+    bool linkTo(const QString &name);
+    void finishPublishing(const QString &name);
+
     QString m_target;
     QString m_path;
 };

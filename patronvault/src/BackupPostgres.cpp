@@ -3,7 +3,9 @@
 // with an argument list (no shell); the login goes through the environment.
 #include "BackupEngines.h"
 #include "BackupFiles.h"
+#include "SchemaObjects.h"
 #include "patronvault/Backup.h"
+#include "patronvault/Database.h"
 #include "patronvault/Schema.h"
 #include "db/Connection.h"
 #include <QFileInfo>
@@ -18,6 +20,9 @@ namespace patronvault::backupengines {
 namespace {
 
 constexpr int kMaxNameBytes = 63;
+// How long pg_dump waits for a table another program holds locked (a schema
+// change, a restore) before the backup gives up.
+constexpr int kDumpLockWaitSeconds = 10;
 
 // A server's quoted name, or a connection-string value in double quotes.
 QString doubleQuoted(const QString &text)
@@ -153,6 +158,29 @@ void checkOpened(db::Connection &conn, const QString &what)
     checkContent(what, hasTables, schemaVersion(conn));
 }
 
+void dropDatabase(db::Connection &admin, const QString &name);
+
+// The restored database holds exactly the objects that the schema files make
+// at its version: compared with a new database of the server made by them.
+void requireWholeSchema(const Server &server, db::Connection &admin, db::Connection &restored, const QString &file)
+{
+    const int version = schemaVersion(restored);
+    const QStringList held = schemaobjects::of(restored);
+    const QString name = server.sideName(QStringLiteral("s"));
+    admin.execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(doubleQuoted(name)));
+    QStringList expected;
+    try {
+        db::Connection reference;
+        server.open(reference, name);
+        expected = schemaobjects::ofSchemaVersion(reference, version);
+    } catch (...) {
+        dropDatabase(admin, name);
+        throw;
+    }
+    dropDatabase(admin, name);
+    schemaobjects::requireExactly(file, version, held, expected);
+}
+
 void dropDatabase(db::Connection &admin, const QString &name)
 {
     try {
@@ -192,6 +220,7 @@ QString restoreBeside(const Server &server, db::Connection &admin, const QString
         db::Connection restored;
         server.open(restored, name);
         checkOpened(restored, file);
+        requireWholeSchema(server, admin, restored, file);
     } catch (...) {
         dropDatabase(admin, name);
         throw;
@@ -201,19 +230,25 @@ QString restoreBeside(const Server &server, db::Connection &admin, const QString
 
 } // namespace
 
-void postgresBackup(db::Connection &conn, const QString &file)
+void postgresBackup(db::Connection &conn, const QString &part, const QString &file)
 {
     const Server server(conn);
-    backupfiles::PartFile part(file, QStringLiteral("part"));
     // pg_dump reads everything in one snapshot: sales committed meanwhile are not in it.
     const ToolRun dump = server.run(server.tool(QStringLiteral("pg_dump")),
                                     {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                                     QStringLiteral("--file=") + part.path(),
+                                     QStringLiteral("--lock-wait-timeout=%1s").arg(kDumpLockWaitSeconds),
+                                     QStringLiteral("--file=") + part,
                                      QStringLiteral("--dbname=") + conninfoDatabase(server.catalog())});
+    // pg_dump ends its lock wait as a time-out of the LOCK TABLE it names.
+    if (dump.exitCode != 0 && dump.errors.contains(QLatin1String("LOCK TABLE")))
+        throw BackupError(QStringLiteral("Cannot write the backup %1: another program held a table locked for more "
+                                         "than %2 s. Try again when it has finished. (%3)")
+                              .arg(file)
+                              .arg(kDumpLockWaitSeconds)
+                              .arg(dump.errors));
     if (dump.exitCode != 0)
         throw BackupError(QStringLiteral("Cannot write the backup %1: %2").arg(file, dump.errors));
-    server.listArchive(part.path());
-    part.publish();
+    server.listArchive(part);
 }
 
 void postgresCheck(db::Connection &conn, const QString &file)
@@ -243,6 +278,7 @@ void postgresRestore(db::Connection &conn, const QString &file)
     try {
         conn.open();
         checkOpened(conn, QStringLiteral("The restored database"));
+        prepareDatabase(conn); // as the programs open it: an older schema is upgraded
     } catch (const db::DbError &failure) {
         conn.close();
         try {

@@ -3,7 +3,9 @@
 // write transaction of the live database) for a restore.
 #include "BackupEngines.h"
 #include "BackupFiles.h"
+#include "SchemaObjects.h"
 #include "patronvault/Backup.h"
+#include "patronvault/Database.h"
 #include "patronvault/Schema.h"
 #include "db/Connection.h"
 #include <QFile>
@@ -100,6 +102,8 @@ void checkFile(const QString &file)
                            == 2;
     const int version = hasTables ? db.column("SELECT max(version) FROM schema_version").value(0).toInt() : 0;
     checkContent(file, hasTables, version);
+    schemaobjects::requireExactly(file, version, schemaobjects::normalised(db.column(schemaobjects::sqliteQuery())),
+                                  schemaobjects::ofSchemaVersion(version));
 }
 
 // Replaces the content of `to` by that of `from` in one write transaction of `to`.
@@ -116,7 +120,8 @@ void copyDatabase(const RawDatabase &from, const RawDatabase &to)
         throw BackupError(QStringLiteral("Cannot write %1: %2").arg(to.file(), QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
-// The live database as the reopened connection sees it.
+// The live database as the reopened connection sees it, then readied as the
+// programs open it.
 void checkOpened(db::Connection &conn)
 {
     const QString integrity = conn.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
@@ -125,21 +130,20 @@ void checkOpened(db::Connection &conn)
     const QStringList tables = conn.database().tables();
     const bool hasTables = tables.contains(QStringLiteral("schema_version")) && tables.contains(QStringLiteral("T_收银员"));
     checkContent(QStringLiteral("The restored database"), hasTables, hasTables ? schemaVersion(conn) : 0);
+    prepareDatabase(conn); // as the programs open it: an older schema is upgraded
 }
 
 } // namespace
 
-void sqliteBackup(db::Connection &conn, const QString &file)
+void sqliteBackup(db::Connection &conn, const QString &part, const QString &file)
 {
-    backupfiles::PartFile part(file, QStringLiteral("part"));
     try {
         // A consistent snapshot: one read transaction, writers go on meanwhile.
-        conn.execute(QStringLiteral("VACUUM INTO ?"), {part.path()});
+        conn.execute(QStringLiteral("VACUUM INTO ?"), {part});
     } catch (const db::DbError &e) {
         throw BackupError(QStringLiteral("Cannot write the backup %1: %2").arg(file, e.message()));
     }
-    checkIntegrity(RawDatabase::snapshot(part.path()), file);
-    part.publish();
+    checkIntegrity(RawDatabase::snapshot(part), file);
 }
 
 void sqliteCheck(const QString &file)

@@ -6,6 +6,7 @@
 #include "patronvault/Schema.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/SqliteFile.h"
 #include <QDateTime>
 #include <stdexcept>
 
@@ -45,7 +46,20 @@ void prepareDatabase(db::Connection &conn)
 
 void openDatabase(db::Connection &conn)
 {
-    conn.open(refuseForeignDatabaseFile);
+    conn.open([](const QString &file, const db::SqliteFileContents &contents) {
+        refuseForeignDatabaseFile(file, contents);
+        refuseDamagedDatabaseFile(file, contents, IntegrityCheck::Quick);
+    });
+    prepareDatabase(conn);
+}
+
+void openExistingDatabase(db::Connection &conn, IntegrityCheck depth)
+{
+    conn.open([depth](const QString &file, const db::SqliteFileContents &contents) {
+        refuseNewDatabaseFile(file, contents);
+        refuseForeignDatabaseFile(file, contents);
+        refuseDamagedDatabaseFile(file, contents, depth);
+    });
     prepareDatabase(conn);
 }
 

@@ -100,14 +100,15 @@ QVariant amount(double value)
     return money::Money::fromDouble(value).toVariant();
 }
 
+// The demo venue's parameters, over the row every database starts with.
 void insertParameters(db::Connection &conn)
 {
     conn.execute(QStringLiteral(
-        "INSERT INTO T_经营参数 (单位名称, 地址, 电话, 主标题, 副标题, 脚注, "
-        "启用应收与实收差额限制, 实收与应收差额限制金额, 启用收银打印收款小票, 启用充值打印收款小票, "
-        "启用打印存根联, 启用打印充值存根联, 启用会员卡读写器, 会员卡读写器类型, 端口号, 波特率, "
-        "充值多少取得一积分, 消费多少取得一积分, 本单位最低折扣率, 启用仓库, 商品执行单价, 启用短信平台) "
-        "VALUES (?, ?, ?, ?, ?, ?, 1, 5, 0, 0, 0, 0, 0, 0, 1, '9600', 1000, 100, 80, 1, '单价1', 0)"),
+        "UPDATE T_经营参数 SET 单位名称 = ?, 地址 = ?, 电话 = ?, 主标题 = ?, 副标题 = ?, 脚注 = ?, "
+        "启用应收与实收差额限制 = 1, 实收与应收差额限制金额 = 5, 启用收银打印收款小票 = 0, 启用充值打印收款小票 = 0, "
+        "启用打印存根联 = 0, 启用打印充值存根联 = 0, 启用会员卡读写器 = 0, 会员卡读写器类型 = 0, 端口号 = 1, "
+        "波特率 = '9600', 充值多少取得一积分 = 1000, 消费多少取得一积分 = 100, 本单位最低折扣率 = 80, 启用仓库 = 1, "
+        "商品执行单价 = '单价1', 启用短信平台 = 0"),
         {QStringLiteral("星光演示酒吧"), QStringLiteral("演示市中山路88号"), QStringLiteral("021-00000000"),
          QStringLiteral("星光演示酒吧"), QStringLiteral("消费小票"), QStringLiteral("谢谢惠顾，欢迎再次光临")});
 }

@@ -248,6 +248,79 @@ TEST_F(AdminTool, UsageErrors)
     EXPECT_TRUE(help.out.contains("set-password"));
 }
 
+// Passwords are read within bounds and never hold a NUL byte.
+TEST_F(AdminTool, OversizedAndNulPasswordInputIsRefused)
+{
+    const QString db = path("venue.sqlite");
+    const QString nulFile = path("nul.txt");
+    {
+        QFile f(nulFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("88\0" "88\n", 5));
+    }
+    const struct {
+        const char *name;
+        QStringList args;
+        QByteArray input;
+        QString says;
+    } cases[] = {
+        {"endless password file", {"create", db, "--password-file", "/dev/zero"}, {},
+         "patronvault: the password file /dev/zero holds more than 65536 bytes"},
+        {"endless line on standard input", {"create", db}, QByteArray(100000, 'x'),
+         "patronvault: a line of standard input is longer than 4096 bytes"},
+        {"NUL byte on standard input", {"create", db}, QByteArray("88\0" "88\n", 5),
+         "patronvault: the password of the system operator 000000 holds a NUL byte"},
+        {"NUL byte in the password file", {"create", db, "--password-file", nulFile}, {},
+         "patronvault: the password of the system operator 000000 holds a NUL byte"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun r = run(c.args, c.input);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err.trimmed(), c.says);
+        EXPECT_FALSE(QFile::exists(db));
+    }
+}
+
+TEST_F(AdminTool, AnEmptyDatabaseNameIsRefused)
+{
+    for (const QStringList &args : {QStringList{"create", ""}, QStringList{"demo", " "}, QStringList{"upgrade", ""},
+                                    QStringList{"set-password", "", "000000"}}) {
+        SCOPED_TRACE(args.join('|').toStdString());
+        const ToolRun r = run(args, "8888\n1234\n");
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.startsWith("patronvault: DATABASE must name a file")) << r.err.toStdString();
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// Nothing is written to a file that fails the integrity check, nor is an
+// empty file made into a database where an existing one is named.
+TEST_F(AdminTool, UpgradeAndSetPasswordRefuseDamagedAndEmptyFilesUnchanged)
+{
+    const QString damaged = path("damaged.sqlite");
+    ASSERT_EQ(run({"demo", damaged}, "8888\n1234\n").exitCode, 0);
+    db::testing::damageDatabaseFile(damaged);
+    const QString empty = path("empty.sqlite");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const struct {
+        QString file;
+        QString says;
+    } cases[] = {{damaged, "patronvault: The database " + damaged + " is damaged ("},
+                 {empty, "patronvault: The database file " + empty + " is empty; it was left unchanged."}};
+    for (const auto &c : cases) {
+        const QByteArray before = db::testing::fileDigest(c.file);
+        for (const QStringList &args : {QStringList{"upgrade", c.file}, QStringList{"set-password", c.file, "000000"}}) {
+            SCOPED_TRACE((args.join(' ')).toStdString());
+            const ToolRun r = run(args, "9999\n");
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_TRUE(r.err.startsWith(c.says)) << r.err.toStdString();
+            EXPECT_EQ(db::testing::fileDigest(c.file), before);
+        }
+    }
+    EXPECT_EQ(strayFiles({"damaged.sqlite", "empty.sqlite"}), QStringList());
+}
+
 TEST_F(AdminTool, UpgradeBringsAnOlderFileToTheLatestSchema)
 {
     const QString db = path("old.sqlite");
@@ -348,6 +421,19 @@ TEST_F(AdminToolOnServer, CreateMakesTheMissingDatabaseAndNeverOverwritesIt)
 
     r = run(on("upgrade"), {}, env);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+TEST_F(AdminToolOnServer, ACatalogNameTheServerWouldCutIsRefused)
+{
+    const QString longName = catalog + QString(64 - catalog.size(), u'x'); // 64 bytes
+    const ToolRun r = run({"create", "--server", login.serverName, "--catalog", longName}, "8888\n", env);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("is longer than the 63 bytes a PostgreSQL server keeps of a name")) << r.err.toStdString();
+    db::Connection admin;
+    admin.setConnectionString(QString("Data Source=\"%1\";Initial Catalog=postgres;User ID=%2;Password=\"%3\"")
+                                  .arg(login.serverName, login.userId, login.password));
+    admin.open();
+    EXPECT_EQ(admin.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {longName.left(63)}).toInt(), 0);
 }
 
 TEST_F(AdminToolOnServer, AWrongLoginFailsClearlyAndWritesNothing)

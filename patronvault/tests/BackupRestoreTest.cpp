@@ -148,6 +148,34 @@ TEST_F(BackupRestore, BackupIsNamedByItsTimeReadableByItsOwnerAndNeverOverwritte
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
 }
 
+TEST_F(BackupRestore, BackupsOfOneSecondTakeNumberedNamesAndAreEachRestorable)
+{
+    const QDateTime when(QDate(2024, 5, 1), QTime(23, 59, 7));
+    const QString first = patronvault::backupDatabaseInto(conn, folder(), when);
+    EXPECT_EQ(first, backupFile("patronvault2024-05-01 23-59-07"));
+    const QString atFirst = fingerprint();
+    cashSale();
+    const QString second = patronvault::backupDatabaseInto(conn, folder(), when);
+    EXPECT_EQ(second, backupFile("patronvault2024-05-01 23-59-07 (2)"));
+    const QString atSecond = fingerprint();
+    cashSale();
+    EXPECT_EQ(patronvault::backupDatabaseInto(conn, folder(), when), backupFile("patronvault2024-05-01 23-59-07 (3)"));
+    EXPECT_EQ(patronvault::backupDatabaseInto(conn, folder(), when.addSecs(1)),
+              backupFile("patronvault2024-05-01 23-59-08"));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files).size(), 4) << "no part file is left";
+    for (const QString &file : {first, second}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        EXPECT_NO_THROW(patronvault::checkBackupFile(conn, file));
+    }
+
+    // Each is the database of its own moment.
+    patronvault::restoreDatabase(conn, first);
+    EXPECT_EQ(fingerprint(), atFirst);
+    patronvault::restoreDatabase(conn, second);
+    EXPECT_EQ(fingerprint(), atSecond);
+}
+
 TEST_F(BackupRestore, RestoreBringsBackTheBackedUpDatabaseAndLeavesNothingBeside)
 {
     cashSale();
@@ -214,12 +242,30 @@ TEST_F(BackupRestore, BadBackupFilesAreRefusedAndTheDatabaseInUseStaysWhole)
         conn.execute("ALTER TABLE schema_version_kept RENAME TO schema_version");
     }
 
+    // Backups of a database changed outside the schema files, taken back by
+    // restoring the good backup: one table fewer (hollow), one trigger more.
+    const QString hollow = backupFile("patronvault-hollow");
+    conn.execute("DROP TABLE bill_number");
+    patronvault::backupDatabase(conn, hollow);
+    patronvault::restoreDatabase(conn, good);
+    const QString extra = backupFile("patronvault-extra");
+    if (embedded) {
+        conn.execute("CREATE TRIGGER 收银员_extra AFTER INSERT ON T_收银员 BEGIN SELECT 1; END");
+    } else {
+        conn.execute("CREATE FUNCTION extra_fn() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RETURN NEW; END'");
+        conn.execute("CREATE TRIGGER 收银员_extra AFTER INSERT ON T_收银员 FOR EACH ROW EXECUTE FUNCTION extra_fn()");
+    }
+    patronvault::backupDatabase(conn, extra);
+    patronvault::restoreDatabase(conn, good);
+
     const QString before = fingerprint();
     const struct {
         const char *name;
         QString file;
         const char *says;
     } cases[] = {
+        {"hollow backup", hollow, "does not hold the whole schema of version \\d+ .* missing \\([^)]*bill_number"},
+        {"extra trigger", extra, "does not hold the whole schema.*not of this system \\(.*收银员_extra"},
         {"missing file", backupFile("patronvault2000-01-01 00-00-00"), "Cannot read the backup file"},
         {"folder instead of a file", folder(), "Cannot read the backup file"},
         {"text file", text, "is not a backup of this system"},

@@ -33,11 +33,13 @@ protected:
         return value("SELECT 积分 FROM T_会员卡信息 WHERE 会员卡编号 = ?", {card}).toLongLong();
     }
 
-    // The card's balance as its ledger gives it: recharges credited less card payments.
+    // The card's balance as its ledger gives it: the face value (the opening
+    // credit) and the recharges credited, less card payments.
     double ledger(const QString &card)
     {
         const double credited =
-            units(value("SELECT COALESCE(SUM(充值金额), 0) FROM T_会员卡充值记录明细 WHERE 会员卡编号 = ?", {card}));
+            units(value("SELECT 面值金额 FROM T_会员卡信息 WHERE 会员卡编号 = ?", {card}))
+            + units(value("SELECT COALESCE(SUM(充值金额), 0) FROM T_会员卡充值记录明细 WHERE 会员卡编号 = ?", {card}));
         const double charged = units(value("SELECT COALESCE(SUM(付款金额), 0) FROM T_帐单付款方式明细 "
                                            "WHERE 付款方式名称 = '会员卡' AND 备注 = ?",
                                            {card}));
@@ -47,7 +49,8 @@ protected:
     // Starts a card at zero with no recharges, so that the ledger holds all its money.
     void emptyCard(const QString &card)
     {
-        conn.execute("UPDATE T_会员卡信息 SET 余额 = 0, 积分 = 0, 启用允许打折 = 0 WHERE 会员卡编号 = ?", {card});
+        conn.execute("UPDATE T_会员卡信息 SET 余额 = 0, 面值金额 = 0, 积分 = 0, 启用允许打折 = 0 WHERE 会员卡编号 = ?",
+                     {card});
         conn.execute("DELETE FROM T_会员卡充值记录明细 WHERE 会员卡编号 = ?", {card});
     }
 };

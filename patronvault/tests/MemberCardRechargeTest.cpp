@@ -39,6 +39,10 @@ TEST_F(MemberCardRecharge, AcceptsAndRefusesByKindStateAndAmounts)
         {"credit zero", "100001", "0", 0, 0, -3, 500},
         {"credit negative", "100001", "0", -100, 0, -3, 500},
         {"credit not a number", "100001", "0", "abc", 0, -3, 500},
+        {"credit finer than money keeps", "100001", "0", 100.00001, 100, -3, 500},
+        {"credit text finer than money keeps", "100001", "0", "100.00001", 100, -3, 500},
+        {"paid finer than money keeps", "100001", "0", 100, 99.99999, -3, 500},
+        {"whole credit as text with zero decimals", "100001", "0", "100.0000", 100, 0, 600},
     };
     for (const RechargeCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +154,7 @@ protected:
     }
 };
 
-TEST_F(MemberCardIssue, NewCardTakesItsClassAndBooksTheFaceValue)
+TEST_F(MemberCardIssue, NewCardTakesItsClassAndOpensWithTheFaceValueWithoutARecharge)
 {
     ASSERT_EQ(issue("200001", "01", 450), 0);
     EXPECT_EQ(table("SELECT 类别代码, 类别名称, 面值金额, 实收金额, 发卡日期, 截止日期, 累计消费金额, 余额, 核对人姓名, "
@@ -160,13 +164,16 @@ TEST_F(MemberCardIssue, NewCardTakesItsClassAndBooksTheFaceValue)
                                     0, "新卡", 0, 1, 9999990000LL}}));
     EXPECT_EQ(table("SELECT 姓名, 手机, 性别 FROM T_会员档案 WHERE 会员卡编号 = '200001'"),
               (QList<QVariantList>{{"陈静", "13900000000", QVariant()}}));
-    EXPECT_EQ(table("SELECT 充值金额, 增值金额, 存前金额, 存后金额, 实收金额 FROM T_会员卡充值记录明细 WHERE 会员卡编号 = '200001'"),
-              (QList<QVariantList>{{5000000, 500000, 0, 5000000, 4500000}}));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T_会员卡充值记录明细 WHERE 会员卡编号 = '200001'").toInt(), 0)
+        << "issuing is no recharge";
+    EXPECT_DOUBLE_EQ(balance("200001"), ledger("200001"));
+    ASSERT_EQ(recharge("200001", 100, 100), 0);
+    EXPECT_EQ(table("SELECT 充值金额, 存前金额, 存后金额 FROM T_会员卡充值记录明细 WHERE 会员卡编号 = '200001'"),
+              (QList<QVariantList>{{1000000, 5000000, 6000000}}));
     EXPECT_DOUBLE_EQ(balance("200001"), ledger("200001"));
 
     ASSERT_EQ(issue("200003", "03"), 0);
-    EXPECT_EQ(value("SELECT COUNT(*) FROM T_会员卡充值记录明细 WHERE 会员卡编号 = '200003'").toInt(), 0)
-        << "no face value, no booking";
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T_会员卡充值记录明细 WHERE 会员卡编号 = '200003'").toInt(), 0);
 }
 
 TEST_F(MemberCardIssue, RefusesTakenNumbersMissingClassesAndBadNumbers)

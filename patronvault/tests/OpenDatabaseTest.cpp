@@ -101,3 +101,19 @@ TEST_F(OpenDatabase, ADatabaseOfThisSystemIsOpenedAndUpgraded)
     }
     EXPECT_EQ(openFile(file), "");
 }
+
+TEST_F(OpenDatabase, ADamagedDatabaseIsRefusedUnchangedAndANewOneIsItsOwnersOnly)
+{
+    const QString file = path("venue.sqlite");
+    EXPECT_EQ(openFile(file), "");
+    EXPECT_EQ(QFile(file).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions())
+        << "a database made on first start is readable by its owner only";
+
+    damageDatabaseFile(file);
+    const QByteArray before = fileDigest(file);
+    const QString error = openFile(file);
+    EXPECT_TRUE(error.startsWith("The database " + file + " is damaged (")) << error.toStdString();
+    EXPECT_TRUE(error.endsWith("); it was left unchanged. Restore it from a backup.")) << error.toStdString();
+    EXPECT_EQ(fileDigest(file), before);
+}

@@ -45,7 +45,8 @@ TEST_F(OpeningInitialisation, EachModeEmptiesExactlyItsTables)
         QStringList emptied;
     } cases[] = {
         {"exec KR_DemoSysInitialize 1", {"t_历史帐单库", "t_历史消费明细库", "t_历史帐单付款方式明细"}},
-        {"exec KR_DemoSysInitialize 2", {"t_会员卡信息", "t_会员档案", "t_会员卡充值记录明细"}},
+        // The queued messages hold the wiped members' mobile numbers.
+        {"exec KR_DemoSysInitialize 2", {"t_会员卡信息", "t_会员档案", "t_会员卡充值记录明细", "sms_queue"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.statement);

@@ -134,7 +134,7 @@ TEST_F(SaleRowLocks, ALineWaitingBehindASettlementIsRefused)
 
     EXPECT_EQ(settlement.error(), QString());
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(line.error(), QString("usp_OrderDish: bill '%1' is not open.").arg(bill));
+    EXPECT_EQ(line.error(), QString("usp_OrderDish：帐单“%1”不是未结帐单。").arg(bill));
     EXPECT_EQ(table("SELECT 帐单状态代码, 应收金额 FROM T_帐单库 WHERE 帐单号 = ?", {bill}),
               (QList<QVariantList>{{1, amount(38)}}));
     EXPECT_EQ(value("SELECT COUNT(*) FROM T_消费明细库 WHERE 帐单号 = ?", {bill}).toInt(), 1);

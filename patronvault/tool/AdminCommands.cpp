@@ -1,6 +1,7 @@
 #include "AdminCommands.h"
 #include "PasswordInput.h"
 #include "patronvault/Database.h"
+#include "patronvault/MasterData.h"
 #include "patronvault/DemoData.h"
 #include "patronvault/Operators.h"
 #include "patronvault/Schema.h"
@@ -34,12 +35,11 @@ bool pathTaken(const QString &file)
     return info.exists() || info.isSymLink();
 }
 
-void openFile(db::Connection &conn, const QString &file)
+void setFile(db::Connection &conn, const QString &file)
 {
     QString quoted = QFileInfo(file).absoluteFilePath();
     quoted.replace(u'"', QStringLiteral("\"\""));
     conn.setConnectionString(QStringLiteral("Data Source=\"%1\"").arg(quoted));
-    patronvault::openDatabase(conn);
 }
 
 // A login value from etc/Credentials.ini [Database] beside the program, else the environment.
@@ -52,6 +52,9 @@ QString loginValue(const QString &key, const char *variable)
 
 void setServer(db::Connection &conn, const DatabaseTarget &target)
 {
+    // An empty server name would mean the embedded database beside this program.
+    if (target.server.trimmed().isEmpty())
+        fail(QStringLiteral("no database named: give a file or --server NAME"));
     settings::ServerLogin login;
     login.serverName = target.server;
     login.catalog = target.catalog;
@@ -60,13 +63,15 @@ void setServer(db::Connection &conn, const DatabaseTarget &target)
     conn.setConnectionString(settings::sqlServerConnectionString(login));
 }
 
-// Opens an existing database of the target, upgraded to the latest schema.
+// Opens an existing database of the target, upgraded to the latest schema;
+// a file is checked whole for damage before anything writes to it.
 void openExisting(db::Connection &conn, const DatabaseTarget &target)
 {
     if (!target.file.isEmpty()) {
         if (!QFileInfo(target.file).isFile())
             fail(QStringLiteral("%1 is not a database file").arg(target.file));
-        openFile(conn, target.file);
+        setFile(conn, target.file);
+        patronvault::openExistingDatabase(conn, patronvault::IntegrityCheck::Full);
         return;
     }
     setServer(conn, target);
@@ -164,7 +169,8 @@ void createDatabase(const DatabaseTarget &target, bool demo, PasswordInput &pass
 
     try {
         db::Connection conn;
-        openFile(conn, temporary);
+        setFile(conn, temporary);
+        patronvault::openDatabase(conn);
         fill(conn, demo, systemPassword, cashierPassword);
         conn.close();
         moveIntoPlace(temporary, info.absoluteFilePath());
@@ -191,4 +197,63 @@ int upgradeDatabase(const DatabaseTarget &target)
     db::Connection conn;
     openExisting(conn, target);
     return patronvault::schemaVersion(conn);
+}
+
+int loadMasterData(const DatabaseTarget &target, const QStringList &paths)
+{
+    QStringList files;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            const QDir folder(path);
+            const qsizetype before = files.size();
+            for (const QString &name : patronvault::masterDataFiles()) {
+                if (QFileInfo(folder.filePath(name)).isFile())
+                    files << folder.filePath(name);
+            }
+            if (files.size() == before)
+                fail(QStringLiteral("%1 holds none of the master data files (%2)")
+                         .arg(path, patronvault::masterDataFiles().join(QStringLiteral(", "))));
+        } else if (info.isFile()) {
+            files << path;
+        } else {
+            fail(QStringLiteral("%1 is neither a file nor a folder").arg(path));
+        }
+    }
+    db::Connection conn;
+    openExisting(conn, target);
+    return patronvault::loadMasterData(conn, files);
+}
+
+QByteArray listMasterData(const DatabaseTarget &target, const QString &fileName)
+{
+    db::Connection conn;
+    openExisting(conn, target);
+    return patronvault::masterDataCsv(conn, fileName);
+}
+
+QStringList exportMasterData(const DatabaseTarget &target, const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : patronvault::masterDataFiles()) {
+        if (pathTaken(dir.filePath(name)))
+            fail(QStringLiteral("%1 already exists; export never overwrites a file").arg(dir.filePath(name)));
+    }
+    db::Connection conn;
+    openExisting(conn, target);
+    QList<QByteArray> contents;
+    for (const QString &name : patronvault::masterDataFiles())
+        contents << patronvault::masterDataCsv(conn, name);
+    if (!QDir().mkpath(folder))
+        fail(QStringLiteral("cannot create the folder %1").arg(folder));
+    QStringList written;
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        const QString path = dir.filePath(patronvault::masterDataFiles().at(i));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(contents.at(i)) != contents.at(i).size()
+            || !file.flush())
+            fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        written << path;
+    }
+    return written;
 }

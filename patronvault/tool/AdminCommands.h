@@ -30,3 +30,15 @@ void setPassword(const DatabaseTarget &target, const QString &code, PasswordInpu
 
 // Applies the schema versions an existing database lacks; returns the version it has then.
 int upgradeDatabase(const DatabaseTarget &target);
+
+// Loads master data CSV files into an existing database (upgraded first), in
+// one transaction; each path is a file named as in MasterData.h or a folder,
+// whose files of those names are taken. Returns the number of rows loaded.
+int loadMasterData(const DatabaseTarget &target, const QStringList &paths);
+
+// The master data table of fileName ("goods.csv") as CSV text.
+QByteArray listMasterData(const DatabaseTarget &target, const QString &fileName);
+
+// Writes every master data table into folder as the files loadMasterData
+// reads; refuses to overwrite a file. Returns the files written.
+QStringList exportMasterData(const DatabaseTarget &target, const QString &folder);

@@ -10,6 +10,10 @@
 
 namespace {
 
+// Bounds of what is read: a password line, and the whole password file.
+constexpr qsizetype kMaxLineBytes = 4096;
+constexpr qsizetype kMaxFileBytes = 64 * 1024;
+
 QByteArray withoutLineEnd(QByteArray line)
 {
     if (line.endsWith('\r'))
@@ -22,6 +26,8 @@ QByteArray withoutLineEnd(QByteArray line)
 // nobody can type.
 QString passwordText(const QByteArray &bytes, const QString &what)
 {
+    if (bytes.contains('\0'))
+        throw std::runtime_error(QStringLiteral("the password of %1 holds a NUL byte").arg(what).toStdString());
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder(bytes);
@@ -31,12 +37,22 @@ QString passwordText(const QByteArray &bytes, const QString &what)
     return text;
 }
 
+// One line of standard input, without its end; none at the end of the input.
+// A line longer than kMaxLineBytes is refused before more of it is read.
 std::optional<QByteArray> readStdinLine()
 {
-    std::string line;
-    if (!std::getline(std::cin, line))
+    QByteArray line;
+    int c = 0;
+    while ((c = std::cin.get()) != std::char_traits<char>::eof() && c != '\n') {
+        if (line.size() == kMaxLineBytes)
+            throw std::runtime_error(QStringLiteral("a line of standard input is longer than %1 bytes")
+                                         .arg(kMaxLineBytes)
+                                         .toStdString());
+        line.append(char(c));
+    }
+    if (c == std::char_traits<char>::eof() && line.isEmpty())
         return std::nullopt;
-    return withoutLineEnd(QByteArray(line.data(), static_cast<qsizetype>(line.size())));
+    return withoutLineEnd(line);
 }
 
 // The terminal as it was before a hidden prompt. A signal that ends the
@@ -109,7 +125,14 @@ PasswordInput::PasswordInput(const QString &file)
         throw std::runtime_error(QStringLiteral("cannot read the password file %1: %2")
                                      .arg(file, f.errorString())
                                      .toStdString());
-    QList<QByteArray> lines = f.readAll().split('\n');
+    // Read to one byte past the bound: a device without end (/dev/zero) is refused too.
+    const QByteArray bytes = f.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes)
+        throw std::runtime_error(QStringLiteral("the password file %1 holds more than %2 bytes")
+                                     .arg(file)
+                                     .arg(kMaxFileBytes)
+                                     .toStdString());
+    QList<QByteArray> lines = bytes.split('\n');
     // A final line break ends the last line; it does not start an empty one.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();

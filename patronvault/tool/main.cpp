@@ -15,6 +15,9 @@ const char *const kUsage =
     "       patronvault demo DATABASE [--password-file F]\n"
     "       patronvault set-password DATABASE CODE [--password-file F]\n"
     "       patronvault upgrade DATABASE\n"
+    "       patronvault load-master DATABASE PATH...\n"
+    "       patronvault list-master DATABASE FILE\n"
+    "       patronvault export-master DATABASE FOLDER\n"
     "DATABASE is a FILE, or --server NAME [--catalog NAME] for a database on a\n"
     "PostgreSQL server (NAME as SQLServerName in DBConnSrv.ini: host, host:port,\n"
     "address or Unix-socket folder; catalog default Patronvault). The server\n"
@@ -27,6 +30,13 @@ const char *const kUsage =
     "demo          the same, plus the demo venue and its cashier 000001\n"
     "set-password  stores a new password for operator CODE\n"
     "upgrade       applies the schema versions the database lacks\n"
+    "load-master   loads stock master data from UTF-8 CSV files with a header\n"
+    "              row (each PATH a file or a folder holding them): users.csv,\n"
+    "              warehouses.csv, suppliers.csv, categories.csv, goods.csv,\n"
+    "              code-lists.csv, switches.csv; rows with a code already there\n"
+    "              are updated; one fault anywhere stores nothing\n"
+    "list-master   writes one of those tables (FILE, e.g. goods.csv) as CSV\n"
+    "export-master writes every one of those files into FOLDER\n"
     "\n"
     "Passwords are read one per line from standard input, or from the lines of\n"
     "the file F; never from the command line:\n"
@@ -104,25 +114,55 @@ int main(int argc, char *argv[])
     const bool create = command == QLatin1String("create") || command == QLatin1String("demo");
     const bool setPw = command == QLatin1String("set-password");
     const bool upgrade = command == QLatin1String("upgrade");
-    if (!create && !setPw && !upgrade)
+    const bool loadMaster = command == QLatin1String("load-master");
+    const bool listMaster = command == QLatin1String("list-master");
+    const bool exportMaster = command == QLatin1String("export-master");
+    const bool masterData = loadMaster || listMaster || exportMaster;
+    if (!create && !setPw && !upgrade && !masterData)
         return usageError(QStringLiteral("unknown command %1").arg(command));
     if (onServer && target.server.trimmed().isEmpty())
         return usageError(QStringLiteral("--server needs a server name"));
     if (catalogGiven && (!onServer || target.catalog.trimmed().isEmpty()))
         return usageError(QStringLiteral("--catalog names a database on a --server"));
-    if (passwordFile && upgrade)
-        return usageError(QStringLiteral("upgrade reads no passwords"));
-    // The file comes first unless the database is on a server; set-password also takes CODE.
-    const qsizetype expected = (onServer ? 0 : 1) + (setPw ? 1 : 0);
+    if (passwordFile && (upgrade || masterData))
+        return usageError(QStringLiteral("%1 reads no passwords").arg(command));
+    // The file comes first unless the database is on a server; set-password
+    // also takes CODE, the master data commands their paths.
+    const qsizetype expected = (onServer ? 0 : 1) + (setPw || masterData ? 1 : 0);
+    const char *needs = setPw ? "DATABASE and CODE"
+                        : loadMaster ? "DATABASE and PATH..."
+                        : listMaster ? "DATABASE and FILE"
+                        : exportMaster ? "DATABASE and FOLDER"
+                                       : "DATABASE";
     if (positional.size() < expected)
-        return usageError(QStringLiteral("%1 needs %2").arg(command, setPw ? "DATABASE and CODE" : "DATABASE"));
-    if (positional.size() > expected)
+        return usageError(QStringLiteral("%1 needs %2").arg(command, QLatin1String(needs)));
+    if (positional.size() > expected && masterData && !loadMaster)
+        return usageError(QStringLiteral("too many arguments"));
+    if (positional.size() > expected && !masterData)
         return usageError(QStringLiteral("too many arguments; passwords are read from standard input "
                                          "or --password-file, never from the command line"));
-    if (!onServer)
+    if (!onServer) {
+        // An empty name would otherwise mean the default database beside this program.
+        if (positional.first().trimmed().isEmpty())
+            return usageError(QStringLiteral("DATABASE must name a file"));
         target.file = positional.takeFirst();
+    }
 
     try {
+        if (loadMaster) {
+            const int rows = loadMasterData(target, positional);
+            std::cout << "loaded " << rows << " rows into " << target.describe().toStdString() << "\n";
+            return 0;
+        }
+        if (listMaster) {
+            std::cout << listMasterData(target, positional.at(0)).toStdString();
+            return 0;
+        }
+        if (exportMaster) {
+            for (const QString &file : exportMasterData(target, positional.at(0)))
+                std::cout << "wrote " << file.toStdString() << "\n";
+            return 0;
+        }
         if (upgrade) {
             const int version = upgradeDatabase(target);
             std::cout << target.describe().toStdString() << " is at schema version " << version << "\n";

@@ -1,5 +1,6 @@
 #include "settings/IniFile.h"
 #include "settings/BoundedRead.h"
+#include "settings/SettingsText.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -23,14 +24,23 @@ IniValues IniValues::read(const QString &path)
 {
     IniValues values;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return values;
+    auto fail = [&](const QString &why) {
+        values.m_problem = QStringLiteral("Cannot read the settings file %1: %2").arg(QDir::toNativeSeparators(path), why);
+        return values;
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
     const std::optional<QByteArray> bytes = readAtMost(file);
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
     if (!bytes)
-        return values; // far too large for a settings file: not one
-    QString text = QString::fromUtf8(*bytes);
-    if (text.startsWith(QChar(0xfeff)))
-        text.remove(0, 1);
+        return fail(QStringLiteral("it holds more than %1 bytes, far more than a settings file.").arg(kMaxSettingsFileSize));
+    const std::optional<QString> decoded = decodeSettingsText(*bytes);
+    if (!decoded)
+        return fail(QStringLiteral("it begins as UTF-16 text but is cut short or broken."));
+    const QString &text = *decoded;
 
     QString section;
     bool inSection = false;

@@ -1,5 +1,8 @@
 #include "ui/Application.h"
+#include "ui/ChineseTexts.h"
 #include "ui/GuardedHandler.h"
+#include "ui/ProgramFont.h"
+#include "ui/ProgramStyle.h"
 #include <exception>
 
 namespace ui {
@@ -7,6 +10,11 @@ namespace ui {
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    if (!installQtChineseTexts(m_qtTexts))
+        qWarning("Qt's Chinese texts (package qt6-translations-l10n) are missing; Qt's own texts stay English.");
+    setStyle(new ProgramStyle); // the application owns it
+    substituteProgramFont();
+    setFont(programFont());
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
@@ -27,7 +35,7 @@ QString currentExceptionText()
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return QStringLiteral("未知错误");
     }
 }
 

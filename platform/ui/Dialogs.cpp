@@ -1,8 +1,10 @@
 #include "ui/Dialogs.h"
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace ui {
 namespace {
@@ -17,6 +19,25 @@ QMessageBox::Icon qtIcon(Icon icon)
     case Icon::None: break;
     }
     return QMessageBox::NoIcon;
+}
+
+// A window manager draws the caption in a title bar font of its own, larger
+// and bolder than the box's, beside the window icon and its three buttons; a
+// box only as wide as its text cut "Kestrun科技" to "Kes… n科技". The box is
+// made wide enough for the whole caption in such a font.
+void makeRoomForCaption(QMessageBox &box)
+{
+    constexpr int kTitleBarPixels = 16;
+    constexpr int kDecorationWidth = 150; // window icon, minimise/maximise/close, borders
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid || box.windowTitle().isEmpty())
+        return;
+    QFont titleFont = box.font();
+    titleFont.setPixelSize(kTitleBarPixels);
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kDecorationWidth;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 class QtDialogService final : public DialogService {
@@ -44,6 +65,7 @@ public:
         }
         if (box.defaultButton >= 0 && box.defaultButton < order.size())
             mb.setDefaultButton(qobject_cast<QPushButton *>(order.at(box.defaultButton)));
+        makeRoomForCaption(mb);
         mb.exec();
         QAbstractButton *clicked = mb.clickedButton();
         if (clicked && clicked == tryAgain)

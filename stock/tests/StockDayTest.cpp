@@ -14,11 +14,14 @@
 #include "stock/testing/MovementSums.h"
 #include "stock/totalsbook/TfrmTotalsbook.h"
 #include "stock/totalsbook/TotalsbookLoader.h"
+#include "ui/testing/GridText.h"
 #include "ui/testing/ModalDriver.h"
+#include "ui/testing/Screenshot.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -117,6 +120,28 @@ protected:
         return prefix + SysData->ServerDateTime().toString("yyyyMMdd") + QString("%1").arg(sequence, 3, 10, QChar('0'));
     }
 
+    // Every bill number and date in the window's grid shows whole in its
+    // column; a picture of the window for a person to look at.
+    static void expectWholeNumbersAndDates(QWidget *window, const QAbstractItemView *grid, const QString &shot)
+    {
+        SCOPED_TRACE(shot.toStdString());
+        const QAbstractItemModel *model = grid->model();
+        int checked = 0;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString title = model->headerData(column, Qt::Horizontal).toString();
+            if (!title.endsWith("单号") && !title.endsWith("日期") && !title.endsWith("时间"))
+                continue;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QString full = model->index(row, column).data().toString();
+                EXPECT_EQ(ui::testing::shownCellText(grid, model->index(row, column)).toStdString(), full.toStdString())
+                    << title.toStdString();
+                checked += full.isEmpty() ? 0 : 1;
+            }
+        }
+        EXPECT_GT(checked, 0);
+        ui::testing::saveScreenshot(window, shot);
+    }
+
     // Saves the bill on show, then approves it answering Yes to each
     // question; the boxes are the exact texts of both steps.
     void saveAndApprove(TfrmBillBase &window, const QString &number, const QStringList &approvalQuestions = {})
@@ -209,6 +234,10 @@ protected:
         EXPECT_EQ(sumsText(summed.issues), issues) << "summary";
         EXPECT_EQ(stockText(opening), "") << "summary";
         EXPECT_EQ(stockText(closed), closing) << "summary";
+        ui::testing::saveScreenshot(summary, "movement-summary-" + warehouse);
+        QScrollBar *sideways = summary->dbgList->view()->horizontalScrollBar();
+        sideways->setValue(sideways->maximum());
+        ui::testing::saveScreenshot(summary, "movement-summary-scrolled-" + warehouse);
         expectPrinted(figures.summary, [&] { summary->btnPreview->click(); });
         closeWindow(summary);
 
@@ -220,6 +249,7 @@ protected:
         details->RzType->setCurrentIndex(1);
         details->btnSearch->click();
         EXPECT_EQ(sumsText(testing::detailSums(*details->QryList)), receipts) << "details";
+        expectWholeNumbersAndDates(details, details->dbgList->view(), "movement-details-" + warehouse);
         expectPrinted(figures.details, [&] { details->btnPreview->click(); });
         closeWindow(details);
 
@@ -229,6 +259,7 @@ protected:
         for (int row = 0; row < stock.recordCount(); ++row)
             held[stock.valueAt(row, "ShangPinBM").toString()] = decimalAt(stock, row, "KuCunShu");
         EXPECT_EQ(stockText(held), closing) << "stock level";
+        ui::testing::saveScreenshot(levels, "stock-levels-" + warehouse);
         expectPrinted(figures.levels, [&] { levels->btnPreview->click(); });
         closeWindow(levels);
     }
@@ -252,6 +283,7 @@ TEST_F(StockDay, CountsBillsAndASaleAgreeInSummaryDetailsAndStockLevel)
     EXPECT_EQ(boxTexts(), QStringList{"当前期间已经有帐册数据存在，您确定要重新进行期初盘点吗？"});
     saveAndApprove(*tally, opening,
                    {"当前期间已经有帐册数据存在，若继续审核系统会自动清除当前期间发生的所有数据，您确定要继续吗？"});
+    expectWholeNumbersAndDates(tally, tally->dbgBillList, "stock-take-bill");
     closeWindow(tally);
     ASSERT_EQ(stockOf("00002", "0101"), "14.5");
     addLines(main, kCountLines, opening, true);
@@ -274,6 +306,7 @@ TEST_F(StockDay, CountsBillsAndASaleAgreeInSummaryDetailsAndStockLevel)
     typeIntoCell(*receipt, 1, "PiHao", "XH001");
     const QString purchase = todaysNumber("RK", 1);
     saveAndApprove(*receipt, purchase);
+    expectWholeNumbersAndDates(receipt, receipt->dbgBillList, "stock-in-bill");
     closeWindow(receipt);
     addLines(main, kImportLines, purchase);
 
@@ -292,6 +325,7 @@ TEST_F(StockDay, CountsBillsAndASaleAgreeInSummaryDetailsAndStockLevel)
     EXPECT_EQ(boxTexts(), QStringList{"该批号商品还未过期，您确定需要进行报损吗？"});
     const QString written = todaysNumber("CK", 1);
     saveAndApprove(*loss, written);
+    expectWholeNumbersAndDates(loss, loss->dbgBillList, "stock-out-bill");
     closeWindow(loss);
     EXPECT_EQ(stockOf("00002", "0101"), "18.5");
     addLines(main, kExportLines, written);

@@ -13,7 +13,6 @@ namespace tagrw32 {
 namespace {
 
 constexpr std::size_t kHeaderSize = 3;  // sequence number, command or status, length
-constexpr int kAttempts = 3;
 
 int accept_frame(FrameState &state, std::span<const uint8_t> frame,
                  std::span<uint8_t> destination, std::size_t required)
@@ -74,7 +73,7 @@ int receive_reply_frame(ByteLink &link, FrameState &state, std::span<uint8_t> de
 {
     std::array<uint8_t, kReplyFrameLimit> frame;
     int last_value = 0;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kReplyAttempts; ++attempt) {
         const int first = link.get_byte();
         if (first < 0)
             return RF_ERR_COMM;

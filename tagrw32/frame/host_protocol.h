@@ -20,6 +20,14 @@ struct FrameState {
 inline constexpr std::size_t kCommandFrameSize = 256;  // frame buffer, check included
 inline constexpr std::size_t kReplyFrameLimit = 159;   // bytes collected from one reply
 inline constexpr std::size_t kMaxReplyData = 155;      // data bytes a reply can carry
+inline constexpr int kReplyAttempts = 3;               // tries to receive one reply frame
+
+// Bytes on the line, both ways, of the largest command exchange: STX, go-ahead,
+// the command frame with every byte escaped, end marker, answer; then three
+// attempts of STX, go-ahead, the collected reply with every byte escaped, end
+// marker, acknowledgement or NAK.
+inline constexpr std::size_t kMaxExchangeLineBytes =
+    1 + 1 + 2 * kCommandFrameSize + 2 + 1 + kReplyAttempts * (1 + 1 + 2 * kReplyFrameLimit + 2 + 1);
 
 // Data bytes one command frame can carry in the given check mode.
 std::size_t max_command_data(uint8_t check_mode);

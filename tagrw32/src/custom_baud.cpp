@@ -20,4 +20,12 @@ bool set_custom_baud(int fd, uint32_t baud)
     return ioctl(fd, TCSETS2, &tio) == 0;
 }
 
+uint32_t port_baud(int fd)
+{
+    struct termios2 tio;
+    if (ioctl(fd, TCGETS2, &tio) != 0)
+        return 0;
+    return tio.c_ospeed;
+}
+
 }  // namespace tagrw32

@@ -1,8 +1,10 @@
 #include "serial_port.h"
 
 #include "custom_baud.h"
+#include "host_protocol.h"
 #include "tagrw32.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -49,12 +51,11 @@ LineState wait_ready(int fd, short events, Clock::time_point deadline)
 }
 
 // Repeats `transfer` (1 when bytes moved, 0 when none could move yet, -1 on
-// failure) until it moves some or `timeout_ms` has passed. A line that went
+// failure) until it moves some or the deadline has passed. A line that went
 // away gets one last try, for bytes that arrived with the hang-up.
 template <typename Transfer>
-bool move_bytes(int fd, short events, int timeout_ms, Transfer transfer)
+bool move_bytes(int fd, short events, Clock::time_point deadline, Transfer transfer)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     bool gone = false;
     for (;;) {
         const int moved = transfer();
@@ -190,13 +191,31 @@ int32_t close_serial_port(int32_t handle)
     return close(handle) == 0 ? RF_OK : RF_ERR_PORT_CLOSE;
 }
 
-SerialLink::SerialLink(int32_t handle) : fd_(handle), terminal_(isatty(handle) == 1) {}
+SerialLink::SerialLink(int32_t handle)
+    : fd_(handle)
+    , terminal_(isatty(handle) == 1)
+    , exchange_end_(Clock::now() + std::chrono::milliseconds(exchange_limit_ms(terminal_ ? port_baud(handle) : 0)))
+{
+}
+
+int SerialLink::exchange_limit_ms(uint32_t baud)
+{
+    constexpr uint64_t kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+    const uint64_t rate = baud > 0 ? baud : 9600;
+    const uint64_t line_ms = (kMaxExchangeLineBytes * kBitsPerByte * 1000 + rate - 1) / rate;
+    return static_cast<int>(2 * kReadTimeoutMs + line_ms);
+}
+
+SerialLink::Clock::time_point SerialLink::wait_end(int timeout_ms) const
+{
+    return std::min(Clock::now() + std::chrono::milliseconds(timeout_ms), exchange_end_);
+}
 
 int SerialLink::put_byte(uint8_t byte)
 {
     if (!terminal_)
         return RF_ERR_COMM;
-    const bool written = move_bytes(fd_, POLLOUT, kWriteTimeoutMs,
+    const bool written = move_bytes(fd_, POLLOUT, wait_end(kWriteTimeoutMs),
                                     [&] { return transfer_result(write(fd_, &byte, 1)); });
     return written ? RF_OK : RF_ERR_COMM;
 }
@@ -209,7 +228,7 @@ void SerialLink::put_bytes(std::span<const uint8_t> bytes)
     // cannot be written it is skipped, as put_byte's caller would.
     while (!bytes.empty()) {
         ssize_t count = 0;
-        const bool written = move_bytes(fd_, POLLOUT, kWriteTimeoutMs, [&] {
+        const bool written = move_bytes(fd_, POLLOUT, wait_end(kWriteTimeoutMs), [&] {
             count = write(fd_, bytes.data(), bytes.size());
             return transfer_result(count);
         });
@@ -223,7 +242,7 @@ int SerialLink::get_byte()
         return RF_ERR_COMM;
     if (input_next_ == input_end_) {
         ssize_t count = 0;
-        const bool arrived = move_bytes(fd_, POLLIN, kReadTimeoutMs, [&] {
+        const bool arrived = move_bytes(fd_, POLLIN, wait_end(kReadTimeoutMs), [&] {
             count = read(fd_, input_.data(), input_.size());
             return transfer_result(count);
         });
@@ -241,7 +260,7 @@ void SerialLink::drain_then_clear_input()
     if (!terminal_)
         return;
     // tcdrain() cannot time out: watch the output queue instead.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+    const auto deadline = wait_end(kWriteTimeoutMs);
     int queued = 0;
     while (ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0 && Clock::now() < deadline)
         std::this_thread::sleep_for(kDrainPoll);

@@ -2,7 +2,8 @@
 // its own 2 s limit, counted from the moment the protocol awaits it: bytes that
 // come apart, each within its limit, make a good reply however long the whole
 // takes, and a byte that does not come ends the call exactly where one read
-// per byte would have.
+// per byte would have. The whole exchange has a limit of its own as well.
+#include "host_protocol.h"
 #include "raw_line.h"
 #include "tagrw32.h"
 
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -20,6 +22,10 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kByteLimit{2000};
 constexpr milliseconds kCallHang{15000};
+// The exchange's own limit at 9600 baud: two byte limits and the line time of
+// the largest exchange, ten bits a byte.
+constexpr milliseconds kExchangeLimit{2 * kByteLimit.count() +
+                                      (tagrw32::kMaxExchangeLineBytes * 10 * 1000 + 9599) / 9600};
 
 // The reader's side of a beep up to the reply: the command taken, its answer,
 // the reply's STX and the host's go-ahead.
@@ -89,4 +95,29 @@ TEST_F(ReadTimeOut, ByteThatNeverComesEndsTheCallTwoLimitsAfterTheLastByte)
     // loaded machine.
     EXPECT_GE(waited, 2 * kByteLimit - milliseconds(20));
     EXPECT_LT(waited, 3 * kByteLimit);
+}
+
+TEST_F(ReadTimeOut, AReaderDribblingItsReplyIsCutOffAtTheExchangeLimit)
+{
+    const Clock::time_point start = Clock::now();
+    std::future<int> call = beep();
+    ASSERT_TRUE(reader_takes_beep(line.master));
+    // Each byte well within its own limit, the frame never ending: alone, the
+    // byte limits would let this run for minutes.
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        while (!stop) {
+            write_bytes(line.master, {0x00});
+            for (int i = 0; i < 15 && !stop; ++i)
+                std::this_thread::sleep_for(milliseconds(100));
+        }
+    });
+    const bool ended = call.wait_for(kCallHang) == std::future_status::ready;
+    const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+    stop = true;
+    reader.join();
+    ASSERT_TRUE(ended) << "the call outlived its limit";
+    EXPECT_EQ(call.get(), RF_ERR_COMM);
+    EXPECT_GE(took, kExchangeLimit - milliseconds(20));
+    EXPECT_LT(took, kExchangeLimit + kByteLimit);
 }

@@ -1,4 +1,5 @@
 #include "AdminRules.h"
+#include "WholeNumber.h"
 #include "money/Money.h"
 #include <stdexcept>
 
@@ -6,13 +7,13 @@ namespace tillora {
 
 namespace {
 
-// StrToInt as the conversion error box names it.
+// A whole number in decimal digits, blanks around it allowed; throws naming the text.
 int toInteger(const QString &text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
     if (!ok)
-        throw std::invalid_argument(QString("'%1' is not a valid integer value").arg(text).toStdString());
+        throw std::invalid_argument(QString("“%1”不是有效的整数").arg(text).toStdString());
     return value;
 }
 
@@ -58,21 +59,16 @@ QString AmountError(const QString &label, const QString &text)
 {
     if (text.trimmed().isEmpty())
         return {};
-    const std::optional<money::Money> amount = money::Money::parse(text.trimmed());
-    if (!amount)
+    if (!money::Money::parse(text.trimmed()))
         return QStringLiteral("%1必须是数字!!!").arg(label);
-    if (amount->isNegative())
-        return QStringLiteral("%1不能小于0!!!").arg(label);
     return {};
 }
 
 QString WholeNumberError(const QString &label, const QString &text)
 {
     if (text.trimmed().isEmpty())
-        return {};
-    bool ok = false;
-    text.trimmed().toInt(&ok, 10);
-    return ok ? QString() : QStringLiteral("%1必须是整数!!!").arg(label);
+        return QStringLiteral("%1不能为空!!!").arg(label);
+    return ParseWholeNumber(text) ? QString() : QStringLiteral("%1必须是整数!!!").arg(label);
 }
 
 } // namespace tillora

@@ -8,6 +8,7 @@
 #include "TDMod.h"
 #include "ui/Application.h"
 #include "ui/GuardedHandler.h"
+#include "ui/SelectAllOnFocus.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -75,6 +76,8 @@ TfrmMenuSet::TfrmMenuSet(TDMod &dm, QWidget *parent)
     m_binding->bind(DBEdit8, QStringLiteral("单价3"), RowBinding::Blank::Null);
     m_binding->bind(DBEdit4, QStringLiteral("会员单价"), RowBinding::Blank::Null);
     m_binding->bind(DBEdit5, QStringLiteral("提成金额"), RowBinding::Blank::Null);
+    for (QLineEdit *amount : {DBEdit1, DBEdit7, DBEdit8, DBEdit4, DBEdit5, DBEdit6})
+        ui::selectAllOnFocus(amount); // an amount typed replaces the one shown
     m_binding->bind(DBEdit6, QStringLiteral("成本"), RowBinding::Blank::Null);
     m_binding->bind(DBCheckBox4, QStringLiteral("启用状态"));
     m_binding->bind(DBCheckBox5, QStringLiteral("启用允许赠送"));

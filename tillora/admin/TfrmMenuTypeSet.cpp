@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tillora {
@@ -24,6 +25,7 @@ namespace {
 
 const QString kCode = QStringLiteral("菜类代码");
 const QString kClass = QStringLiteral("菜类统计代码");
+const QString kAllCategoriesNode = QStringLiteral("00");
 
 } // namespace
 
@@ -40,9 +42,12 @@ TfrmMenuTypeSet::TfrmMenuTypeSet(TDMod &dm, QWidget *parent)
     DBEdit2->installEventFilter(this);
     DBLookupComboBox2 = new QComboBox(this);
     const db::Dataset &classes = m_dm.ADOTableMenuTypeTotalClass;
-    for (int row = 0; row < classes.recordCount(); ++row)
-        DBLookupComboBox2->addItem(classes.valueAt(row, QStringLiteral("统计名称")).toString(),
-                                   classes.valueAt(row, QStringLiteral("统计代码")));
+    for (int row = 0; row < classes.recordCount(); ++row) {
+        const QString code = classes.valueAt(row, QStringLiteral("统计代码")).toString();
+        // "00 所有菜类" is the sales screen's node of every item, no class of a category.
+        if (code != kAllCategoriesNode)
+            DBLookupComboBox2->addItem(classes.valueAt(row, QStringLiteral("统计名称")).toString(), code);
+    }
     DBCheckBox1 = new QCheckBox(QStringLiteral("允许此类商品【打折】"), this);
     DBEdit3 = new QLineEdit(this);
 
@@ -164,20 +169,31 @@ bool TfrmMenuTypeSet::BtnSaveClick()
 
 void TfrmMenuTypeSet::BitBtn2Click()
 {
+    // "添加" stays as it is: after an add it waits for the next save.
     ui::runGuarded([&] { m_dm.DeleteRow(m_dm.ADOQueryMenuType); }, this);
-    BitBtn1->setEnabled(true);
     ShowRow();
 }
 
 bool TfrmMenuTypeSet::eventFilter(QObject *watched, QEvent *event)
 {
     return ui::runGuardedFilter([&] {
-        // Leaving the name box empty for another control of the form is refused.
+        // Leaving the name box empty for another control of the form (by Tab,
+        // click, a button's shortcut or the program) is refused once the focus
+        // has moved: a box opened while it moves would run its own event loop
+        // in the middle of the move (and of the click that made it). The focus
+        // going to another window or a popup leaves nothing.
         if (watched == DBEdit2 && event->type() == QEvent::FocusOut && !m_refusingName) {
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
-                && IsEditing(m_dm.ADOQueryMenuType))
-                NameIsEmpty();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                QTimer::singleShot(0, this, [this] {
+                    ui::runGuarded([this] {
+                        const db::Dataset &ds = m_dm.ADOQueryMenuType;
+                        // Not when a handler of the click has refused the name already.
+                        if (!m_refusingName && !DBEdit2->hasFocus() && ds.isOpen()
+                            && (!ds.isEmpty() || IsEditing(ds)))
+                            NameIsEmpty();
+                    }, this);
+                });
         }
         return QDialog::eventFilter(watched, event);
     });

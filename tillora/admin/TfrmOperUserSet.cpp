@@ -27,6 +27,14 @@ namespace {
 const QString kCode = QStringLiteral("员工代码");
 const QString kAvatar = QStringLiteral("头像代码");
 
+// The picture the picker shows for the current row (the first for none or
+// for a code without a picture).
+int ShownAvatar(const db::Dataset &ds)
+{
+    const int avatar = ds.isEmpty() ? 0 : ds.asInteger(kAvatar);
+    return avatar >= 0 && avatar < TfrmOperUserSet::kAvatarCount ? avatar : 0;
+}
+
 // Captions and control names of the rights boxes, in the order of the rights columns.
 struct RightBox {
     const char *name;
@@ -147,8 +155,7 @@ void TfrmOperUserSet::ShowRow()
     m_binding->load(ds);
     DBEdit3->clear(); // the stored password is never shown
     m_passwordTyped = false;
-    const int avatar = ds.isEmpty() ? 0 : ds.asInteger(kAvatar);
-    ImagePicker->setCurrentIndex(avatar >= 0 && avatar < kAvatarCount ? avatar : 0);
+    ImagePicker->setCurrentIndex(ShownAvatar(ds));
     DBAdvStringGrid1->setEnabled(true);
 }
 
@@ -203,9 +210,12 @@ void TfrmOperUserSet::BitBtn2Click()
 
 void TfrmOperUserSet::BitBtn3Click()
 {
-    // Saves as "保存(&S)" does (the avatar is not part of the edit state).
+    // Saves as "保存(&S)" does what was changed (the avatar is not part of the
+    // edit state); a row left as stored is not written again, so a change
+    // that another workstation made meanwhile stays and the form closes.
     const db::Dataset &ds = m_dm.ADOTableOperUserSet;
-    if ((IsEditing(ds) || !ds.isEmpty()) && !BtnSaveClick())
+    const bool avatarChanged = !ds.isEmpty() && ImagePicker->currentIndex() != ShownAvatar(ds);
+    if ((IsEditing(ds) || avatarChanged) && !BtnSaveClick())
         return;
     accept();
 }

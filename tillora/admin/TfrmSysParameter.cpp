@@ -5,6 +5,7 @@
 #include "RowBinding.h"
 #include "TDMod.h"
 #include "ui/GuardedHandler.h"
+#include "ui/SelectAllOnFocus.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -74,6 +75,7 @@ TfrmSysParameter::TfrmSysParameter(TDMod &dm, QWidget *parent)
     DBEdit4 = edit("波特率");
     DBCheckBox2 = check("启用收银抹零限制", "启用应收与实收差额限制");
     DBEdit7 = edit("实收与应收差额限制金额", RowBinding::Blank::Null);
+    ui::selectAllOnFocus(DBEdit7); // an amount typed replaces the one shown
     DBCheckBox3 = check("启用打印收银小票", "启用收银打印收款小票");
     DBCheckBox4 = check("启用打印会员卡充值小票", "启用充值打印收款小票");
     DBCheckBox6 = check("启用打印收银小票存根联", "启用打印存根联");
@@ -160,7 +162,7 @@ int TfrmSysParameter::ReaderTypeIndex() const
 bool TfrmSysParameter::Save(bool withReaderType)
 {
     const QPair<QLineEdit *, const char *> wholeNumbers[] = {
-        {DBEdit3, "端口号"}, {DBEdit7, "限制金额"}, {DBEdit2, "会员卡充值多少得一积分"},
+        {DBEdit3, "端口号"}, {DBEdit4, "波特率"}, {DBEdit7, "限制金额"}, {DBEdit2, "会员卡充值多少得一积分"},
         {DBEdit13, "会员卡消费多少得一积分"}, {DBEdit8, "本单位最低折扣率"}};
     for (const auto &[box, label] : wholeNumbers) {
         const QString error = WholeNumberError(QString::fromUtf8(label), box->text());

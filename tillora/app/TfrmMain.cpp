@@ -74,13 +74,12 @@ TfrmMain::TfrmMain(TDMod &dm, QWidget *parent)
 
 void TfrmMain::BuildMenus()
 {
-    // The menu table. An entry without a handler stays disabled whatever the
-    // rights say, so the menu offers nothing that does nothing.
+    // The menu table.
     struct Entry {
         QAction *TfrmMain::*action; // nullptr: a separator
         const char *name;
         const char *caption;
-        void (TfrmMain::*handler)(); // nullptr: no window yet
+        void (TfrmMain::*handler)();
     };
     const auto menu = [this](QMenu *TfrmMain::*member, const QString &title, std::initializer_list<Entry> list) {
         QMenu *m = menuBar()->addMenu(title);
@@ -92,10 +91,7 @@ void TfrmMain::BuildMenus()
             }
             QAction *a = m->addAction(QString::fromUtf8(e.caption));
             a->setObjectName(QString::fromLatin1(e.name));
-            if (e.handler)
-                ui::connectGuarded(a, &QAction::triggered, this, e.handler);
-            else
-                m_entriesWithoutWindow << a;
+            ui::connectGuarded(a, &QAction::triggered, this, e.handler);
             this->*e.action = a;
         }
     };
@@ -238,7 +234,7 @@ QWidget *TfrmMain::BuildBottomBar()
 void TfrmMain::FormCreate()
 {
     // Rights, then the system operator's entries, then the stock switch,
-    // which wins over the rights; entries without their window last.
+    // which wins over the rights.
     const OperatorRights &rights = m_dm.Rights();
     const TSysOptions &options = m_dm.SysOptions();
     N3->setEnabled(rights.CanMemberBusiness);
@@ -262,7 +258,6 @@ void TfrmMain::FormCreate()
         for (QAction *a : {N17, N18, N19, N21, N4, N34, N23, N24, N36})
             a->setEnabled(false);
     }
-    DisableEntriesWithoutWindow();
 
     Label2->setText(m_dm.UserName() + "(" + m_dm.UserID() + ")");
     Label4->setText(QTime::currentTime().toString("HH:mm:ss"));
@@ -279,14 +274,6 @@ void TfrmMain::FormCreate()
     QPixmap picture;
     if (picture.load("etc/picture.jpg"))
         Image2->setPixmap(picture);
-}
-
-void TfrmMain::DisableEntriesWithoutWindow()
-{
-    for (QAction *a : m_entriesWithoutWindow)
-        a->setEnabled(false);
-    ToolButton5->setEnabled(ToolButton5->isEnabled() && N3->isEnabled());
-    ToolButton1->setEnabled(ToolButton1->isEnabled() && N12->isEnabled());
 }
 
 void TfrmMain::Timer1Timer()

@@ -56,19 +56,19 @@ void TfrmMain::StartStockProgram(const QString &program, const QString &argument
 MemberCardActions TfrmMain::CardListActions()
 {
     MemberCardActions actions;
-    actions.openCardDetails = [this](const QString &cardNo, bool editable) {
-        TfrmMemCardInfo form(m_dm, nullptr, cardNo, editable);
+    actions.openCardDetails = [this](QWidget *owner, const QString &cardNo, bool editable) {
+        TfrmMemCardInfo form(m_dm, owner, cardNo, editable);
         form.exec();
     };
-    actions.issueNewCard = [this] {
-        TfrmMemCardInfo form(m_dm, nullptr);
+    actions.issueNewCard = [this](QWidget *owner) {
+        TfrmMemCardInfo form(m_dm, owner);
         form.exec();
     };
-    actions.rechargeCard = [this](const QString &cardNo) {
+    actions.rechargeCard = [this](QWidget *owner, const QString &cardNo) {
         try {
-            RechargeCard(m_dm, nullptr, cardNo);
+            RechargeCard(m_dm, owner, cardNo);
         } catch (const std::exception &) {
-            ui::showError(nullptr, ui::currentExceptionText());
+            ui::showError(owner, ui::currentExceptionText());
         }
     };
     return actions;

@@ -31,6 +31,7 @@ int main(int argc, char *argv[])
             reportStartFailure(dataModule.ConnectionError());
             return -1;
         case tillora::TDMod::StartResult::LogonCancelled:
+        case tillora::TDMod::StartResult::SettingsUnreadable:
             return -1;
         }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <array>
 #include <cstring>
+#include <mutex>
 
 namespace tillora {
 
@@ -43,6 +44,14 @@ bool loadReaderSecrets(const CardReaderSecrets &settings, ReaderBuffers &secrets
     return true;
 }
 
+// The reader library keeps process-wide state and takes no lock: every reader
+// call of the program runs inside a transaction here, one transaction at a time.
+std::mutex &readerOwner()
+{
+    static std::mutex owner;
+    return owner;
+}
+
 } // namespace
 
 int RunCardReaderTransaction(const CardReaderSecrets &readerSecrets, int portIndex, int baud, bool beep, std::uint32_t &cardSerial,
@@ -53,6 +62,7 @@ int RunCardReaderTransaction(const CardReaderSecrets &readerSecrets, int portInd
         return -1;
     std::uint32_t serial = 0;
 
+    const std::lock_guard<std::mutex> oneAtATime(readerOwner());
     const std::int32_t handle = rf_init(static_cast<std::int16_t>(portIndex), static_cast<std::uint32_t>(baud));
     if (handle <= 0)
         return -1;

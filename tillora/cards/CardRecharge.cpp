@@ -1,5 +1,6 @@
 #include "CardRecharge.h"
 #include "CardAccountRules.h"
+#include "../sales/MemberCardKinds.h"
 #include "Captions.h"
 #include "ReceiptPrinting.h"
 #include "TDMod.h"
@@ -7,6 +8,7 @@
 #include "TfrmQRAccountUnit.h"
 #include "print/PrintError.h"
 #include "ui/Dialogs.h"
+#include "ui/SelectAllOnFocus.h"
 #include <QComboBox>
 #include <QLabel>
 
@@ -39,7 +41,7 @@ void setUpDialog(TfrmInput &input, const QString &cardNo, const RechargeTarget &
     input.setWindowTitle(QStringLiteral("会员卡充值 (卡号：+") + cardNo + QStringLiteral(")"));
     input.SetupTwoLists({}, {});
     input.Label2->show();
-    if (target.kind == QStringLiteral("计次卡")) {
+    if (memberCardKindOf(target.kind) == TMemberCardKind::Count) {
         QStringList counts, amounts;
         for (const CountCardPackage &p : target.packages) {
             counts << QString::number(p.count);
@@ -60,6 +62,7 @@ void setUpDialog(TfrmInput &input, const QString &cardNo, const RechargeTarget &
     input.Edit->setEditText(QStringLiteral("1"));
     input.Edit2->setEditable(true);
     input.Edit2->setEditText(QString());
+    ui::selectAllOnFocus(input.Edit2);
 }
 
 } // namespace
@@ -71,7 +74,7 @@ bool RechargeCard(TDMod &dm, QWidget *owner, const QString &cardNo)
         ui::messageBox(owner, kCaptionCards, refusalText(RechargeResult::CardUnusable), ui::Icon::Warning);
         return false;
     }
-    if (target->kind == QStringLiteral("折扣卡") || target->kind == QStringLiteral("积分卡")) {
+    if (isDiscountOrPointsCard(target->kind)) {
         ui::messageBox(owner, kCaptionKestrun, refusalText(RechargeResult::NotRechargeable), ui::Icon::None);
         return false;
     }
@@ -82,18 +85,30 @@ bool RechargeCard(TDMod &dm, QWidget *owner, const QString &cardNo)
 
     TfrmInput input(owner);
     setUpDialog(input, cardNo, *target);
-    if (input.exec() != QDialog::Accepted)
-        return false;
-
-    const std::optional<money::Money> credited = WholeAmountOf(input.Edit->currentText());
-    const std::optional<money::Money> paid = WholeAmountOf(input.Edit2->currentText());
-    if (!credited || !paid || credited->isZero()) {
-        ui::messageBox(owner, kCaptionCards, refusalText(RechargeResult::AmountInvalid), ui::Icon::Error);
-        return false;
-    }
-    if (PaidAboveCredited(target->kind, *credited, *paid)) {
-        ui::messageBox(owner, kCaptionKestrun, refusalText(RechargeResult::PaidAboveCredited), ui::Icon::None);
-        return false;
+    // A refused entry leaves the dialog open with what was typed, to be corrected.
+    std::optional<money::Money> credited, paid;
+    for (;;) {
+        if (input.exec() != QDialog::Accepted)
+            return false;
+        credited = WholeAmountOf(input.Edit->currentText());
+        paid = WholeAmountOf(input.Edit2->currentText());
+        if (!credited || !paid) {
+            ui::messageBox(&input, kCaptionCards, refusalText(RechargeResult::AmountInvalid), ui::Icon::Error);
+            continue;
+        }
+        if (credited->isZero()) {
+            const bool uses = memberCardKindOf(target->kind) == TMemberCardKind::Count;
+            ui::messageBox(&input, kCaptionCards,
+                           uses ? QStringLiteral("充值次数必须大于0，请选择正确的充值次数。")
+                                : QStringLiteral("充值金额必须大于0，请输入正确的充值金额。"),
+                           ui::Icon::Error);
+            continue;
+        }
+        if (PaidAboveCredited(target->kind, *credited, *paid)) {
+            ui::messageBox(&input, kCaptionKestrun, refusalText(RechargeResult::PaidAboveCredited), ui::Icon::None);
+            continue;
+        }
+        break;
     }
     const RechargeResult result = dm.MCPlusMoney(cardNo, *credited, *paid);
     if (result != RechargeResult::Credited) {

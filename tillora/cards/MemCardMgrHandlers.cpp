@@ -56,6 +56,7 @@ void TfrmMemCardMgr::BtnRefreshClick()
     RecordCount = m_dm.SelectMemberCards(dsMemCard, m_filter);
     PageCount = RecordCount > 0 ? 1 : 0; // the list is one page
     ShowPageCounts();
+    DBAdvStringGridClick(); // the state buttons follow the row now current
 }
 
 void TfrmMemCardMgr::CheckBox0Click()
@@ -65,7 +66,7 @@ void TfrmMemCardMgr::CheckBox0Click()
     filter.classCode = SelectedClassCode();
     for (QCheckBox *box : {CheckBox0, CheckBox1, CheckBox2, CheckBox3}) {
         if (box->isChecked())
-            filter.states << box->property("tag").toInt();
+            filter.states << TMemberCardState(box->property("tag").toInt());
     }
     m_filter = filter;
     BtnRefreshClick();
@@ -182,26 +183,27 @@ void TfrmMemCardMgr::DBAdvStringGridClick()
 
 void TfrmMemCardMgr::BtnDJClick(QToolButton *button)
 {
+    // The card is taken before the question: the question names it, and the update acts on it.
+    const QString cardNo = CurrentCardNo();
+    if (cardNo.isEmpty()) {
+        DBAdvStringGridClick(); // no card, nothing to change
+        return;
+    }
     // One group: a button pressed down releases the others.
     if (button->isChecked()) {
         for (QToolButton *b : StateButtons())
             b->setChecked(b == button);
     }
-    const int code = button->isChecked() ? button->property("tag").toInt() : 0;
+    const int code = button->isChecked() ? button->property("tag").toInt() : int(TMemberCardState::Normal);
     const QString question = button->isChecked()
-        ? QStringLiteral("是否设置此会员卡为<") + button->text() + QStringLiteral(">状态？")
-        : QStringLiteral("是否取消此会员卡的<") + button->text() + QStringLiteral(">状态？");
+        ? QStringLiteral("是否设置此会员卡(%1)为<%2>状态？").arg(cardNo, button->text())
+        : QStringLiteral("是否取消此会员卡(%1)的<%2>状态？").arg(cardNo, button->text());
     if (ui::messageBox(this, kCaptionMemberCards, question, ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes) {
         DBAdvStringGridClick(); // the buttons show the card's state again
         return;
     }
-    const QString cardNo = CurrentCardNo();
-    m_dm.SetMemberCardState(cardNo, code);
-    BtnRefreshClick();
-    // The cursor stays on the card that changed, and the buttons show its new state.
-    if (!cardNo.isEmpty())
-        dsMemCard.locate(QStringLiteral("会员卡编号"), cardNo);
-    DBAdvStringGridClick();
+    m_dm.SetMemberCardState(cardNo, TMemberCardState(code));
+    ReloadAt(cardNo); // the cursor stays on the card that changed, the buttons show its new state
 }
 
 void TfrmMemCardMgr::DBAdvStringGridDblClick()
@@ -209,20 +211,28 @@ void TfrmMemCardMgr::DBAdvStringGridDblClick()
     const QString cardNo = CurrentCardNo();
     if (cardNo.isEmpty() || !m_actions.openCardDetails)
         return;
-    m_actions.openCardDetails(cardNo, m_dm.Rights().CanEditMemberInfo);
+    m_actions.openCardDetails(this, cardNo, m_dm.Rights().CanEditMemberInfo);
+    ReloadAt(cardNo); // the details may have changed the card (points, recharge, member)
+}
+
+void TfrmMemCardMgr::ReloadAt(const QString &cardNo)
+{
+    BtnRefreshClick();
+    if (!cardNo.isEmpty() && dsMemCard.locate(QStringLiteral("会员卡编号"), cardNo))
+        DBAdvStringGridClick();
 }
 
 void TfrmMemCardMgr::ToolBtn_OpenRoomClick()
 {
     if (m_actions.issueNewCard)
-        m_actions.issueNewCard();
+        m_actions.issueNewCard(this);
     BtnRefreshClick();
 }
 
 void TfrmMemCardMgr::RechargeCard(const QString &cardNo)
 {
     if (m_actions.rechargeCard)
-        m_actions.rechargeCard(cardNo);
+        m_actions.rechargeCard(this, cardNo);
 }
 
 void TfrmMemCardMgr::ToolButton8Click()
@@ -231,7 +241,7 @@ void TfrmMemCardMgr::ToolButton8Click()
     if (cardNo.isEmpty())
         return;
     RechargeCard(cardNo);
-    BtnRefreshClick();
+    ReloadAt(cardNo);
 }
 
 void TfrmMemCardMgr::ToolButton1Click()
@@ -243,8 +253,10 @@ void TfrmMemCardMgr::ToolButton1Click()
         ui::messageBox(this, kCaptionKestrun, QStringLiteral("执行读卡失败。"), ui::Icon::Error);
         return;
     }
-    if (m_actions.openCardDetails)
-        m_actions.openCardDetails(cardNo, m_dm.Rights().CanEditMemberInfo);
+    if (!m_actions.openCardDetails)
+        return;
+    m_actions.openCardDetails(this, cardNo, m_dm.Rights().CanEditMemberInfo);
+    ReloadAt(CurrentCardNo());
 }
 
 void TfrmMemCardMgr::ToolButton5Click()

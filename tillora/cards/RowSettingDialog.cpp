@@ -1,4 +1,5 @@
 #include "RowSettingDialog.h"
+#include "AdminForms.h"
 #include "Captions.h"
 #include "DataGrid.h"
 #include "ui/Application.h"
@@ -7,8 +8,9 @@
 
 namespace tillora {
 
-RowSettingDialog::RowSettingDialog(db::Dataset &rows, QWidget *owner)
+RowSettingDialog::RowSettingDialog(TDMod &dataModule, db::Dataset &rows, QWidget *owner)
     : QDialog(owner)
+    , m_dataModule(dataModule)
     , m_rows(rows)
 {
     setModal(true);
@@ -34,7 +36,7 @@ void RowSettingDialog::BeginEdit()
 {
     if (m_showing || Editing() || m_rows.isEmpty())
         return;
-    m_rows.edit();
+    m_dataModule.EditRow(m_rows);
     if (m_grid)
         m_grid->setEnabled(false);
 }
@@ -46,13 +48,21 @@ void RowSettingDialog::EndEdit()
     ShowRow();
 }
 
+bool RowSettingDialog::PostRow(const QString &code, const std::function<QVariantMap()> &values)
+{
+    if (!RunRowSave(this, code, [&] { return m_dataModule.SaveRow(m_rows, values()); }))
+        return false;
+    EndEdit();
+    return true;
+}
+
 void RowSettingDialog::DeleteRow()
 {
     if (Editing())
-        m_rows.cancel();
+        m_dataModule.CancelRow(m_rows);
     if (!m_rows.isEmpty()) {
         try {
-            m_rows.remove();
+            m_dataModule.DeleteRow(m_rows);
         } catch (const std::exception &) {
             ui::showError(this, ui::currentExceptionText());
         }
@@ -68,7 +78,7 @@ bool RowSettingDialog::FormCloseQuery()
                            ui::Buttons::YesNoCancel)) {
     case ui::Answer::Yes: return SaveRow();
     case ui::Answer::No:
-        m_rows.cancel();
+        m_dataModule.CancelRow(m_rows);
         return true;
     default: return false;
     }

@@ -2,7 +2,9 @@
 #include "CardNumber.h"
 #include "CardReaderPoll.h"
 #include "Captions.h"
+#include "../sales/MoneyText.h"
 #include "NumericEdit.h"
+#include "ProcedureResult.h"
 #include "ReceiptPrinting.h"
 #include "TDMod.h"
 #include "ui/Dialogs.h"
@@ -148,7 +150,9 @@ void TfrmCardComsume::Edit3Change()
     case Status::Expired: return fail(QStringLiteral("会员卡已过期"));
     default: break;
     }
-    RzEdit3->setText(card.balance.toString());
+    // A count card's balance counts uses; the other kinds' is money.
+    RzEdit3->setText(memberCardKindOf(card.kind) == TMemberCardKind::Count ? card.balance.toString()
+                                                                           : moneyText(card.balance));
     RzEdit6->setText(QString::number(card.points));
     RzEdit4->setText(card.expiryDate);
     RzEdit5->setText(QString::number(card.discountRate) + QStringLiteral("%"));
@@ -163,17 +167,17 @@ void TfrmCardComsume::Edit3Change()
         return;
     }
     RzEdit2->setText(card.memberName);
-    const bool freeAmount = card.kind == QStringLiteral("储值卡") || card.kind == QStringLiteral("积分卡");
-    if (freeAmount) {
+    const TMemberCardKind kind = memberCardKindOf(card.kind);
+    if (kind == TMemberCardKind::StoredValue || kind == TMemberCardKind::Points) {
         RzNumericEdit1->setEnabled(true);
-        if (card.kind == QStringLiteral("储值卡"))
+        if (kind == TMemberCardKind::StoredValue)
             RzNumericEdit1->setFocus();
     } else {
         RzNumericEdit1->setValue(money::Money::fromWhole(1));
         RzNumericEdit1->setEnabled(false);
     }
     Label14->setText(QStringLiteral("会员卡正常"));
-    RzButton1->setEnabled(card.kind != QStringLiteral("折扣卡"));
+    RzButton1->setEnabled(kind != TMemberCardKind::Discount);
 }
 
 void TfrmCardComsume::RzButton1Click()
@@ -192,7 +196,7 @@ void TfrmCardComsume::RzButton1Click()
         ui::messageBox(this, kCaptionKestrun, QStringLiteral("上一工作日未进行营业汇总,请先营业汇总,再继续操作!!!"),
                        ui::Icon::Error);
         return;
-    default: ui::messageBox(this, kCaptionKestrun, QStringLiteral("未知错误"), ui::Icon::Error); return;
+    default: ui::messageBox(this, kCaptionKestrun, refusalReasonText(charged.reason, charged.result), ui::Icon::Error); return;
     }
     RzButton3Click();
     if (m_dm.SysOptions().SysOpt_CanPrintPayAcc && !charged.accountNo.isEmpty())

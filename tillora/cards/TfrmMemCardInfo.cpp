@@ -1,4 +1,5 @@
 #include "TfrmMemCardInfo.h"
+#include "AdminForms.h"
 #include "CardNumber.h"
 #include "CardRecharge.h"
 #include "Captions.h"
@@ -7,9 +8,11 @@
 #include "TDMod.h"
 #include "TfrmInput.h"
 #include "../sales/MemberCardKinds.h"
+#include "../sales/MoneyText.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/GuardedHandler.h"
+#include "ui/SelectAllOnFocus.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -73,7 +76,7 @@ money::Money amountOf(const QLineEdit *box)
         return {};
     const std::optional<money::Money> amount = money::Money::parse(text);
     if (!amount)
-        throw std::invalid_argument(QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
+        throw std::invalid_argument(QStringLiteral("“%1”不是有效的数值").arg(text).toStdString());
     return *amount;
 }
 
@@ -112,8 +115,7 @@ TfrmMemCardInfo::TfrmMemCardInfo(TDMod &dm, QWidget *owner, const QString &cardN
         Timer->start();
         LabelE->setEnabled(false);
         LabelF->setEnabled(false);
-        DBEditBalance->setText(QStringLiteral("0"));
-        DBEditConsumed->setText(QStringLiteral("0"));
+        ShowCounters(money::Money(), money::Money());
         DBEditDayLimit->setText(QStringLiteral("999999"));
         LabelCaption->setText(LabelCaption->text() + QStringLiteral(" (新建会员卡)"));
         BtnMCPlusMoney->setEnabled(false);
@@ -139,11 +141,21 @@ void TfrmMemCardInfo::BuildLayout()
     (new QHBoxLayout(Shape5))->addWidget(LabelCaption);
     Shape5->installEventFilter(this);
 
-    DBEditCardNo = new QLineEdit(this);
+    Shape99 = new QFrame(this);
+    Shape99->setFrameShape(QFrame::Box);
+    Shape99->installEventFilter(this);
+    DBEditCardNo = new QLineEdit(Shape99);
     DBEditCardNo->setMaxLength(6);
     DBEditCardNo->installEventFilter(this);
+    auto *numberFrame = new QHBoxLayout(Shape99);
+    numberFrame->setContentsMargins(4, 4, 4, 4);
+    numberFrame->addWidget(DBEditCardNo);
     PanelHint = new QFrame(this);
     (new QHBoxLayout(PanelHint))->addWidget(new QLabel(QStringLiteral("先输入6位会员卡编号,才能编辑会员资料!"), PanelHint));
+    // The hint's place stays when it hides: nothing under it moves.
+    QSizePolicy hintPolicy = PanelHint->sizePolicy();
+    hintPolicy.setRetainSizeWhenHidden(true);
+    PanelHint->setSizePolicy(hintPolicy);
     Timer = new QTimer(this);
     Timer->setInterval(500);
     ui::connectGuarded(Timer, &QTimer::timeout, this, &TfrmMemCardInfo::TimerTimer);
@@ -177,7 +189,7 @@ void TfrmMemCardInfo::BuildLayout()
 
     auto *number = new QHBoxLayout;
     number->addWidget(new QLabel(QStringLiteral("会员卡编号："), this));
-    number->addWidget(DBEditCardNo);
+    number->addWidget(Shape99);
     number->addWidget(PanelHint, 1);
     auto *tabRow = new QHBoxLayout;
     for (QLabel *label : {LabelA, LabelB, LabelE, LabelF})
@@ -189,7 +201,15 @@ void TfrmMemCardInfo::BuildLayout()
     buttons->addStretch();
     buttons->addWidget(BtnOK);
     buttons->addWidget(BtnCancel);
-    auto *layout = new QVBoxLayout(this);
+    // Borderless over the card list: a frame of its own shows where it ends.
+    auto *border = new QFrame(this);
+    border->setObjectName(QStringLiteral("FormBorder"));
+    border->setFrameStyle(QFrame::Box | QFrame::Plain);
+    border->setLineWidth(2);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(border);
+    auto *layout = new QVBoxLayout(border);
     layout->addWidget(Shape5);
     layout->addLayout(number);
     layout->addLayout(tabRow);
@@ -258,6 +278,7 @@ QWidget *TfrmMemCardInfo::BuildCardPage()
     ui::connectGuarded(SpeedButton1, &QPushButton::clicked, this, &TfrmMemCardInfo::SpeedButton1Click);
     DBEditChecker = new QLineEdit(page);
     DBEditPaid = new QLineEdit(page);
+    ui::selectAllOnFocus(DBEditPaid); // an amount typed replaces the one shown
     DBDateCheck = datePicker(page);
     DBMemoState = new QPlainTextEdit(page);
 
@@ -354,9 +375,11 @@ void TfrmMemCardInfo::FormCreate()
     if (m_newCard) {
         setDateText(DBDateIssue, QDate::currentDate().toString(kDateFormat));
         setDateText(DBDateEnd, QDate::currentDate().addDays(365).toString(kDateFormat));
+        setDateText(DBDateCheck, QDate::currentDate().toString(kDateFormat));
         return;
     }
     const std::optional<CardDetails> card = m_dm.CardDetailsOf(m_cardNo);
+    m_asRead = {card ? CardEdits::of(*card) : CardEdits{}, member};
     if (!card)
         return;
     DBEditCardNo->setText(card->cardNo);
@@ -365,18 +388,27 @@ void TfrmMemCardInfo::FormCreate()
     setDateText(DBDateEnd, card->endDate);
     DBCheckBoxDiscount->setChecked(card->allowDiscount);
     DBEditRate->setText(QString::number(card->discountRate));
-    DBEditFace->setText(card->faceValue.toString());
+    DBEditFace->setText(moneyText(card->faceValue));
     DBEditDayLimit->setText(card->dayLimit.toString());
     DBEditMadeCount->setText(QString::number(card->madeCount));
-    DBEditConsumed->setText(card->consumed.toString());
-    DBEditBalance->setText(card->balance.toString());
     DBEditPoints->setText(QString::number(card->points));
     DBEditChecker->setText(card->checker);
-    DBEditPaid->setText(card->paid.toString());
+    DBEditPaid->setText(moneyText(card->paid));
     setDateText(DBDateCheck, card->checkDate);
     DBMemoState->setPlainText(card->stateDescription);
     const std::optional<CardClassDetails> cls = m_dm.CardClassOf(card->classCode);
     ShowClass(cls ? cls->kind : QString(), cls ? cls->serviceName : QString());
+    ShowCounters(card->balance, card->consumed);
+}
+
+void TfrmMemCardInfo::ShowCounters(money::Money balance, money::Money consumed)
+{
+    // Count and time cards count uses, in whole numbers; the others money.
+    const TMemberCardKind kind = memberCardKindOf(Label37->text());
+    const bool usesBalance = kind == TMemberCardKind::Count;
+    const bool usesConsumed = isCountOrTimeCard(Label37->text());
+    DBEditBalance->setText(usesBalance ? balance.toString() : moneyText(balance));
+    DBEditConsumed->setText(usesConsumed ? consumed.toString() : moneyText(consumed));
 }
 
 void TfrmMemCardInfo::ShowClass(const QString &kind, const QString &serviceName)
@@ -386,7 +418,7 @@ void TfrmMemCardInfo::ShowClass(const QString &kind, const QString &serviceName)
     Label38->setVisible(service);
     Label39->setVisible(service);
     Label39->setText(service ? serviceName : QString());
-    LabelBalance->setText(kind == QStringLiteral("计次卡") ? QStringLiteral("次数：") : QStringLiteral("余额："));
+    LabelBalance->setText(memberCardKindOf(kind) == TMemberCardKind::Count ? QStringLiteral("次数：") : QStringLiteral("余额："));
     LabelConsumed->setText(service ? QStringLiteral("累计消费次数：") : QStringLiteral("累计消费金额："));
 }
 
@@ -396,12 +428,12 @@ void TfrmMemCardInfo::DBCBoxMemCardTypeChange()
     if (!cls)
         return;
     m_classCode = cls->code;
-    DBEditFace->setText(cls->faceValue.toString());
+    DBEditFace->setText(moneyText(cls->faceValue));
     DBCheckBoxDiscount->setChecked(cls->allowDiscount);
     DBEditRate->setText(QString::number(cls->discountRate));
-    DBEditBalance->setText(cls->faceValue.toString());
     setDateText(DBDateEnd, QDate::currentDate().addDays(cls->validDays).toString(kDateFormat));
     ShowClass(cls->kind, cls->serviceName);
+    ShowCounters(cls->faceValue, money::Money());
 }
 
 QString TfrmMemCardInfo::MemberValue(const QString &column) const
@@ -436,8 +468,8 @@ void TfrmMemCardInfo::SetMemberValue(const QString &column, const QString &text)
 
 void TfrmMemCardInfo::BtnOKClick()
 {
-    const QString number = DBEditCardNo->text();
-    if (number.trimmed().isEmpty() || number.size() != 6) {
+    const QString number = DBEditCardNo->text().trimmed();
+    if (number.isEmpty() || number.size() != 6) {
         ui::messageBox(this, kCaptionKestrun, QStringLiteral("必须输入会员卡编号或会员卡编号长度为6位!"), ui::Icon::Error);
         DBEditCardNo->setFocus();
         return;
@@ -449,15 +481,19 @@ void TfrmMemCardInfo::BtnOKClick()
     MemberDetails member;
     for (const QString &column : MemberDetails::columns())
         member.values << MemberValue(column);
-    try {
-        if (!m_newCard) {
-            m_dm.SaveCardDetails(m_cardNo, {dateText(DBDateEnd), DBEditChecker->text(), dateText(DBDateCheck),
-                                            DBMemoState->toPlainText(), amountOf(DBEditPaid)},
-                                 member);
+    if (!m_newCard) {
+        // Saved only over the card and member as this form read them; the box
+        // of the administration forms tells of a change made elsewhere.
+        if (RunRowSave(this, m_cardNo, [&] {
+                const CardEdits card{dateText(DBDateEnd), DBEditChecker->text(), dateText(DBDateCheck),
+                                     DBMemoState->toPlainText(), amountOf(DBEditPaid)};
+                return m_dm.SaveCardDetails(m_cardNo, m_asRead, {card, member});
+            }))
             accept();
-            return;
-        }
-        NewCard card{number.trimmed(), m_classCode, dateText(DBDateIssue), dateText(DBDateEnd), DBEditChecker->text(),
+        return;
+    }
+    try {
+        NewCard card{number, m_classCode, dateText(DBDateIssue), dateText(DBDateEnd), DBEditChecker->text(),
                      dateText(DBDateCheck), DBMemoState->toPlainText(), amountOf(DBEditPaid),
                      amountOf(DBEditDayLimit), member};
         switch (m_dm.IssueCard(card)) {
@@ -529,10 +565,24 @@ void TfrmMemCardInfo::BtnMarkICCardClick()
 void TfrmMemCardInfo::BtnMCPlusMoneyClick()
 {
     try {
-        RechargeCard(m_dm, this, m_cardNo.trimmed());
+        if (RechargeCard(m_dm, this, m_cardNo.trimmed()))
+            ShowStoredAccount();
     } catch (const std::exception &) {
         ui::showError(this, ui::currentExceptionText());
     }
+}
+
+void TfrmMemCardInfo::ShowStoredAccount()
+{
+    const std::optional<CardDetails> card = m_dm.CardDetailsOf(m_cardNo);
+    if (!card)
+        return;
+    ShowCounters(card->balance, card->consumed);
+    DBEditPoints->setText(QString::number(card->points));
+    if (Notebook->currentIndex() == 3)
+        RadioButton4Click();
+    else if (Notebook->currentIndex() == 4)
+        m_dm.OpenRechargeRecords(dsPluRecord, DBEditCardNo->text());
 }
 
 void TfrmMemCardInfo::SpeedButton1Click()
@@ -540,18 +590,19 @@ void TfrmMemCardInfo::SpeedButton1Click()
     const int points = DBEditPoints->text().trimmed().toInt();
     TfrmInput input(this);
     input.setWindowTitle(QStringLiteral("请输入兑换分数(正数):"));
+    input.Label->setText(QStringLiteral("请输入兑换分数(正数):"));
     input.SetupNumber(1, points, points);
     if (input.exec() != QDialog::Accepted)
         return;
     bool whole = false;
     const qint64 n = input.Edit->currentText().trimmed().toLongLong(&whole);
     if (!whole) {
-        ui::showError(this, QStringLiteral("'%1' is not a valid integer value").arg(input.Edit->currentText()));
+        ui::showError(this, QStringLiteral("“%1”不是有效的整数").arg(input.Edit->currentText()));
         return;
     }
     try {
         switch (m_dm.ExchangePoints(DBEditCardNo->text(), n)) {
-        case PointsResult::Exchanged: return;
+        case PointsResult::Exchanged: ShowStoredAccount(); return;
         case PointsResult::AbovePoints:
             ui::messageBox(this, kCaptionKestrun, QStringLiteral("积分兑换失败:超过最大可兑换积分数!!!"), ui::Icon::Error);
             return;
@@ -595,18 +646,22 @@ bool TfrmMemCardInfo::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBEditCardNo && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (text.isEmpty())
-            return false;
+        // Any key ends the hint; of the keys that type, only digits, backspace, Enter and space pass.
         PanelHint->hide();
         Timer->stop();
         SetBoxColour(kBoxColour);
-        const bool passes = (text.size() == 1 && (text.at(0).isDigit() && text.at(0).unicode() < 128))
+        const QString text = key->text();
+        const bool types = !text.isEmpty() && text.at(0).isPrint();
+        const bool passes = !types || (text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128)
                             || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return
                             || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
         return !passes;
     }
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (watched == Shape99) { // Shape99MouseDown
+            DBEditCardNo->setFocus(Qt::MouseFocusReason);
+            return true;
+        }
         if (watched == Shape5) {
             if (QWindow *window = windowHandle())
                 window->startSystemMove();

@@ -2,8 +2,10 @@
 #include "TfrmMemCardMgr.h"
 #include "DataGrid.h"
 #include "MemberCardGridDelegate.h"
+#include "../sales/MoneyText.h"
 #include "TDMod.h"
 #include "ui/GuardedHandler.h"
+#include "ui/SelectAllOnFocus.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -236,6 +238,8 @@ QWidget *TfrmMemCardMgr::BuildSearchPanel()
     EditEPoint->setValidator(points);
     EditSTotalMoney->setValidator(money);
     EditETotalMoney->setValidator(money);
+    for (QLineEdit *number : {EditSPoint, EditEPoint, EditSTotalMoney, EditETotalMoney})
+        ui::selectAllOnFocus(number);
 
     DateTimePicker1 = datePicker(PanelSearch, "DateTimePicker1");
     DateTimePicker2 = datePicker(PanelSearch, "DateTimePicker2");
@@ -301,9 +305,9 @@ void TfrmMemCardMgr::BuildGrid()
                                            {QStringLiteral("性别"), QStringLiteral("性别"), {}, {}},
                                            {QStringLiteral("职务"), QStringLiteral("职务"), {}, {}},
                                            {QStringLiteral("手机"), QStringLiteral("手机"), {}, {}},
-                                           {QStringLiteral("余额"), QStringLiteral("余额/次数"), {}, right},
-                                           {QStringLiteral("累计消费金额"), QStringLiteral("累计消费"), {}, right},
-                                           {QStringLiteral("积分"), QStringLiteral("积分"), {}, {}},
+                                           {QStringLiteral("余额"), QStringLiteral("余额/次数"), kMoneyMask, right},
+                                           {QStringLiteral("累计消费金额"), QStringLiteral("累计消费"), kMoneyMask, right},
+                                           {QStringLiteral("积分"), QStringLiteral("积分"), {}, right},
                                            {QStringLiteral("备注"), QStringLiteral("备注"), {}, {}}});
     DBAdvStringGrid->setItemDelegate(new MemberCardGridDelegate(&dsMemCard, DBAdvStringGrid));
     ui::connectGuarded(DBAdvStringGrid, &QAbstractItemView::clicked, this, &TfrmMemCardMgr::DBAdvStringGridClick);

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -113,9 +114,12 @@ void TfrmMemSms::RzButton1Click()
         ui::messageBox(this, QString(), QStringLiteral("不能多次使用冒号!"));
         return;
     }
+    // The closing quote the rule adds may take the text one past the typing limit: it stays.
     const QString text = SmsQuotesReplaced(Memo1->toPlainText());
-    if (text != Memo1->toPlainText())
+    if (text != Memo1->toPlainText()) {
+        const QSignalBlocker noLimit(Memo1);
         Memo1->setPlainText(text);
+    }
     if (text.trimmed().isEmpty()) {
         ui::messageBox(this, QString(), QStringLiteral("短信内容不能为空!"));
         return;
@@ -134,7 +138,7 @@ void TfrmMemSms::RzButton1Click()
     if (ui::messageBox(this, kCaptionKestrun, QStringLiteral("确认发送短信？"), ui::Icon::None, ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return;
-    m_dm.QueueMemberSms(ItemIndex(), sendAt, SmsCardTypeList(codes), Memo1->toPlainText());
+    m_dm.QueueMemberSms(ItemIndex(), sendAt, SmsCardTypeList(codes), text);
     ui::messageBox(this, kCaptionKestrun, QStringLiteral("短信已经提交，请再次检查短信平台已开启!!!"));
     accept();
 }

@@ -9,6 +9,7 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/GuardedHandler.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -17,19 +18,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tillora {
 
 namespace {
 
-const QStringList kKinds = {QStringLiteral("储值卡"), QStringLiteral("计次卡"), QStringLiteral("折扣卡"),
-                            QStringLiteral("积分卡"), QStringLiteral("限时卡")};
+const QStringList kKinds = {memberCardKindText(TMemberCardKind::StoredValue), memberCardKindText(TMemberCardKind::Count),
+                            memberCardKindText(TMemberCardKind::Discount), memberCardKindText(TMemberCardKind::Points),
+                            memberCardKindText(TMemberCardKind::TimeLimited)};
 
 } // namespace
 
 TfrmMemberCardClass::TfrmMemberCardClass(TDMod &dm, QWidget *owner)
-    : RowSettingDialog(dm.ADOTableMemberCardClass, owner)
+    : RowSettingDialog(dm, dm.ADOTableMemberCardClass, owner)
     , m_dm(dm)
 {
     setWindowTitle(QStringLiteral("会员卡类别设置"));
@@ -150,10 +153,10 @@ void TfrmMemberCardClass::BitBtn1Click()
     }
     db::Dataset &ds = m_rows;
     if (ds.state() == db::Dataset::State::Edit)
-        ds.cancel();
+        m_dm.CancelRow(ds);
     ds.append();
     ds.setFieldValue(QStringLiteral("类别代码"), *code);
-    ds.setFieldValue(QStringLiteral("会员卡类型"), QStringLiteral("储值卡"));
+    ds.setFieldValue(QStringLiteral("会员卡类型"), memberCardKindText(TMemberCardKind::StoredValue));
     ds.setFieldValue(QStringLiteral("最大透支金额"), money::Money().toVariant());
     ds.setFieldValue(QStringLiteral("有效天数"), 30);
     ds.setFieldValue(QStringLiteral("面值金额"), money::Money().toVariant());
@@ -170,28 +173,33 @@ bool TfrmMemberCardClass::SaveRow()
         ui::messageBox(this, kCaptionKestrun, QStringLiteral("计次卡或限时卡的服务名称不能为空!!!"), ui::Icon::None);
         return false;
     }
-    db::Dataset &ds = m_rows;
-    if (!Editing()) {
-        if (ds.isEmpty())
-            return true;
-        ds.edit();
-    }
-    try {
-        ds.setFieldValue(QStringLiteral("类别名称"), DBEdit2->text());
-        ds.setFieldValue(QStringLiteral("会员卡类型"), DBComboBox1->currentText());
-        ds.setFieldValue(QStringLiteral("有效天数"), DBEdit4->text().trimmed().toInt());
-        ds.setFieldValue(QStringLiteral("启用允许打折"), DBCheckBox5->isChecked() ? 1 : 0);
-        ds.setFieldValue(QStringLiteral("折扣率"), DBEdit17->text().trimmed().toInt());
-        const QString service = DBLookupComboBox4->currentData().toString();
-        ds.setFieldValue(QStringLiteral("服务代码"), service.isEmpty() ? QVariant() : QVariant(service));
-        ds.post();
-    } catch (const std::exception &) {
-        ui::showError(this, ui::currentExceptionText());
+    if (!Editing() && m_rows.isEmpty())
+        return true;
+    const std::optional<int> days = ValidDaysOf(DBEdit4->text());
+    if (!days) {
+        ui::messageBox(this, kCaptionKestrun, QStringLiteral("有效天数必须是大于0的整数!!!"), ui::Icon::None);
+        DBEdit4->setFocus();
         return false;
     }
+    const std::optional<int> rate = DiscountRateOf(DBEdit17->text());
+    if (!rate) {
+        ui::messageBox(this, kCaptionKestrun, QStringLiteral("折扣率必须是1到100之间的整数!!!"), ui::Icon::None);
+        DBEdit17->setFocus();
+        return false;
+    }
+    const bool saved = PostRow(DBEdit1->text(), [&] {
+        const QString service = DBLookupComboBox4->currentData().toString();
+        return QVariantMap{{QStringLiteral("类别名称"), DBEdit2->text()},
+                           {QStringLiteral("会员卡类型"), DBComboBox1->currentText()},
+                           {QStringLiteral("有效天数"), *days},
+                           {QStringLiteral("启用允许打折"), DBCheckBox5->isChecked() ? 1 : 0},
+                           {QStringLiteral("折扣率"), *rate},
+                           {QStringLiteral("服务代码"), service.isEmpty() ? QVariant() : QVariant(service)}};
+    });
+    if (!saved)
+        return false;
     BitBtn2->setEnabled(true);
     BitBtn1->setEnabled(true);
-    EndEdit();
     return true;
 }
 
@@ -210,7 +218,7 @@ void TfrmMemberCardClass::BitBtn4Click()
         ui::messageBox(this, kCaptionKestrun, QStringLiteral("请先保存,再进行服务计次充值设置!!!"), ui::Icon::None);
         return;
     }
-    if (DBComboBox1->currentText() != QStringLiteral("计次卡")) {
+    if (memberCardKindOf(DBComboBox1->currentText()) != TMemberCardKind::Count) {
         ui::messageBox(this, kCaptionKestrun, QStringLiteral("非计次卡,不能进行服务计次充值设置!!!"), ui::Icon::None);
         return;
     }
@@ -224,10 +232,17 @@ bool TfrmMemberCardClass::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         const bool leftByOperator = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
                                     || reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason;
-        if (leftByOperator && isVisible() && DBEdit2->text().isEmpty()) {
-            ui::messageBox(this, kCaptionKestrun, QStringLiteral("会员卡类别名称不能为空!!!"), ui::Icon::None);
-            DBEdit2->setFocus();
-        }
+        // Refused once the focus has moved: a box opened while it moves would
+        // run its own event loop in the middle of the move.
+        if (leftByOperator)
+            QTimer::singleShot(0, this, [this] {
+                // Not while a window the click opened is up, nor when the name is back.
+                const QWidget *modal = QApplication::activeModalWidget();
+                if (!isVisible() || !DBEdit2->text().isEmpty() || DBEdit2->hasFocus() || (modal && modal != this))
+                    return;
+                ui::messageBox(this, kCaptionKestrun, QStringLiteral("会员卡类别名称不能为空!!!"), ui::Icon::None);
+                DBEdit2->setFocus();
+            });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/GuardedHandler.h"
+#include "ui/SelectAllOnFocus.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,7 +17,7 @@
 namespace tillora {
 
 TfrmServiceCharge::TfrmServiceCharge(TDMod &dm, QWidget *owner, const QString &className, const QString &classCode)
-    : RowSettingDialog(dm.ADOQueryServiceCharge, owner)
+    : RowSettingDialog(dm, dm.ADOQueryServiceCharge, owner)
     , m_dm(dm)
     , m_classCode(classCode)
 {
@@ -33,6 +34,8 @@ TfrmServiceCharge::TfrmServiceCharge(TDMod &dm, QWidget *owner, const QString &c
     DBEdit1->setReadOnly(true);
     DBEdit2 = new QLineEdit(this);
     DBEdit3 = new QLineEdit(this);
+    for (QLineEdit *number : {DBEdit2, DBEdit3})
+        ui::selectAllOnFocus(number); // a count or amount typed replaces the one shown
     BitBtn1 = new QPushButton(QStringLiteral("添加(&A)"), this);
     BtnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
     BitBtn2 = new QPushButton(QStringLiteral("删除(&D)"), this);
@@ -88,7 +91,7 @@ void TfrmServiceCharge::BitBtn1Click()
 {
     db::Dataset &ds = m_rows;
     if (ds.state() == db::Dataset::State::Edit)
-        ds.cancel();
+        m_dm.CancelRow(ds);
     if (ds.state() != db::Dataset::State::Insert) {
         ds.append();
         ds.setFieldValue(QStringLiteral("服务代码"), m_classCode);
@@ -102,28 +105,20 @@ void TfrmServiceCharge::BitBtn1Click()
 
 bool TfrmServiceCharge::SaveRow()
 {
-    db::Dataset &ds = m_rows;
     if (!Editing())
         return true;
-    try {
+    return PostRow(QString(), [this] {
         bool countOk = false;
         const qint64 count = DBEdit2->text().trimmed().toLongLong(&countOk);
         const std::optional<money::Money> amount = money::Money::parse(DBEdit3->text().trimmed());
         if (!countOk)
             throw std::invalid_argument(
-                QStringLiteral("'%1' is not a valid integer value").arg(DBEdit2->text()).toStdString());
+                QStringLiteral("“%1”不是有效的整数").arg(DBEdit2->text()).toStdString());
         if (!amount)
             throw std::invalid_argument(
-                QStringLiteral("'%1' is not a valid floating point value").arg(DBEdit3->text()).toStdString());
-        ds.setFieldValue(QStringLiteral("次数"), count);
-        ds.setFieldValue(QStringLiteral("金额"), amount->toVariant());
-        ds.post();
-    } catch (const std::exception &) {
-        ui::showError(this, ui::currentExceptionText());
-        return false;
-    }
-    EndEdit();
-    return true;
+                QStringLiteral("“%1”不是有效的数值").arg(DBEdit3->text()).toStdString());
+        return QVariantMap{{QStringLiteral("次数"), count}, {QStringLiteral("金额"), amount->toVariant()}};
+    });
 }
 
 } // namespace tillora

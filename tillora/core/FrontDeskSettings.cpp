@@ -50,12 +50,19 @@ FrontDeskSettings FrontDeskSettings::load(const QString &baseDir)
 
     warnWhenOthersCanRead(credFile);
 
-    const settings::IniValues credentials = settings::IniValues::read(credFile);
+    auto readFile = [](const QString &file) {
+        settings::IniValues values = settings::IniValues::read(file);
+        if (!values.problem().isEmpty())
+            throw UnreadableSettingsFile(values.problem().toStdString());
+        return values;
+    };
+    const settings::IniValues server = readFile(serverFile);
+    const settings::IniValues credentials = readFile(credFile);
     auto read = [&](const char *section, const char *key) {
         return credentials.value(section, key).value_or(QString());
     };
     FrontDeskSettings s;
-    s.serverName = settings::readIniValue(serverFile, "SQLServerCfg", "SQLServerName").value_or(defaultServer);
+    s.serverName = server.value("SQLServerCfg", "SQLServerName").value_or(defaultServer);
     s.dbUser = read("Database", "UserID");
     s.dbPassword = read("Database", "Password");
     s.sectorKey = read("CardReader", "SectorKey");

@@ -1,4 +1,5 @@
 #include "TDMod.h"
+#include "WholeNumber.h"
 #include "patronvault/Database.h"
 #include "settings/ExecutableDir.h"
 #include "settings/ServerConnectionString.h"
@@ -9,6 +10,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <QTime>
+#include <cstdio>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -93,8 +95,15 @@ TDMod::~TDMod()
 
 TDMod::StartResult TDMod::DataModuleCreate(const LogonStep &logon)
 {
-    if (!OpenConnection())
-        return StartResult::ConnectionFailed;
+    if (!OpenConnection()) {
+        if (!m_settingsUnreadable)
+            return StartResult::ConnectionFailed;
+        // Never a quiet start on a default: whoever started it and whoever sits at it learn why.
+        std::fprintf(stderr, "Tillora: %s\n", m_connectionError.simplified().toLocal8Bit().constData());
+        std::fflush(stderr);
+        ui::showError(nullptr, "设置文件无法读取，程序终止：" + m_connectionError);
+        return StartResult::SettingsUnreadable;
+    }
     if (!logon(*this))
         return StartResult::LogonCancelled;
     LoadStartupOptions();
@@ -109,8 +118,14 @@ QString TDMod::ConnectionStringFor(const QString &serverName) const
 bool TDMod::OpenConnection()
 {
     m_connectionError.clear();
+    m_settingsUnreadable = false;
     try {
-        m_settings = FrontDeskSettings::load(m_baseDir);
+        try {
+            m_settings = FrontDeskSettings::load(m_baseDir);
+        } catch (const UnreadableSettingsFile &) {
+            m_settingsUnreadable = true;
+            throw;
+        }
         m_serverName = m_settings.serverName;
         m_connection.close();
         m_connection.setBaseDir(m_baseDir);
@@ -135,15 +150,11 @@ void TDMod::LoadStartupOptions()
         const QString now = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat) + ' '
                             + QTime::currentTime().toString("HH:mm:ss");
         WriteOperLog("收银登陆", "登陆时间：" + now);
-        LoadSysOptions(m_sysOptions);
+        if (!LoadSysOptions(m_sysOptions))
+            throw std::runtime_error(QStringLiteral("经营参数尚未设置，请系统管理员在“经营参数”中设置！").toStdString());
         m_readerType = m_sysOptions.SysOpt_ReaderType;
         m_readerPortIndex = m_sysOptions.SysOpt_ReaderPort - 1;
-        bool ok = false;
-        const int baud = m_sysOptions.SysOpt_ReadBaud.toInt(&ok, 10);
-        if (!ok)
-            throw std::runtime_error(
-                QString("'%1' is not a valid integer value").arg(m_sysOptions.SysOpt_ReadBaud).toStdString());
-        m_readerBaud = baud;
+        m_readerBaud = WholeOptionValue(QStringLiteral("波特率"), m_sysOptions.SysOpt_ReadBaud);
     } catch (...) {
         ui::showError(nullptr, ui::currentExceptionText());
     }
@@ -201,24 +212,29 @@ bool TDMod::LoadSysOptions(TSysOptions &options)
                             "COALESCE(启用仓库, 0) AS SysOpt_CanUsedStore, "
                             "COALESCE(商品执行单价, '单价1') AS SysOpt_PriceMode, "
                             "COALESCE(启用短信平台, 0) AS SysOpt_CanUsedSms "
-                            "FROM T_经营参数 LIMIT 1",
+                            "FROM T_经营参数 ORDER BY ID LIMIT 1",
                             {}, true);
     if (rows < 1)
         return false;
     const db::Dataset &q = ADOQuery;
+    // A whole-number column as the parameters form names it; a value stored
+    // before the form checked its boxes is refused by name.
+    const auto whole = [&q](const char *alias, const char *label) {
+        return WholeOptionValue(QString::fromUtf8(label), q.asString(QString::fromUtf8(alias)));
+    };
     options.SysOpt_CompanyName = q.asString("SysOpt_CompanyName");
     options.SysOpt_CompanyAddress = q.asString("SysOpt_CompanyAddress");
     options.SysOpt_CompanyTel = q.asString("SysOpt_CompanyTel");
     options.SysOpt_CanYSLimit = q.asBoolean("SysOpt_CanYSLimit");
-    options.SysOpt_YSMoneyLimit = q.asInteger("SysOpt_YSMoneyLimit");
+    options.SysOpt_YSMoneyLimit = whole("SysOpt_YSMoneyLimit", "限制金额");
     options.SysOpt_CanPrintPayAcc = q.asBoolean("SysOpt_CanPrintPayAcc");
     options.SysOpt_CanPrintMCPlusAcc = q.asBoolean("SysOpt_CanPrintMCPlusAcc");
     options.SysOpt_CanUsedReader = q.asBoolean("SysOpt_CanUsedReader");
-    options.SysOpt_ReaderType = q.asInteger("SysOpt_ReaderType");
-    options.SysOpt_ReaderPort = q.asInteger("SysOpt_ReaderPort");
+    options.SysOpt_ReaderType = whole("SysOpt_ReaderType", "会员卡读写器类型");
+    options.SysOpt_ReaderPort = whole("SysOpt_ReaderPort", "端口号");
     options.SysOpt_ReadBaud = q.asString("SysOpt_ReadBaud");
-    options.SysOpt_MCPlusJF = q.asInteger("SysOpt_MCPlusJF");
-    options.SysOpt_DiscountLimit = q.asInteger("SysOpt_DiscountLimit");
+    options.SysOpt_MCPlusJF = whole("SysOpt_MCPlusJF", "会员卡充值多少得一积分");
+    options.SysOpt_DiscountLimit = whole("SysOpt_DiscountLimit", "本单位最低折扣率");
     options.SysOpt_CanUsedStore = q.asBoolean("SysOpt_CanUsedStore");
     options.SysOpt_PriceMode = q.asString("SysOpt_PriceMode");
     options.SysOpt_CanUsedSms = q.asBoolean("SysOpt_CanUsedSms");

@@ -1,6 +1,6 @@
 // The data module's row editing for the administration forms: edit, checked
-// save, cancel and delete of the current row of the catalogue, operator and
-// business parameter data sets.
+// save, cancel and delete of the current row of the catalogue, operator,
+// business parameter, card class and count-card package data sets.
 #include "TDMod.h"
 #include "db/RetriedTransaction.h"
 #include "money/Money.h"
@@ -48,6 +48,8 @@ const TDMod::EditableTable &TDMod::EditableTableOf(const db::Dataset &ds) const
         {&TDMod::ADOQueryMenu, QStringLiteral("T_菜品库"), QStringLiteral("菜品代码")},
         {&TDMod::ADOTableOperUserSet, QStringLiteral("T_收银员"), QStringLiteral("员工代码")},
         {&TDMod::ADOTableSysPare, QStringLiteral("T_经营参数"), QStringLiteral("ID")},
+        {&TDMod::ADOTableMemberCardClass, QStringLiteral("T_会员卡分类"), QStringLiteral("类别代码")},
+        {&TDMod::ADOQueryServiceCharge, QStringLiteral("T_服务计次充值库"), QStringLiteral("ID")},
     };
     for (const EditableTable &t : tables) {
         if (&(this->*t.dataset) == &ds)

@@ -2,6 +2,7 @@
 // recharge, card issue and details, points. Balances and points change only
 // through the procedures called here.
 #include "TDMod.h"
+#include "db/RetriedTransaction.h"
 #include <stdexcept>
 
 namespace tillora {
@@ -57,7 +58,7 @@ int TDMod::HighestCardClassCode()
     const int code = highest.toString().trimmed().toInt(&ok);
     if (!ok)
         throw std::invalid_argument(
-            QStringLiteral("'%1' is not a valid integer value").arg(highest.toString()).toStdString());
+            QStringLiteral("“%1”不是有效的整数").arg(highest.toString()).toStdString());
     return code;
 }
 
@@ -108,15 +109,15 @@ std::optional<CardClassDetails> TDMod::CardClassOf(const QString &codeOrName)
 std::optional<RechargeTarget> TDMod::RechargeTargetOf(const QString &cardNo)
 {
     db::Dataset &q = ADOQuery;
-    if (RunSQL(q, QStringLiteral("select 余额, 类别代码 from T_会员卡信息 where 会员卡编号 = ? and 状态代码 = 0"), {cardNo},
-               true)
+    if (RunSQL(q, QStringLiteral("select 余额, 类别代码 from T_会员卡信息 where 会员卡编号 = ? and 状态代码 = ?"),
+               {cardNo, int(TMemberCardState::Normal)}, true)
         == 0)
         return std::nullopt;
     RechargeTarget target;
     target.classCode = q.asString(QStringLiteral("类别代码"));
     if (RunSQL(q, QStringLiteral("select 会员卡类型 from T_会员卡分类 where 类别代码 = ?"), {target.classCode}, true) > 0)
         target.kind = q.asString(QStringLiteral("会员卡类型")).trimmed();
-    if (target.kind == QStringLiteral("计次卡")) {
+    if (memberCardKindOf(target.kind) == TMemberCardKind::Count) {
         RunSQL(ADOQuery1, QStringLiteral("select 次数, 金额 from T_服务计次充值库 where 服务代码 = ? order by ID"),
                {target.classCode}, true);
         for (ADOQuery1.first(); !ADOQuery1.eof(); ADOQuery1.next())
@@ -223,9 +224,26 @@ IssueResult TDMod::IssueCard(const NewCard &card)
     return static_cast<IssueResult>(proc.returnValue());
 }
 
-void TDMod::SaveCardDetails(const QString &cardNo, const CardEdits &card, const MemberDetails &member)
+CardEdits CardEdits::of(const CardDetails &card)
 {
-    db::inTransaction(m_connection, [&] {
+    return {card.endDate, card.checker, card.checkDate, card.stateDescription, card.paid};
+}
+
+CardDetailsEdit TDMod::CardDetailsEditOf(const QString &cardNo)
+{
+    const std::optional<CardDetails> card = CardDetailsOf(cardNo);
+    return {card ? CardEdits::of(*card) : CardEdits{}, MemberOf(cardNo)};
+}
+
+TDMod::RowSave TDMod::SaveCardDetails(const QString &cardNo, const CardDetailsEdit &asRead,
+                                      const CardDetailsEdit &edited)
+{
+    const CardEdits &card = edited.card;
+    return db::inRetriedTransaction(m_connection, [&] {
+        // The rows as they are now, read inside the transaction that writes them.
+        const std::optional<CardDetails> current = CardDetailsOf(cardNo);
+        if (!current || CardEdits::of(*current) != asRead.card || MemberOf(cardNo) != asRead.member)
+            return RowSave::ChangedElsewhere;
         m_connection.execute(QStringLiteral("UPDATE T_会员卡信息 SET 截止日期 = ?, 核对人姓名 = ?, 核对日期 = ?, 状态描述 = ?, "
                                             "实收金额 = ? WHERE 会员卡编号 = ?"),
                              {card.endDate, card.checker, card.checkDate, card.stateDescription,
@@ -234,7 +252,7 @@ void TDMod::SaveCardDetails(const QString &cardNo, const CardEdits &card, const 
         QVariantList values;
         for (const QString &column : MemberDetails::columns()) {
             sets << column + QStringLiteral(" = ?");
-            values << member.value(column);
+            values << edited.member.value(column);
         }
         values << cardNo;
         if (m_connection.execute(QStringLiteral("UPDATE T_会员档案 SET %1 WHERE 会员卡编号 = ?").arg(sets.join(", ")), values)
@@ -245,6 +263,7 @@ void TDMod::SaveCardDetails(const QString &cardNo, const CardEdits &card, const 
                                      .arg(kMemberColumnList, marks.join(", ")),
                                  values);
         }
+        return RowSave::Saved;
     });
 }
 

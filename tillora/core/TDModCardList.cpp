@@ -72,9 +72,9 @@ Conditions conditionsOf(const MemberCardFilter &filter)
         if (!filter.states.isEmpty()) {
             QStringList marks;
             QVariantList states;
-            for (int state : filter.states) {
+            for (TMemberCardState state : filter.states) {
                 marks << QStringLiteral("?");
-                states << state;
+                states << int(state);
             }
             c.add(QStringLiteral("状态代码 in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), states);
         }
@@ -141,9 +141,10 @@ QStringList TDMod::MemberCardAuditors()
     return names;
 }
 
-void TDMod::SetMemberCardState(const QString &cardNo, int state)
+void TDMod::SetMemberCardState(const QString &cardNo, TMemberCardState state)
 {
-    RunSQL(ADOQuery, QStringLiteral("update T_会员卡信息 set 状态代码 = ? where 会员卡编号 = ?"), {state, cardNo}, false);
+    RunSQL(ADOQuery, QStringLiteral("update T_会员卡信息 set 状态代码 = ? where 会员卡编号 = ?"), {int(state), cardNo},
+           false);
 }
 
 QuickDeductionResult TDMod::TilloraConsume(const QString &cardNo, money::Money amount)
@@ -156,7 +157,8 @@ QuickDeductionResult TDMod::TilloraConsume(const QString &cardNo, money::Money a
     proc.setParam(QStringLiteral("@CardID"), cardNo);
     proc.setParam(QStringLiteral("@CardMoney"), amount.toVariant());
     proc.execProc();
-    return {proc.returnValue(), proc.param(QStringLiteral("@AccountNo")).toString()};
+    return {proc.returnValue(), proc.param(QStringLiteral("@AccountNo")).toString(),
+            proc.param(QStringLiteral("@ErrStr")).toString()};
 }
 
 void TDMod::QueueMemberSms(int type, const QString &dateTime, const QString &cardTypeList, const QString &text)

@@ -16,9 +16,7 @@ QString TDMod::BackupFolder() const
 
 QString TDMod::BackupDatabase(const QDateTime &when)
 {
-    const QString file = BackupFolder() + patronvault::backupFileName(when);
-    patronvault::backupDatabase(m_connection, file);
-    return file;
+    return patronvault::backupDatabaseInto(m_connection, BackupFolder(), when);
 }
 
 bool TDMod::SystemPasswordMatches(const QString &password)

@@ -64,12 +64,20 @@ QString TDMod::BusinessName()
 
 void TDMod::OpenDailyReport(db::Dataset &report, int roomType, int billType, const QString *cashierCode)
 {
-    report.setConnection(&m_connection);
-    report.setMoneyFields(kDailyReportMoney);
     if (cashierCode)
-        RunSQL(report, QStringLiteral("exec QX_000024 ?, ?, ?"), {roomType, billType, *cashierCode}, true);
+        OpenReportRows(report, kDailyReportMoney, QStringLiteral("exec QX_000024 ?, ?, ?"),
+                       {roomType, billType, *cashierCode});
     else
-        RunSQL(report, QStringLiteral("exec QX_000023 ?, ?"), {roomType, billType}, true);
+        OpenReportRows(report, kDailyReportMoney, QStringLiteral("exec QX_000023 ?, ?"), {roomType, billType});
+}
+
+void TDMod::OpenReportRows(db::Dataset &report, const QStringList &moneyFields, const QString &sql,
+                           const QVariantList &params)
+{
+    if (report.connection() != &m_connection)
+        report.setConnection(&m_connection);
+    report.setMoneyFields(moneyFields);
+    report.replaceQuery(sql, params);
 }
 
 void TDMod::QueryBills(const BillQuery &query, std::optional<int> state)
@@ -148,9 +156,7 @@ void TDMod::OpenCardReport(db::Dataset &report, const std::optional<DateRange> &
                        "union all select 1, '总合计', 0, '总合计', %2) r "
                        "order by 排序, 项目, 子排序, 会员卡编号, 充值时间, 消费金额, 充值金额")
             .arg(day, totals, movements);
-    report.setConnection(&m_connection);
-    report.setMoneyFields(kCardReportMoney);
-    RunSQL(report, sql, history ? rangeParams(*history) : QVariantList(), true);
+    OpenReportRows(report, kCardReportMoney, sql, history ? rangeParams(*history) : QVariantList());
 }
 
 void TDMod::OpenConsumingCards(db::Dataset &cards, BillTables tables, const DateRange &range)

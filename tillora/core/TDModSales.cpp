@@ -176,7 +176,7 @@ MemberCardLookup TDMod::LookUpMemberCard(const QString &cardNo, const QDate &tod
     return card;
 }
 
-int TDMod::CommitOrderDish(const QString &accountNo, money::Money billTotal, const SettlementTenders &t,
+ProcedureResult TDMod::CommitOrderDish(const QString &accountNo, money::Money billTotal, const SettlementTenders &t,
                            const QString &cardNo)
 {
     db::StoredProc &proc = m_commitOrderDish;
@@ -196,7 +196,7 @@ int TDMod::CommitOrderDish(const QString &accountNo, money::Money billTotal, con
     proc.setParam(QStringLiteral("@BankCard"), t.credit);
     proc.setParam(QStringLiteral("@BankMoney"), t.creditMoney.toVariant());
     proc.execProc();
-    return proc.returnValue();
+    return {proc.returnValue(), proc.param(QStringLiteral("@ErrStr")).toString()};
 }
 
 } // namespace tillora

@@ -1,4 +1,5 @@
 #include "TfrmInput.h"
+#include "ui/SelectAllOnFocus.h"
 #include "ui/UpDown.h"
 #include <QComboBox>
 #include <QGridLayout>
@@ -81,7 +82,9 @@ TfrmInput::TfrmInput(QWidget *owner)
             Edit2->setCurrentIndex(index);
     });
 
-    // The text starts selected so that the first digit replaces it.
+    // The text starts selected, and is selected again whenever the box gets
+    // the focus, so that the first digit replaces it.
+    ui::selectAllOnFocus(Edit);
     Edit->lineEdit()->selectAll();
     Edit->setFocus();
 }

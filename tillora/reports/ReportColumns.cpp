@@ -4,6 +4,9 @@ namespace tillora {
 
 namespace {
 
+// Room between a column's text and the rules at its edges.
+constexpr double kCellPaddingMm = 1.0;
+
 QString objectName(const char *prefix, int index)
 {
     return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(index + 1);
@@ -19,7 +22,8 @@ QList<double> addColumnCaptions(print::Band &band, std::span<const ReportColumn>
     double left = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         edges << left;
-        band.addText(objectName("QRLabelColumn", int(i)), {left, y, columns[i].widthMm, rowHeightMm},
+        band.addText(objectName("QRLabelColumn", int(i)),
+                     {left + kCellPaddingMm, y, columns[i].widthMm - 2 * kCellPaddingMm, rowHeightMm},
                      QString::fromUtf8(columns[i].caption))
             .setFontSize(kReportFontPx)
             .setBold()
@@ -36,7 +40,8 @@ void addColumnFields(print::Band &band, std::span<const ReportColumn> columns, c
     double left = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         print::TextObject &field =
-            band.addField(objectName("QRDBText", int(i)), {left, 0, columns[i].widthMm, rowHeightMm}, dataset,
+            band.addField(objectName("QRDBText", int(i)),
+                          {left + kCellPaddingMm, 0, columns[i].widthMm - 2 * kCellPaddingMm, rowHeightMm}, dataset,
                           QString::fromUtf8(columns[i].field));
         field.setFontSize(kReportFontPx).setAlignment(columns[i].number ? Qt::AlignRight : Qt::AlignLeft);
         if (columns[i].money)

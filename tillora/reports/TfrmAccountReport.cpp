@@ -2,7 +2,9 @@
 #include "ReportColumns.h"
 #include "TDMod.h"
 #include "ui/GuardedHandler.h"
+#include <QBrush>
 #include <QComboBox>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTableView>
@@ -13,6 +15,9 @@ namespace {
 
 constexpr double kMargin = 5.0;
 constexpr double kRowHeight = 5.0;
+constexpr int kGridFirstColumnWidth = 106;
+constexpr int kGridColumnWidth = 64;
+const QColor kDarkRed(185, 0, 0); // colour 185: the discount and the gifts
 
 // The printed columns left to right: caption, field, width in millimetres.
 const ReportColumn kPrintedColumns[] = {
@@ -82,7 +87,7 @@ void TfrmAccountReport::BuildChoices()
 
 void TfrmAccountReport::BuildLayout()
 {
-    SetGridColumns(gridColumns({{"帐单号", "帐单号"},
+    QList<db::DatasetModel::Column> columns = gridColumns({{"帐单号", "帐单号"},
                                 {"菜类消费金额", "消费额", true},
                                 {"折扣率", "折扣率"},
                                 {"折扣金额", "折扣额", true},
@@ -97,8 +102,16 @@ void TfrmAccountReport::BuildLayout()
                                 {"实收金额", "实收金额", true},
                                 {"应收金额", "应收金额", true},
                                 {"凭证号", "凭证号"},
-                                {"收银员姓名", "收银员"}}));
-    DBAdvGrid->setColumnWidth(0, 106);
+                                {"收银员姓名", "收银员"}});
+    QFont bold = DBAdvGrid->font();
+    bold.setBold(true);
+    for (db::DatasetModel::Column &column : columns) {
+        if (column.field == QStringLiteral("折扣金额") || column.field == QStringLiteral("赠送金额"))
+            column.cellRoles = {{Qt::FontRole, bold}, {Qt::ForegroundRole, QBrush(kDarkRed)}};
+    }
+    QList<int> widths(columns.size(), kGridColumnWidth);
+    widths[0] = kGridFirstColumnWidth;
+    SetGridColumns(columns, widths);
 
     qrReport.setTitle(QStringLiteral("日营业报表"));
     qrReport.setPage(print::PageSetup::a4Portrait(kMargin));

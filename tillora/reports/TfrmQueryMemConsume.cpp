@@ -1,5 +1,6 @@
 #include "TfrmQueryMemConsume.h"
 #include "Captions.h"
+#include "MemConsumePrint.h"
 #include "DataGrid.h"
 #include "ReportColumns.h"
 #include "QueryWindowParts.h"
@@ -7,6 +8,8 @@
 #include "TDMod.h"
 #include "ui/Dialogs.h"
 #include "ui/GuardedHandler.h"
+#include "print/Printing.h"
+#include "print/Report.h"
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -71,6 +74,7 @@ TfrmQueryMemConsume::TfrmQueryMemConsume(TDMod &dm, QWidget *owner, const QDateT
     ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TfrmQueryMemConsume::SpeedButton3Click);
     ui::connectGuarded(DBAdvStringGrid1, &QAbstractItemView::clicked, this,
                        &TfrmQueryMemConsume::DBAdvStringGrid1Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TfrmQueryMemConsume::SpeedButton1Click);
     ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TfrmQueryMemConsume::SpeedButton2Click);
 
     // Opening: the radio group's handler, then both dates the business date again.
@@ -124,8 +128,20 @@ void TfrmQueryMemConsume::DBAdvStringGrid1Click()
 {
     if (!ADOQueryMemCard.isOpen())
         return;
-    m_dm.OpenCardBills(ADOQueryAccount, m_billTable, {DatePick1->date(), DatePick2->date()},
-                       ADOQueryMemCard.asString(QStringLiteral("会员卡编号")));
+    m_billsCardNo = ADOQueryMemCard.asString(QStringLiteral("会员卡编号"));
+    m_dm.OpenCardBills(ADOQueryAccount, m_billTable, {DatePick1->date(), DatePick2->date()}, m_billsCardNo);
+}
+
+void TfrmQueryMemConsume::SpeedButton1Click()
+{
+    const QString from = DatePick1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString to = DatePick2->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString period = from == to ? QStringLiteral("查询日期:%1").arg(from)
+                                      : QStringLiteral("查询日期:%1到%2").arg(from, to);
+    const QString cardNo = ADOQueryAccount.isOpen() ? m_billsCardNo : QString();
+    print::Report report;
+    BuildMemConsumeReport(report, &ADOQueryMemCard, &ADOQueryAccount, period, cardNo);
+    print::printDirect(report.prepare());
 }
 
 void TfrmQueryMemConsume::SpeedButton2Click()

@@ -137,11 +137,13 @@ void TfrmRepBase::BindDataSet(db::Dataset *dataset)
     AttachGrid();
 }
 
-void TfrmRepBase::SetGridColumns(const QList<db::DatasetModel::Column> &columns)
+void TfrmRepBase::SetGridColumns(const QList<db::DatasetModel::Column> &columns, const QList<int> &widths)
 {
     m_columns = columns;
+    m_columnWidths = widths;
     if (m_model)
         m_model->setColumns(columns);
+    ApplyColumnWidths();
 }
 
 bool TfrmRepBase::GridOnDataSource() const
@@ -152,6 +154,13 @@ bool TfrmRepBase::GridOnDataSource() const
 void TfrmRepBase::AttachGrid()
 {
     DBAdvGrid->setModel(m_model.get());
+    ApplyColumnWidths(); // a new model resets the header's sections
+}
+
+void TfrmRepBase::ApplyColumnWidths()
+{
+    for (int i = 0; i < m_columnWidths.size(); ++i)
+        DBAdvGrid->setColumnWidth(i, m_columnWidths.at(i));
 }
 
 void TfrmRepBase::DetachGrid()

@@ -1,4 +1,5 @@
 #include "DataGrid.h"
+#include "ui/GridColumns.h"
 #include "ui/GuardedHandler.h"
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,6 +32,7 @@ DataGrid::DataGrid(db::Dataset *dataset, QWidget *parent)
     connect(dataset, &db::Dataset::dataReset, this, &DataGrid::showCursor);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::showCursor);
     connect(dataset, &db::Dataset::currentChanged, this, &DataGrid::showCursor);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { ui::widenColumnsToContents(this); });
 }
 
 void DataGrid::showCursor()

@@ -1,23 +1,25 @@
 #pragma once
-#include <QString>
+#include "MemberCardTypes.h"
 
 namespace tillora {
 
 // The member card kinds (会员卡类型) the sales screen treats apart.
 inline bool isCountOrTimeCard(const QString &kind)
 {
-    return kind == QStringLiteral("计次卡") || kind == QStringLiteral("限时卡");
+    const TMemberCardKind k = memberCardKindOf(kind);
+    return k == TMemberCardKind::Count || k == TMemberCardKind::TimeLimited;
 }
 
 // Discount and points cards pay nothing themselves: another tender must pay.
 inline bool isDiscountOrPointsCard(const QString &kind)
 {
-    return kind == QStringLiteral("折扣卡") || kind == QStringLiteral("积分卡");
+    const TMemberCardKind k = memberCardKindOf(kind);
+    return k == TMemberCardKind::Discount || k == TMemberCardKind::Points;
 }
 
 inline bool isStoredValueCard(const QString &kind)
 {
-    return kind == QStringLiteral("储值卡");
+    return memberCardKindOf(kind) == TMemberCardKind::StoredValue;
 }
 
 } // namespace tillora

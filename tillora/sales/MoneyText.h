@@ -5,10 +5,13 @@
 
 namespace tillora {
 
-// An amount as the sales screen's total boxes show it ("0.00"): "130.00".
+// The display mask of amounts on screen, two decimals; grids take it as their column format.
+inline const QString kMoneyMask = QStringLiteral("0.00");
+
+// An amount as the sales screen's total boxes show it: "130.00".
 inline QString moneyText(money::Money value)
 {
-    return *money::formatWithMask(value, QStringLiteral("0.00"));
+    return *money::formatWithMask(value, kMoneyMask);
 }
 
 } // namespace tillora

@@ -1,5 +1,6 @@
 #include "NumericEdit.h"
 #include "money/NumberMask.h"
+#include "ui/SelectAllOnFocus.h"
 #include <QRegularExpressionValidator>
 
 namespace tillora {
@@ -8,9 +9,11 @@ using money::Money;
 
 NumericEdit::NumericEdit(QWidget *parent) : QLineEdit(parent)
 {
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*\\.?\\d*")), this));
+    // An amount handed over: no sign, whole cents, at most twelve digits before the point.
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,12}(\\.\\d{0,2})?")), this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValue(Money());
+    ui::selectAllOnFocus(this);
 }
 
 std::optional<Money> NumericEdit::parse(const QString &text)

@@ -2,6 +2,7 @@
 // rules of the card's class, reading a card from the reader, and leaving the box.
 #include "CardNumber.h"
 #include "MemberCardKinds.h"
+#include "MoneyText.h"
 #include "NumericEdit.h"
 #include "TDMod.h"
 #include "TfrmOrderDish.h"
@@ -52,6 +53,11 @@ void TfrmOrderDish::Edit3Change()
     const QString &kind = card.kind;
     const QString &service = card.serviceCode;
 
+    // A count card without a use left cannot pay.
+    const bool countCard = memberCardKindOf(kind) == TMemberCardKind::Count;
+    if (countCard && card.balance < money::Money::fromWhole(1))
+        return fail(QStringLiteral("会员卡余额不足"));
+
     // A count or time card pays for its one service, so the bill may hold that line only.
     if (isCountOrTimeCard(kind)) {
         const db::Dataset &lines = m_dm.ADOQueryConsume;
@@ -62,7 +68,9 @@ void TfrmOrderDish::Edit3Change()
             return fail(prefix);
     }
 
-    Label15->setText(card.balance.toString()); // the database's text of the value: "500", "61.2"
+    // A count card's balance counts uses; the others' is money.
+    Label15->setText(countCard ? card.balance.toString() : moneyText(card.balance));
+    LabelBalanceUnit->setText(countCard ? QStringLiteral("次") : QStringLiteral("元"));
     CardBalance = card.balance;
     DiscountRate = card.discountRate;
     Label19->setText(QString::number(DiscountRate) + QStringLiteral("%"));
@@ -76,6 +84,12 @@ void TfrmOrderDish::Edit3Change()
     Edit1->setValue(AmountDue());
     Label14->setText(QStringLiteral("会员卡正常"));
     CardValid = true;
+    if (isCountOrTimeCard(CardKind)) {
+        // The card pays for its service by a use (count card) or by being valid (time card):
+        // no money is taken by any tender, so no box shows an amount.
+        SetTicked(CheckBox1, false);
+        Edit1->setValue({});
+    }
 }
 
 void TfrmOrderDish::Edit3Exit()

@@ -2,6 +2,7 @@
 #include "DataGrid.h"
 #include "NumericEdit.h"
 #include "TfrmOrderDish.h"
+#include "ui/SelectAllOnFocus.h"
 #include "ui/UpDown.h"
 #include <QCheckBox>
 #include <QFrame>
@@ -17,6 +18,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "TDMod.h"
 
@@ -104,6 +106,7 @@ void TfrmOrderDish::CreateControls()
     EditCount = new QLineEdit(QStringLiteral("1"), this);
     EditCount->setFixedWidth(44);
     EditCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui::selectAllOnFocus(EditCount); // a quantity typed replaces the one shown
     UpDown = new ui::UpDown(this);
     UpDown->setFixedSize(18, EditCount->sizeHint().height());
     UpDown->setMin(1);
@@ -201,6 +204,18 @@ void TfrmOrderDish::CreateControls()
 
     Timer = new QTimer(this);
     Timer->setInterval(700);
+
+    // The form's names, for whatever finds a control by name (a test driving the program).
+    const std::pair<QWidget *, const char *> named[] = {
+        {EditMenuID, "EditMenuID"}, {EditMenuName, "EditMenuName"}, {EditCount, "EditCount"},
+        {BtnAdd, "BtnAdd"},         {ToolButton1, "ToolButton1"},   {ToolBtnCancel, "ToolBtnCancel"},
+        {edShouldMoney, "edShouldMoney"}, {edFactMoney, "edFactMoney"},
+        {CheckBox1, "CheckBox1"},   {Edit1, "Edit1"},               {CheckBox2, "CheckBox2"},
+        {Edit2, "Edit2"},           {Edit3, "Edit3"},               {CheckBox3, "CheckBox3"},
+        {CheckBox4, "CheckBox4"},   {Edit4, "Edit4"},               {CheckBox5, "CheckBox5"},
+        {Edit5, "Edit5"}};
+    for (const auto &[control, name] : named)
+        control->setObjectName(QString::fromLatin1(name));
 }
 
 QWidget *TfrmOrderDish::CreateTenderGroup()
@@ -237,6 +252,10 @@ QWidget *TfrmOrderDish::CreateTenderGroup()
     Label19 = new QLabel(card);
     Label14 = new QLabel(card);
     setRed(Label14);
+    // Empty until a card is found: each keeps a line's height, so that the
+    // window does not move when they fill.
+    for (QLabel *status : {Label20, Label10, Label15, Label19, Label14})
+        status->setMinimumHeight(status->fontMetrics().height());
     cardLayout->addWidget(CheckBox2, 0, 0);
     cardLayout->addWidget(Edit2, 0, 1, 1, 2);
     cardLayout->addWidget(caption(QStringLiteral("卡  号："), card), 1, 0);
@@ -247,7 +266,8 @@ QWidget *TfrmOrderDish::CreateTenderGroup()
     cardLayout->addWidget(caption(QStringLiteral("余  额："), card), 3, 0);
     auto *balance = new QHBoxLayout;
     balance->addWidget(Label15, 1);
-    balance->addWidget(caption(QStringLiteral("元"), card));
+    LabelBalanceUnit = caption(QStringLiteral("元"), card);
+    balance->addWidget(LabelBalanceUnit);
     cardLayout->addLayout(balance, 3, 1, 1, 2);
     cardLayout->addWidget(caption(QStringLiteral("折  扣："), card), 4, 0);
     cardLayout->addWidget(Label19, 4, 1, 1, 2);

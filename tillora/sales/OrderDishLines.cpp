@@ -6,8 +6,10 @@
 #include "TfrmOrderDish.h"
 #include "patronvault/StockQuantity.h"
 #include "ui/UpDown.h"
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <optional>
 
 namespace tillora {
 
@@ -15,6 +17,25 @@ namespace {
 
 const int kMaxLines = 12;
 const int kMaxCount = 100;
+
+struct Refusal {
+    QString caption;
+    QString text;
+};
+
+// Why a quantity typed into the count box or the quantity dialog is refused;
+// nothing when it is a whole number from minimum to maximum.
+std::optional<Refusal> quantityRefusal(const QString &text, int minimum, int maximum)
+{
+    bool isNumber = false;
+    const int count = text.trimmed().toInt(&isNumber);
+    if (text.trimmed().isEmpty() || (isNumber && count == 0))
+        return Refusal{kCaptionEntertainmentSystem, QStringLiteral("请输入点菜的【数量】，并且保证其数量值不为【0】。）")};
+    if (!isNumber || count < minimum || count > maximum)
+        return Refusal{kCaptionKestrun,
+                       QStringLiteral("【") + text + QStringLiteral("】") + QStringLiteral("不是一个有效的数量值。请重新输入。")};
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -38,13 +59,21 @@ bool TfrmOrderDish::StockAllows(const QString &menuId, int count)
 
 bool TfrmOrderDish::AskQuantity(int &count)
 {
-    TfrmInput input(this);
-    input.Label->setText(QStringLiteral("请输入商品数量："));
-    input.SetupNumber(1, -1, 1, true);
-    if (input.exec() != QDialog::Accepted)
-        return false;
-    count = input.UpDown->position();
-    return true;
+    // Asked again after a text that is no quantity; an empty box takes the up-down's position.
+    for (;;) {
+        TfrmInput input(this);
+        input.Label->setText(QStringLiteral("请输入商品数量："));
+        input.SetupNumber(1, -1, 1, true);
+        if (input.exec() != QDialog::Accepted)
+            return false;
+        const QString text = input.Edit->currentText();
+        const std::optional<Refusal> refused = quantityRefusal(text, input.UpDown->min(), input.UpDown->max());
+        if (text.trimmed().isEmpty() || !refused) {
+            count = input.UpDown->position();
+            return true;
+        }
+        ui::messageBox(this, refused->caption, refused->text, ui::Icon::Error);
+    }
 }
 
 void TfrmOrderDish::BtnAddClick()
@@ -89,24 +118,13 @@ void TfrmOrderDish::EditCountKeyDown(int key)
         EditMenuID->setFocus();
         return;
     }
-    const QString text = EditCount->text();
-    bool isNumber = false;
-    const int count = text.trimmed().toInt(&isNumber);
-    if (text.trimmed().isEmpty() || (isNumber && count == 0)) {
-        ui::messageBox(this, kCaptionEntertainmentSystem,
-                       QStringLiteral("请输入点菜的【数量】，并且保证其数量值不为【0】。）"), ui::Icon::Error);
-        EditCount->setFocus();
-        return;
-    }
     // A count beyond the up-down's range is refused like any other that is no valid quantity.
-    if (!isNumber || count < UpDown->min() || count > kMaxCount) {
-        ui::messageBox(this, kCaptionKestrun,
-                       QStringLiteral("【") + text + QStringLiteral("】") + QStringLiteral("不是一个有效的数量值。请重新输入。"),
-                       ui::Icon::Error);
+    if (const std::optional<Refusal> refused = quantityRefusal(EditCount->text(), UpDown->min(), kMaxCount)) {
+        ui::messageBox(this, refused->caption, refused->text, ui::Icon::Error);
         EditCount->setFocus();
         return;
     }
-    UpDown->setPosition(count);
+    UpDown->setPosition(EditCount->text().trimmed().toInt());
     AddBillLine(menu.asString(QStringLiteral("菜品代码")), UpDown->position());
     RecalcBill();
     m_dm.ADOQueryConsume.last();

@@ -19,9 +19,11 @@ void refuse(QWidget *owner, const QString &text)
     ui::messageBox(owner, kCaptionKestrun, text, ui::Icon::Error);
 }
 
-bool confirmed(QWidget *owner, const QString &question)
+bool confirmed(QWidget *owner, const SettlementQuestion &question)
 {
-    return ui::messageBox(owner, kCaptionKestrun, question, ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes;
+    ui::BoxRequest box{kCaptionKestrun, question.text, ui::Icon::Question, ui::Buttons::YesNo};
+    box.defaultButton = question.defaultNo ? 1 : 0;
+    return ui::dialogs().messageBox(owner, box) == ui::Answer::Yes;
 }
 
 TenderBox tenderBox(const QCheckBox *tick, const NumericEdit *amount)
@@ -65,7 +67,7 @@ void TfrmOrderDish::ToolButton1Click()
     case SettlementCheck::Outcome::Ask:
         break;
     }
-    for (const QString &question : check.questions) {
+    for (const SettlementQuestion &question : check.questions) {
         if (!confirmed(this, question))
             return;
     }
@@ -80,17 +82,17 @@ void TfrmOrderDish::CommitSettlement(const SettlementTenders &t)
     };
     enableButtons(false);
 
-    int code = 0;
+    ProcedureResult result;
     try {
-        code = m_dm.CommitOrderDish(AccountNo, BillTotal(), t, Edit3->text());
+        result = m_dm.CommitOrderDish(AccountNo, BillTotal(), t, Edit3->text());
     } catch (...) {
         // The bill stays open; the cashier can settle again or cancel.
         enableButtons(true);
         throw;
     }
-    if (code != 0) {
+    if (result.code != 0) {
         enableButtons(true);
-        refuse(this, settlementResultMessage(code));
+        refuse(this, settlementResultMessage(result.code, result.reason));
         return;
     }
     if (m_dm.SysOptions().SysOpt_CanPrintPayAcc) {

@@ -14,17 +14,6 @@ namespace tillora {
 
 namespace {
 
-// What the other amount boxes leave of the amount due.
-money::Money restOfDue(const TfrmOrderDish &f, const NumericEdit *box)
-{
-    money::Money rest = f.AmountDue();
-    for (const NumericEdit *other : {f.Edit1, f.Edit2, f.Edit4, f.Edit5}) {
-        if (other != box)
-            rest -= other->value();
-    }
-    return rest;
-}
-
 // Cash, voucher or credit card: ticked, the free bill is unticked and the box
 // takes the rest of the amount due; unticked, its amount is 0.
 void tenderClicked(TfrmOrderDish &f, QCheckBox *box, NumericEdit *amount)
@@ -34,7 +23,7 @@ void tenderClicked(TfrmOrderDish &f, QCheckBox *box, NumericEdit *amount)
         return;
     }
     f.SetTicked(f.CheckBox3, false);
-    amount->setValue(restOfDue(f, amount));
+    amount->setValue(f.RestOfDue(amount));
 }
 
 // The handler of a tender box.
@@ -65,6 +54,17 @@ void TfrmOrderDish::ConnectSettlement()
     ui::connectGuarded(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
 }
 
+money::Money TfrmOrderDish::RestOfDue(const NumericEdit *box) const
+{
+    money::Money rest = AmountDue();
+    for (const NumericEdit *other : {Edit1, Edit2, Edit4, Edit5}) {
+        if (other != box)
+            rest -= other->value();
+    }
+    // The other boxes cover the amount due (or more): this one takes nothing.
+    return rest.isNegative() ? money::Money() : rest;
+}
+
 void TfrmOrderDish::SetTicked(QCheckBox *box, bool ticked)
 {
     if (box->isChecked() == ticked)
@@ -80,6 +80,7 @@ void TfrmOrderDish::ForgetCard()
     DiscountRate = 100;
     for (QLabel *label : {Label10, Label15, Label19, Label20})
         label->clear();
+    LabelBalanceUnit->setText(QStringLiteral("元"));
     Edit2->setValue({});
     Edit2->setEnabled(false);
     SetMoneyBox(edFactMoney, BillTotal());
@@ -100,7 +101,7 @@ void TfrmOrderDish::CheckBox2Click()
         return;
     }
     SetTicked(CheckBox3, false);
-    Edit2->setValue(restOfDue(*this, Edit2));
+    Edit2->setValue(RestOfDue(Edit2));
     Label14->setText(QStringLiteral("请刷IC卡或输入卡号..."));
     if (m_dm.Rights().CanInputCardNo)
         Edit3->setEnabled(true);

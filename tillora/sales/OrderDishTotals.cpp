@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <utility>
 
 namespace tillora {
 
@@ -49,18 +50,15 @@ void TfrmOrderDish::RecalcBill()
 
     // The first ticked tender of the order cash, card, voucher, credit card
     // takes up the difference; the others keep their amounts.
-    const Money due = AmountDue();
     if (CheckBox3->isChecked()) {
-        Edit1->setValue(due);
+        Edit1->setValue(AmountDue());
     } else {
-        if (CheckBox1->isChecked())
-            Edit1->setValue(due - Edit2->value() - Edit4->value() - Edit5->value());
-        if (CheckBox2->isChecked())
-            Edit2->setValue(due - Edit1->value() - Edit4->value() - Edit5->value());
-        if (CheckBox4->isChecked())
-            Edit4->setValue(due - Edit2->value() - Edit1->value() - Edit5->value());
-        if (CheckBox5->isChecked())
-            Edit5->setValue(due - Edit2->value() - Edit4->value() - Edit1->value());
+        const std::pair<QCheckBox *, NumericEdit *> tenders[] = {
+            {CheckBox1, Edit1}, {CheckBox2, Edit2}, {CheckBox4, Edit4}, {CheckBox5, Edit5}};
+        for (const auto &[tick, amount] : tenders) {
+            if (tick->isChecked())
+                amount->setValue(RestOfDue(amount));
+        }
     }
 
     m_dm.ADOQueryConsume.close();

@@ -1,5 +1,6 @@
 #include "SettlementChecks.h"
 #include "MemberCardKinds.h"
+#include "ProcedureResult.h"
 #include "patronvault/SettlementRules.h"
 
 namespace tillora {
@@ -97,13 +98,13 @@ SettlementCheck checkSettlement(const SettlementBill &bill, const SettlementCard
         case patronvault::PaidCheck::Accepted: break;
         }
         if (patronvault::overpaidBeyondOne(bill.due, paid))
-            check.questions << QStringLiteral("实收金额大于应收金额，是否【确认】落单？");
+            check.questions << SettlementQuestion{QStringLiteral("实收金额大于应收金额，是否【确认】落单？"), true};
     }
-    check.questions << QStringLiteral("是否【确认】落单？");
+    check.questions << SettlementQuestion{QStringLiteral("是否【确认】落单？")};
     return check;
 }
 
-QString settlementResultMessage(int code)
+QString settlementResultMessage(int code, const QString &reason)
 {
     switch (code) {
     case -1: return QStringLiteral("会员卡不存在或状态无效!!!");
@@ -112,7 +113,8 @@ QString settlementResultMessage(int code)
     case -4: return QStringLiteral("库存不足");
     case -9: return QStringLiteral("实收与应收差额超过抹零范围!!!");
     case -10: return QStringLiteral("实收金额与应收金额不符!!!");
-    default: return QStringLiteral("未知错误");
+    default:
+        return refusalReasonText(reason, code);
     }
 }
 

@@ -95,7 +95,8 @@ void TfrmQRAccountUnit::BuildSalesLayout()
     lines.setDataset(LargessDetailData);
     field(lines, QStringLiteral("QRDBText4"), 1, 0, 30, LargessDetailData, QStringLiteral("菜品名称"));
     field(lines, QStringLiteral("QRDBText5"), 31, 0, 13, LargessDetailData, QStringLiteral("单价"));
-    field(lines, QStringLiteral("QRDBText6"), 44, 0, 10, LargessDetailData, QStringLiteral("数量"))
+    // The quantity ends under its title, well clear of the amount that follows it.
+    field(lines, QStringLiteral("QRDBText6"), 44, 0, 7, LargessDetailData, QStringLiteral("数量"))
         .setAlignment(Qt::AlignRight);
     field(lines, QStringLiteral("QRDBText7"), 56, 0, 16, LargessDetailData, QStringLiteral("金额"));
     QRSubDetailLargess = &lines;
@@ -189,7 +190,7 @@ void TfrmQRAccountUnit::FormCreate()
     }
     const QString &kind = card->kind;
     QRLabel13->setText(QStringLiteral("(") + kind + QStringLiteral(")"));
-    if (kind == QStringLiteral("储值卡") || kind == QStringLiteral("计次卡"))
+    if (const TMemberCardKind k = memberCardKindOf(kind); k == TMemberCardKind::StoredValue || k == TMemberCardKind::Count)
         QRLabelBalance->setText(QStringLiteral("卡 余 额： ") + card->balance + QStringLiteral("  ") + QStringLiteral("卡 积 分：")
                                 + card->points);
     else

@@ -7,6 +7,7 @@
 #include "patronvault/Backup.h"
 #include "Venue.h"
 #include <QDir>
+#include <QFileInfo>
 
 namespace killcampaign {
 
@@ -43,6 +44,32 @@ void fundCard(KillContext &ctx)
     recharge(ctx.conn, 100000);
 }
 
+// booked by a statement with the name as its one parameter: its first value is nonzero.
+std::function<bool(KillContext &, const QString &)> inBooks(const QString &statement)
+{
+    return [statement](KillContext &ctx, const QString &name) { return ctx.conn.scalar(statement, {name}).toLongLong() > 0; };
+}
+
+// A bill settled, in the open day or in the history, with payment `tender`.
+QString settledBill(const QString &tender)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM (SELECT 帐单号 FROM T_帐单库 WHERE 帐单状态代码 = 1 UNION ALL "
+                          "SELECT 帐单号 FROM T_历史帐单库 WHERE 帐单状态代码 = 1) b WHERE b.帐单号 = ? AND EXISTS "
+                          "(SELECT 1 FROM T_帐单付款方式明细 p WHERE p.帐单号 = b.帐单号 %1 UNION ALL "
+                          "SELECT 1 FROM T_历史帐单付款方式明细 p WHERE p.帐单号 = b.帐单号 %1)")
+        .arg(tender);
+}
+
+// A sale of beer settled, its bottle gone from stock by the account book.
+QString saleBooked()
+{
+    return settledBill(QString()).replace(
+        QStringLiteral("WHERE b.帐单号 = ? AND"),
+        QStringLiteral("WHERE b.帐单号 = ? AND EXISTS (SELECT 1 FROM SR_AccountSum a WHERE a.DanJuHM = b.帐单号 "
+                       "AND a.ShangPinBM = '%1' AND a.FangXiang = 0) AND")
+            .arg(kBeer));
+}
+
 } // namespace
 
 const std::vector<KillProcedure> &killProcedures()
@@ -53,8 +80,13 @@ const std::vector<KillProcedure> &killProcedures()
              fundCard(ctx);
              stockUpBeer(ctx.conn);
          },
-         [](KillContext &ctx, int i) { sellBeer(ctx.conn, i % 2 == 1); }, {}},
-        {QStringLiteral("recharge"), {}, [](KillContext &ctx, int) { recharge(ctx.conn, 100); }, {}},
+         [](KillContext &ctx, int i) { return sellBeer(ctx.conn, i % 2 == 1); }, {}, inBooks(saleBooked())},
+        {QStringLiteral("recharge"), {},
+         [](KillContext &ctx, int) {
+             recharge(ctx.conn, 100);
+             return QString();
+         },
+         {}, {}, QStringLiteral("SELECT COUNT(*) FROM T_会员卡充值记录明细 WHERE 会员卡编号 = '%1'").arg(kCard)},
         {QStringLiteral("card-issue"), {},
          [](KillContext &ctx, int) {
              const qint64 last = ctx.conn
@@ -62,19 +94,27 @@ const std::vector<KillProcedure> &killProcedures()
                                                             "WHERE 会员卡编号 LIKE '3_____'"))
                                      .toString()
                                      .toLongLong();
-             issueCard(ctx.conn, QString::number(last + 1));
+             const QString number = QString::number(last + 1);
+             issueCard(ctx.conn, number);
+             return number;
          },
          [](KillContext &ctx) {
              return offenders(ctx.conn, QStringLiteral("card without its member record"),
                               QStringLiteral("SELECT c.会员卡编号 FROM T_会员卡信息 c WHERE NOT EXISTS "
                                              "(SELECT 1 FROM T_会员档案 m WHERE m.会员卡编号 = c.会员卡编号)"));
-         }},
-        {QStringLiteral("quick-deduction"), fundCard, [](KillContext &ctx, int) { deduct(ctx.conn, 1); }, {}},
+         },
+         inBooks(QStringLiteral("SELECT COUNT(*) FROM T_会员卡信息 c JOIN T_会员档案 m ON m.会员卡编号 = c.会员卡编号 "
+                                "WHERE c.会员卡编号 = ?"))},
+        {QStringLiteral("quick-deduction"), fundCard, [](KillContext &ctx, int) { return deduct(ctx.conn, 1); }, {},
+         inBooks(settledBill(QStringLiteral("AND p.付款方式名称 = '会员卡'")))},
         {QStringLiteral("points-exchange"),
          [](KillContext &ctx) {
              ctx.conn.execute(QStringLiteral("UPDATE T_会员卡信息 SET 积分 = ? WHERE 会员卡编号 = ?"), {kStartPoints, kCard});
          },
-         [](KillContext &ctx, int) { exchangePoint(ctx.conn); },
+         [](KillContext &ctx, int) {
+             exchangePoint(ctx.conn);
+             return QString();
+         },
          [](KillContext &ctx) {
              // Each exchange takes one point and logs itself, or neither.
              return offenders(ctx.conn, QStringLiteral("points off the exchanges logged"),
@@ -82,20 +122,22 @@ const std::vector<KillProcedure> &killProcedures()
                                              "(SELECT COUNT(*) FROM operator_log WHERE oper_type = '积分兑换') <> %2")
                                   .arg(kCard)
                                   .arg(kStartPoints));
-         }},
+         },
+         {}, QStringLiteral("SELECT COUNT(*) FROM operator_log WHERE oper_type = '积分兑换'")},
         {QStringLiteral("daily-closing"), [](KillContext &ctx) { stockUpBeer(ctx.conn); },
          [](KillContext &ctx, int) {
-             sellBeer(ctx.conn, false);
+             const QString sold = sellBeer(ctx.conn, false);
              orderBeer(ctx.conn, openBill(ctx.conn)); // a sale still running carries over
              closeDay(ctx.conn);
+             return sold;
          },
-         {}},
+         {}, inBooks(saleBooked())},
         {QStringLiteral("stock-bill-save"), {},
          [](KillContext &ctx, int) {
              if (!ctx.stockWriter)
                  ctx.stockWriter = std::make_shared<StockBillWriter>(QDir(ctx.folder).filePath(QStringLiteral("stock")),
                                                                      ctx.connectionString);
-             ctx.stockWriter->saveNewBill();
+             return ctx.stockWriter->saveNewBill();
          },
          [](KillContext &ctx) {
              return offenders(ctx.conn, QStringLiteral("stock bill without lines"),
@@ -104,19 +146,28 @@ const std::vector<KillProcedure> &killProcedures()
                   + offenders(ctx.conn, QStringLiteral("stock bill line without its bill"),
                               QStringLiteral("SELECT d.PanDianDH FROM SR_TallybookDetail d WHERE NOT EXISTS "
                                              "(SELECT 1 FROM SR_Tallybook b WHERE b.PanDianDH = d.PanDianDH)"));
-         }},
+         },
+         inBooks(QStringLiteral("SELECT COUNT(*) FROM SR_Tallybook b WHERE b.PanDianDH = ? AND EXISTS "
+                                "(SELECT 1 FROM SR_TallybookDetail d WHERE d.PanDianDH = b.PanDianDH)"))},
         {QStringLiteral("stock-in-approval"), {},
-         [](KillContext &ctx, int i) { approveNewImport(ctx.conn, i); },
-         [](KillContext &ctx) { return importFaults(ctx.conn); }},
+         [](KillContext &ctx, int i) { return approveNewImport(ctx.conn, i); },
+         [](KillContext &ctx) { return importFaults(ctx.conn); },
+         inBooks(approvedWithAccountRows(QStringLiteral("SR_Import"), QStringLiteral("RuKuDH"), 1))},
         {QStringLiteral("stock-out-approval"), [](KillContext &ctx) { stockUpForIssues(ctx.conn); },
-         [](KillContext &ctx, int i) { approveNewExport(ctx.conn, i); },
-         [](KillContext &ctx) { return exportFaults(ctx.conn); }},
+         [](KillContext &ctx, int i) { return approveNewExport(ctx.conn, i); },
+         [](KillContext &ctx) { return exportFaults(ctx.conn); },
+         inBooks(approvedWithAccountRows(QStringLiteral("SR_Export"), QStringLiteral("ChuKuDH"), 2))},
         {QStringLiteral("stock-take-approval"), {},
-         [](KillContext &ctx, int i) { approveNewTallybook(ctx.conn, i); },
-         [](KillContext &ctx) { return tallybookFaults(ctx.conn); }},
+         [](KillContext &ctx, int i) { return approveNewTallybook(ctx.conn, i); },
+         [](KillContext &ctx) { return tallybookFaults(ctx.conn); },
+         inBooks(approvedWithAccountRows(QStringLiteral("SR_Tallybook"), QStringLiteral("PanDianDH"), 3))},
         {QStringLiteral("backup"),
          [](KillContext &ctx) { QDir().mkpath(backupFolder(ctx)); },
-         [](KillContext &ctx, int) { patronvault::backupDatabase(ctx.conn, backupFile(ctx, newestBackup(ctx) + 1)); },
+         [](KillContext &ctx, int) {
+             const int n = newestBackup(ctx) + 1;
+             patronvault::backupDatabase(ctx.conn, backupFile(ctx, n));
+             return QString::number(n);
+         },
          [](KillContext &ctx) {
              // A killed backup leaves at most its part file; the newest one under its name is whole.
              const int newest = newestBackup(ctx);
@@ -128,7 +179,8 @@ const std::vector<KillProcedure> &killProcedures()
                  return QStringList{QStringLiteral("unusable backup %1: %2").arg(newest).arg(e.message())};
              }
              return QStringList();
-         }},
+         },
+         [](KillContext &ctx, const QString &n) { return QFileInfo(backupFile(ctx, n.toInt())).isFile(); }},
     };
     return table;
 }

@@ -1,4 +1,5 @@
 #include "KillRun.h"
+#include "Acknowledgements.h"
 #include "KillProcedures.h"
 #include "Ledgers.h"
 #include "Venue.h"
@@ -14,8 +15,9 @@ namespace killcampaign {
 
 namespace {
 
-// The ledgers and the procedure's own rules on the venue as it is now.
-QStringList faultsNow(const KillProcedure &procedure, const Venue &venue, const QString &folder)
+// The ledgers, the procedure's own rules and every call acknowledged to the
+// workers (counted calls: beyond countedBefore) on the venue as it is now.
+QStringList faultsNow(const KillProcedure &procedure, const Venue &venue, const QString &folder, qint64 countedBefore)
 {
     db::Connection conn;
     venue.open(conn);
@@ -23,6 +25,7 @@ QStringList faultsNow(const KillProcedure &procedure, const Venue &venue, const 
     QStringList faults = ledgerFaults(conn);
     if (procedure.check)
         faults << procedure.check(ctx);
+    faults << unbookedAcknowledgements(procedure, ctx, countedBefore);
     return faults;
 }
 
@@ -32,13 +35,16 @@ KillFigures killRepeatedly(const KillProcedure &procedure, int kills, const Venu
                            const QString &folder)
 {
     KillFigures figures;
-    if (procedure.setup) {
+    qint64 countedBefore = 0;
+    {
         db::Connection conn;
         venue.open(conn);
         KillContext ctx{conn, venue.connectionString(), folder};
-        procedure.setup(ctx);
+        if (procedure.setup)
+            procedure.setup(ctx);
+        countedBefore = countedCalls(procedure, ctx);
     }
-    figures.faults = faultsNow(procedure, venue, folder);
+    figures.faults = faultsNow(procedure, venue, folder, countedBefore);
     if (!figures.faults.isEmpty()) {
         figures.faults.prepend(QStringLiteral("before the first kill:"));
         return figures;
@@ -59,7 +65,7 @@ KillFigures killRepeatedly(const KillProcedure &procedure, int kills, const Venu
         QThread::usleep(QRandomGenerator::global()->bounded(quint64(iterationMicros) * 3 + 1));
         process.kill();
         ++figures.kills;
-        for (const QString &fault : faultsNow(procedure, venue, folder))
+        for (const QString &fault : faultsNow(procedure, venue, folder, countedBefore))
             figures.faults << QStringLiteral("after kill %1: %2").arg(kill + 1).arg(fault);
         if (!figures.faults.isEmpty())
             return figures;

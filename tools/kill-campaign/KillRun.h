@@ -15,7 +15,8 @@ struct KillFigures {
 
 // Runs the procedure in the worker program (worker) on the venue again and
 // again and kills it with SIGKILL at a random moment, kills times; after each
-// kill checks the ledgers and the procedure's own rules, and the next worker
+// kill checks the ledgers, the procedure's own rules and that every call the
+// workers were told succeeded is in the books, and the next worker
 // must run the procedure four times before it may be killed (the next run
 // succeeds). Stops at the first fault. folder is the campaign's own.
 // Throws db::DbError when the venue cannot be reached.

@@ -16,7 +16,9 @@ const QString kPayments = QStringLiteral("(SELECT 帐单号, 付款方式名称,
 
 QString cardLedger()
 {
-    return QStringLiteral("COALESCE((SELECT SUM(r.充值金额) FROM T_会员卡充值记录明细 r WHERE r.会员卡编号 = c.会员卡编号), 0) "
+    // The face value is the opening credit; issuing writes no recharge row.
+    return QStringLiteral("c.面值金额 + COALESCE((SELECT SUM(r.充值金额) FROM T_会员卡充值记录明细 r "
+                          "WHERE r.会员卡编号 = c.会员卡编号), 0) "
                           "- COALESCE((SELECT SUM(p.付款金额) FROM %1 p WHERE p.付款方式名称 = '会员卡' "
                           "AND p.备注 = c.会员卡编号), 0)")
         .arg(kPayments);

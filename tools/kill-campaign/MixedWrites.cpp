@@ -1,4 +1,5 @@
 #include "MixedWrites.h"
+#include "WorkerProcess.h"
 #include "FrontDeskCalls.h"
 #include "Ledgers.h"
 #include "StockBillWriter.h"
@@ -210,11 +211,11 @@ MixedFigures runMixedWriters(const Venue &venue, const QString &worker, const QS
 
     QProcessEnvironment env;
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QString::fromLatin1(kWorkerConnectionVariable), venue.connectionString());
     std::vector<std::unique_ptr<QProcess>> children;
     for (int i = 0; i < processes; ++i)
         children.push_back(db::testing::startChildProgram(
-            worker, {QStringLiteral("mix"), venue.connectionString(), folder, QString::number(i), QString::number(writes)},
-            env));
+            worker, {QStringLiteral("mix"), folder, QString::number(i), QString::number(writes)}, env));
     db::testing::signalStart(folder);
     for (int i = 0; i < processes; ++i) {
         if (db::testing::waitForChild(*children[size_t(i)], 3600 * 1000) != 0)

@@ -79,7 +79,7 @@ QString nextNumber(db::Connection &conn, const QString &table, const QString &co
     return prefix + QStringLiteral("%1").arg(saved + 1, 8, 10, QLatin1Char('0'));
 }
 
-void approve(db::Connection &conn, const char *procedure, const QString &number)
+QString approve(db::Connection &conn, const char *procedure, const QString &number)
 {
     db::StoredProc proc(&conn, QString::fromLatin1(procedure));
     proc.setParam(QStringLiteral("@DanJuHM"), number);
@@ -91,6 +91,7 @@ void approve(db::Connection &conn, const char *procedure, const QString &number)
                              .arg(proc.returnValue())
                              .arg(proc.param(QStringLiteral("@ErrStr")).toString())
                              .toStdString());
+    return number;
 }
 
 using LineWriter = std::function<void(const QString &number, int lineNo, const BillLine &, const Article &)>;
@@ -234,7 +235,7 @@ void stockUpForIssues(db::Connection &conn)
     approve(conn, "sp_SR_ImportCheck", saveImport(conn, kMain, 0, false, main));
 }
 
-void approveNewImport(db::Connection &conn, int iteration)
+QString approveNewImport(db::Connection &conn, int iteration)
 {
     const qint64 quantity = (iteration % 3 + 1) * kUnit;
     if (iteration % 2 == 0) {
@@ -245,16 +246,15 @@ void approveNewImport(db::Connection &conn, int iteration)
             {kGoods[1], batch, daysAhead(365), 2 * quantity, patronvault::decimalFromWhole(50)},
             {kGoods[2], batch, daysAhead(180), quantity, patronvault::decimalFromWhole(40)},
         };
-        approve(conn, "sp_SR_ImportCheck", saveImport(conn, kMain, 1, true, lines));
-        return;
+        return approve(conn, "sp_SR_ImportCheck", saveImport(conn, kMain, 1, true, lines));
     }
     QList<BillLine> lines;
     for (const QString &code : kGoods)
         lines.append({code, QVariant(), QVariant(), quantity, patronvault::decimalFromWhole(6)});
-    approve(conn, "sp_SR_ImportCheck", saveImport(conn, kSales, 0, false, lines));
+    return approve(conn, "sp_SR_ImportCheck", saveImport(conn, kSales, 0, false, lines));
 }
 
-void approveNewExport(db::Connection &conn, int iteration)
+QString approveNewExport(db::Connection &conn, int iteration)
 {
     const qint64 quantity = (iteration % 2 + 1) * kUnit;
     QList<BillLine> lines;
@@ -263,16 +263,15 @@ void approveNewExport(db::Connection &conn, int iteration)
     case 1: // plain lines from the oldest batches first
         for (const QString &code : kGoods)
             lines.append({code, QVariant(), QVariant(), quantity, QVariant()});
-        approve(conn, "sp_SR_ExportCheck", saveExport(conn, iteration % 3 == 0 ? kSales : kMain, 2, lines));
-        return;
+        return approve(conn, "sp_SR_ExportCheck", saveExport(conn, iteration % 3 == 0 ? kSales : kMain, 2, lines));
     default: // a loss of a named batch
         for (const QString &code : kGoods)
             lines.append({code, kStandingBatch, kStandingExpiry, quantity, kStandingCost});
-        approve(conn, "sp_SR_ExportCheck", saveExport(conn, kMain, 4, lines));
+        return approve(conn, "sp_SR_ExportCheck", saveExport(conn, kMain, 4, lines));
     }
 }
 
-void approveNewTallybook(db::Connection &conn, int iteration)
+QString approveNewTallybook(db::Connection &conn, int iteration)
 {
     const bool batches = iteration % 2 == 1;
     const QString warehouse = batches ? kMain : kSales;
@@ -292,7 +291,15 @@ void approveNewTallybook(db::Connection &conn, int iteration)
         const qint64 counted = down && booked >= kUnit ? booked - kUnit : booked + 2 * kUnit;
         lines.append({kGoods[i], batch, expiry, counted, QVariant(), booked});
     }
-    approve(conn, "sp_SR_TallybookCheck", saveTallybook(conn, warehouse, 1, lines));
+    return approve(conn, "sp_SR_TallybookCheck", saveTallybook(conn, warehouse, 1, lines));
+}
+
+QString approvedWithAccountRows(const QString &header, const QString &column, int kind)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM %1 h WHERE h.%2 = ? AND h.DanJuZT = 2 AND EXISTS "
+                          "(SELECT 1 FROM SR_AccountSum a WHERE a.DanJuLB = %3 AND a.DanJuHM = h.%2)")
+        .arg(header, column)
+        .arg(kind);
 }
 
 QStringList importFaults(db::Connection &conn)

@@ -19,9 +19,15 @@ namespace killcampaign {
 // a long run of stock-out bills is never short.
 void stockUpForIssues(db::Connection &conn);
 
-void approveNewImport(db::Connection &conn, int iteration);    // sp_SR_ImportCheck
-void approveNewExport(db::Connection &conn, int iteration);    // sp_SR_ExportCheck
-void approveNewTallybook(db::Connection &conn, int iteration); // sp_SR_TallybookCheck
+// Each hands back the number of the bill it approved.
+QString approveNewImport(db::Connection &conn, int iteration);    // sp_SR_ImportCheck
+QString approveNewExport(db::Connection &conn, int iteration);    // sp_SR_ExportCheck
+QString approveNewTallybook(db::Connection &conn, int iteration); // sp_SR_TallybookCheck
+
+// A statement with one parameter, a bill number: nonzero when the bill of
+// the header table (number column, account kind DanJuLB) is approved with
+// its account rows.
+QString approvedWithAccountRows(const QString &header, const QString &column, int kind);
 
 // The rules an approval keeps, as faults found now: the bill approved with
 // all its account rows (and batch rows) or unapproved with none; every

@@ -11,10 +11,10 @@ WorkerProcess::WorkerProcess(const WorkerArguments &arguments, const QString &re
     QFile::remove(m_ready);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QString::fromLatin1(kWorkerConnectionVariable), arguments.connectionString);
     m_process.setProcessEnvironment(env);
     m_process.setProgram(arguments.program);
-    m_process.setArguments({QStringLiteral("kill"), arguments.procedure, arguments.connectionString, arguments.folder,
-                            m_ready});
+    m_process.setArguments({QStringLiteral("kill"), arguments.procedure, arguments.folder, m_ready});
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
     m_process.start();

@@ -4,6 +4,11 @@
 
 namespace killcampaign {
 
+// The environment variable that hands the worker its connection string (with
+// the server password): never the command line, which every user of the
+// machine can read in the process list.
+inline constexpr char kWorkerConnectionVariable[] = "KILL_CAMPAIGN_CONNECTION";
+
 // What a killed worker is started with.
 struct WorkerArguments {
     QString program;

@@ -33,19 +33,26 @@ QString backupFileName(const QDateTime &when);
 // complete. Not inside a transaction of conn.
 void backupDatabase(db::Connection &conn, const QString &file);
 
+// Writes a backup of conn's database into folder (which must exist) under
+// backupFileName(when), as backupDatabase does. A second backup within the
+// same second does not fail: it takes that name followed by " (2)" (then
+// " (3)", ...); no file is ever overwritten. Returns the path written.
+QString backupDatabaseInto(db::Connection &conn, const QString &folder, const QDateTime &when);
+
 // Checks that file is a readable backup of this system for conn's engine,
-// of a schema version the program knows, without changing anything; throws
-// BackupError otherwise.
+// of a schema version the program knows, holding exactly the objects the
+// schema files make at that version (none missing, none added), without
+// changing anything; throws BackupError otherwise.
 void checkBackupFile(db::Connection &conn, const QString &file);
 
 // Replaces conn's database by the content of the backup file. The file is
 // checked first (checkBackupFile); the current database is kept aside until
-// the restored one has been opened and checked, and is whole and in use
-// again after any failure. conn is closed meanwhile and open on the
-// restored (or, after a failure, the old) database afterwards; other
-// programs must have closed the database (a server refuses while they hold
-// it open). The restored database may be of an older schema version:
-// prepareDatabase upgrades it.
+// the restored one has been opened, checked and readied as the programs open
+// it (prepareDatabase: one of an older schema version is upgraded), and is
+// whole and in use again after any failure. conn is closed meanwhile and
+// open on the restored, prepared database afterwards (after a failure: open
+// on the old one, not prepared); other programs must have closed the
+// database (a server refuses while they hold it open).
 void restoreDatabase(db::Connection &conn, const QString &file);
 
 } // namespace patronvault

@@ -1,4 +1,5 @@
 #pragma once
+#include "patronvault/EmbeddedFileCheck.h"
 
 namespace db {
 class Connection;
@@ -22,6 +23,14 @@ void requireProgramSchema(db::Connection &conn);
 // file must be missing, empty or a database of this system: any other file
 // (another program's database, a file that is no database) is refused with a
 // DbError and left unchanged, since opening writes to it. Throws db::DbError.
+// A database file that fails SQLite's quick integrity check is refused in
+// the same way, unchanged.
 void openDatabase(db::Connection &conn);
+
+// As openDatabase for a database that must exist already (a data link, the
+// admin tool's upgrade and password change): a missing or empty file is
+// refused rather than made into a new database, and the file is checked for
+// damage as deep as depth says (Full: SQLite's whole integrity check).
+void openExistingDatabase(db::Connection &conn, IntegrityCheck depth);
 
 } // namespace patronvault

@@ -28,10 +28,25 @@ void Connection::Impl::reconnect()
     lost = false;
 }
 
-void ConnectionAccess::noteFailure(const Connection &conn, const DbError &error)
+DbError transactionLostError()
 {
-    if (error.isConnectionLost())
-        conn.d->lost = true;
+    return DbError(QStringLiteral("与数据库服务器的连接已断开，"
+                                  "未完成的事务已被服务器撤销。"),
+                   DbError::Kind::ConnectionLost);
+}
+
+DbError ConnectionAccess::noteFailure(const Connection &conn, const DbError &error)
+{
+    Connection::Impl &d = *conn.d;
+    if (error.isConnectionLost()) {
+        d.lost = true;
+        return error;
+    }
+    if (d.lost || !d.driver || QSqlDatabase::database(d.connectionName, false).isOpen())
+        return error;
+    // The client library gave up on the session (Qt then calls it closed).
+    d.lost = true;
+    return connectionLostError(error.message());
 }
 
 QSqlQuery ConnectionAccess::run(const Connection &conn, const QString &sql, const QVariantList &positional,
@@ -161,7 +176,7 @@ QStringList Connection::columnNames(const QString &table) const
 const SqlDialect &Connection::dialect() const
 {
     if (!d->driver)
-        throw DbError(QStringLiteral("The database connection is not open."));
+        throw DbError(QStringLiteral("数据库连接没有打开。"));
     return *d->driver;
 }
 
@@ -169,10 +184,21 @@ QSqlDatabase Connection::database() const
 {
     if (d->connectionName.isEmpty())
         return {};
-    // A connection the server dropped is replaced before the next unit of work.
-    if (d->lost && d->depth == 0)
+    QSqlDatabase db = QSqlDatabase::database(d->connectionName, false);
+    // A session the server ended while the connection was idle is found
+    // before a statement is sent on it.
+    if (!d->lost && d->depth == 0 && d->driver->sessionEnded(db))
+        d->lost = true;
+    // A connection the server dropped is replaced before the next unit of
+    // work; inside a transaction the work is gone with it.
+    if (d->lost) {
+        if (d->depth > 0)
+            throw transactionLostError();
+        db = QSqlDatabase(); // the old connection is removed: nothing may hold it
         d->reconnect();
-    return QSqlDatabase::database(d->connectionName, false);
+        db = QSqlDatabase::database(d->connectionName, false);
+    }
+    return db;
 }
 
 void Connection::setProcedures(const ProcedureTable *table)

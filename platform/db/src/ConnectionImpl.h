@@ -33,12 +33,18 @@ struct Connection::Impl {
     void reconnect();
 };
 
+// The failure of a statement in a transaction whose server session was lost.
+DbError transactionLostError();
+
 // The data sets' way to the connection's statements: a failure that says
 // the server connection was lost is noted, so that the next statement
 // outside a transaction connects again.
 class ConnectionAccess {
 public:
-    static void noteFailure(const Connection &conn, const DbError &error);
+    // Notes error; a failure after which the server session turns out ended
+    // (an ending the engine's message did not name) comes back as a lost
+    // connection, else error itself.
+    static DbError noteFailure(const Connection &conn, const DbError &error);
     // Where a statement that failed on the connection goes (see
     // runStatement): inside a transaction it is kept until the transaction
     // ends, as the statement cache keeps its own.
@@ -67,8 +73,10 @@ public:
         try {
             return fn();
         } catch (const DbError &e) {
-            noteFailure(conn, e);
-            throw;
+            const DbError noted = noteFailure(conn, e);
+            if (noted.kind() == e.kind())
+                throw;
+            throw noted;
         }
     }
     // The way of every statement text to the engine: fn() runs sql on conn.

@@ -13,13 +13,6 @@ QString savepointName(int level)
     return QStringLiteral("platformdb_sp%1").arg(level);
 }
 
-DbError transactionLost()
-{
-    return DbError(QStringLiteral("The connection to the database server was lost; the open transaction "
-                                  "was undone by the server."),
-                   DbError::Kind::ConnectionLost);
-}
-
 } // namespace
 
 int Connection::execute(const QString &sql, const QVariantList &params)
@@ -99,7 +92,7 @@ void Connection::begin()
 {
     if (d->depth > 0) {
         if (d->lost)
-            throw transactionLost();
+            throw transactionLostError();
         ConnectionAccess::run(*this, QStringLiteral("SAVEPOINT ") + savepointName(d->depth), {});
         ++d->depth;
         return;
@@ -112,7 +105,7 @@ void ConnectionAccess::beginOutermost(Connection &conn, bool alone, const QStrin
 {
     Connection::Impl &d = *conn.d;
     if (d.depth > 0)
-        throw DbError(QStringLiteral("A transaction is already open."));
+        throw DbError(QStringLiteral("已有一个事务正在进行。"));
     d.alone = false;
     d.constants.clear();
     const EngineDriver::AloneStatements rule =
@@ -180,7 +173,7 @@ bool ConnectionAccess::writesAlone(const Connection &conn)
 {
     const Connection::Impl &d = *conn.d;
     if (d.depth == 0)
-        throw DbError(QStringLiteral("Only a transaction writes alone."));
+        throw DbError(QStringLiteral("只有事务才能独占写入。"));
     return d.alone || engineDriver(conn).oneWriterAtATime();
 }
 
@@ -188,7 +181,7 @@ void ConnectionAccess::lockTables(Connection &conn, const QStringList &tables)
 {
     Connection::Impl &d = *conn.d;
     if (d.depth == 0)
-        throw DbError(QStringLiteral("Tables are locked inside a transaction."));
+        throw DbError(QStringLiteral("只能在事务中锁定数据表。"));
     if (d.unguarded || d.alone)
         return; // a transaction that runs alone has nobody to wait for
     QStringList sorted = tables;
@@ -217,13 +210,13 @@ void ConnectionAccess::endAlone(Connection &conn)
 void Connection::commit()
 {
     if (d->depth == 0)
-        throw DbError(QStringLiteral("No transaction is open."));
+        throw DbError(QStringLiteral("没有正在进行的事务。"));
     if (d->depth == 1)
         d->constants.clear();
     if (d->lost) {
         if (--d->depth == 0)
             d->alone = false;
-        throw transactionLost();
+        throw transactionLostError();
     }
     if (d->depth == 1) {
         try {
@@ -236,8 +229,8 @@ void Connection::commit()
             d->depth = 0;
             if (e.isConnectionLost()) {
                 d->alone = false; // the lock went with the session
-                throw DbError(QStringLiteral("The connection to the database server was lost while saving; "
-                                             "whether the last change was saved is not known. (%1)")
+                throw DbError(QStringLiteral("保存时与数据库服务器的连接已断开，"
+                                             "无法确定最后的修改是否已保存。（%1）")
                                   .arg(e.message()),
                               DbError::Kind::ConnectionLost);
             }
@@ -263,7 +256,7 @@ void Connection::commit()
 void Connection::rollback()
 {
     if (d->depth == 0)
-        throw DbError(QStringLiteral("No transaction is open."));
+        throw DbError(QStringLiteral("没有正在进行的事务。"));
     // The level is gone whatever the engine answers, and with it what was read in it.
     d->constants.clear();
     const int level = --d->depth;

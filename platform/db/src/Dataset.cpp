@@ -55,7 +55,7 @@ void fetchRows(const QSqlDatabase &db, const QString &sql, const QVariantList &p
         result.cells.endRow();
     }
     if (query.lastError().isValid())
-        throw DbError(engineMessage(query.lastError()));
+        throw engineError(query.lastError());
     query.finish();
 }
 
@@ -128,9 +128,9 @@ void Dataset::clearParams()
 int Dataset::execSql()
 {
     if (!d->conn || !d->conn->isOpen())
-        throw DbError(QStringLiteral("The database connection is not open."));
+        throw DbError(QStringLiteral("数据库连接没有打开。"));
     if (d->sql.trimmed().isEmpty())
-        throw DbError(QStringLiteral("No SQL statement to execute."));
+        throw DbError(QStringLiteral("没有要执行的SQL语句。"));
     if (const auto exec = parseExecStatement(d->sql)) {
         runExecStatement(*d->conn, *exec, d->positional, d->named);
         return 0;
@@ -173,7 +173,7 @@ QStringList Dataset::keyFields() const
 void Dataset::Impl::fetchAll(FetchedRows &result)
 {
     if (!conn || !conn->isOpen())
-        throw DbError(QStringLiteral("The database connection is not open."));
+        throw DbError(QStringLiteral("数据库连接没有打开。"));
     result.moneyNames = moneyNames;
     ConnectionAccess::noting(*conn, [&] {
         const QSqlDatabase db = conn->database();
@@ -203,11 +203,11 @@ void Dataset::Impl::fetchAll(FetchedRows &result)
         }
 
         if (sql.trimmed().isEmpty())
-            throw DbError(QStringLiteral("No SQL statement to open."));
+            throw DbError(QStringLiteral("没有要打开的SQL语句。"));
         if (const auto exec = parseExecStatement(sql)) {
             ExecOutcome outcome = runExecStatement(*conn, *exec, positional, named);
             if (!outcome.hasResult)
-                throw DbError(QStringLiteral("The procedure '%1' returns no rows.").arg(exec->procedure));
+                throw DbError(QStringLiteral("存储过程“%1”不返回数据行。").arg(exec->procedure));
             const int count = int(outcome.result.fields.size());
             result.begin(outcome.result.fields, false);
             for (QVariantList &values : outcome.result.rows) {
@@ -242,7 +242,7 @@ void Dataset::Impl::loadRows(FetchedRows &&result)
         const int field = bad.column - (fetched.hiddenRowid ? 1 : 0);
         const auto money = moneyColumns();
         const auto column = std::find_if(money.begin(), money.end(), [&](const MoneyColumn &c) { return c.index == field; });
-        throw DbError(QStringLiteral("'%1' is not an amount stored in ten-thousandths for field '%2'.")
+        throw DbError(QStringLiteral("“%1”不是以万分之一为单位存放的金额（字段“%2”）。")
                           .arg(fetched.value(bad.row, field).toString(),
                                column == money.end() ? fields.value(field) : column->name));
     }
@@ -277,7 +277,7 @@ void Dataset::Impl::readMoney(DatasetRow &row) const
             const std::optional<money::Money> m = money::Money::fromStoredVariant(value);
             value = m ? m->toVariant() : QVariant();
         } catch (const std::exception &) {
-            throw DbError(QStringLiteral("'%1' is not an amount stored in ten-thousandths for field '%2'.")
+            throw DbError(QStringLiteral("“%1”不是以万分之一为单位存放的金额（字段“%2”）。")
                               .arg(value.toString(), column.name));
         }
     }
@@ -299,6 +299,53 @@ void Dataset::open()
         return;
     FetchedRows fetched;
     d->fetchAll(fetched);
+    openOn(std::move(fetched));
+}
+
+void Dataset::replaceQuery(const QString &sql, const QVariantList &params)
+{
+    // What the data set is opened on, and what fetchAll() resets for it.
+    struct Statement {
+        QString sql;
+        QString table;
+        QVariantList positional;
+        QList<QPair<QString, QVariant>> named;
+        std::optional<TableSchema> schema;
+        QStringList keys;
+        bool keyIsRowid;
+    };
+    const auto take = [this] {
+        return Statement{d->sql, d->table, d->positional, d->named, d->schema, d->keys, d->keyIsRowid};
+    };
+    const auto put = [this](Statement &&statement) {
+        d->sql = std::move(statement.sql);
+        d->table = std::move(statement.table);
+        d->positional = std::move(statement.positional);
+        d->named = std::move(statement.named);
+        d->schema = std::move(statement.schema);
+        d->keys = std::move(statement.keys);
+        d->keyIsRowid = statement.keyIsRowid;
+    };
+    Statement shown = take();
+    d->sql = sql;
+    d->table.clear();
+    d->positional = params;
+    d->named.clear();
+    FetchedRows fetched;
+    try {
+        d->fetchAll(fetched);
+    } catch (...) {
+        put(std::move(shown));
+        throw;
+    }
+    Statement fetchedBy = take();
+    close();
+    put(std::move(fetchedBy));
+    openOn(std::move(fetched));
+}
+
+void Dataset::openOn(FetchedRows &&fetched)
+{
     d->open = true;
     try {
         d->loadRows(std::move(fetched));

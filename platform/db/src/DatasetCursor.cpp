@@ -7,14 +7,14 @@ namespace db {
 void Dataset::Impl::requireOpen() const
 {
     if (!open)
-        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset."));
+        throw DbError(QStringLiteral("数据集已关闭，不能执行此操作。"));
 }
 
 int Dataset::Impl::indexOf(const QString &name) const
 {
     const int index = findIndex(name);
     if (index < 0)
-        throw DbError(QStringLiteral("Field '%1' not found.").arg(name));
+        throw DbError(QStringLiteral("找不到字段“%1”。").arg(name));
     return index;
 }
 
@@ -40,7 +40,7 @@ void Dataset::Impl::rebuildIndex()
     for (int i = 0; i < calcNames.size(); ++i) {
         const QString key = calcNames.at(i).toLower();
         if (fieldIndex.contains(key))
-            throw DbError(QStringLiteral("Field name '%1' is not unique.").arg(calcNames.at(i)));
+            throw DbError(QStringLiteral("字段名“%1”重复。").arg(calcNames.at(i)));
         fieldIndex.insert(key, int(fields.size()) + i);
     }
 }
@@ -188,7 +188,7 @@ void Dataset::moveTo(int row)
     d->requireOpen();
     const int count = int(d->view.size());
     if (row < 0 || row > count)
-        throw DbError(QStringLiteral("Row %1 is out of range (0..%2).").arg(row).arg(count));
+        throw DbError(QStringLiteral("第%1行超出范围（0..%2）。").arg(row).arg(count));
     d->checkBrowseMode();
     d->bofFlag = row == 0;
     d->moveCursor(row);
@@ -250,7 +250,7 @@ int Dataset::asInteger(const QString &name) const
     // Whole numbers stored as REAL or text such as "12.0".
     const double real = v.toDouble(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid integer value for field '%2'.")
+        throw DbError(QStringLiteral("“%1”不是有效的整数（字段“%2”）。")
                           .arg(v.toString(), name));
     return int(real);
 }
@@ -261,7 +261,7 @@ money::Money Dataset::asMoney(const QString &name) const
     try {
         return money::Money::fromStoredVariant(v).value_or(money::Money());
     } catch (const std::exception &) {
-        throw DbError(QStringLiteral("'%1' is not an amount stored in ten-thousandths for field '%2'.")
+        throw DbError(QStringLiteral("“%1”不是以万分之一为单位存放的金额（字段“%2”）。")
                           .arg(v.toString(), name));
     }
 }
@@ -274,7 +274,7 @@ double Dataset::asFloat(const QString &name) const
     bool ok = false;
     const double value = v.toDouble(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid floating point value for field '%2'.")
+        throw DbError(QStringLiteral("“%1”不是有效的数值（字段“%2”）。")
                           .arg(v.toString(), name));
     return value;
 }
@@ -317,7 +317,7 @@ bool Dataset::locate(const QStringList &fields, const QVariantList &values, int 
 {
     d->requireOpen();
     if (fields.size() != values.size())
-        throw DbError(QStringLiteral("locate() needs one value per field."));
+        throw DbError(QStringLiteral("定位记录时每个字段需要一个值。"));
     QList<int> indexes;
     for (const QString &field : fields)
         indexes << d->indexOf(field);

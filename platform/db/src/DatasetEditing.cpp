@@ -41,7 +41,7 @@ void Dataset::append()
 {
     d->requireOpen();
     if (!d->isWritable())
-        throw DbError(QStringLiteral("Cannot modify a read-only dataset."));
+        throw DbError(QStringLiteral("只读数据集不能修改。"));
     d->checkBrowseMode();
     d->posBeforeInsert = d->pos;
     d->buffer = blankRow(d->fields.size(), d->calcNames.size());
@@ -64,14 +64,14 @@ void Dataset::edit()
     if (d->state == State::Edit || d->state == State::Insert)
         return;
     if (!d->isWritable())
-        throw DbError(QStringLiteral("Cannot modify a read-only dataset."));
+        throw DbError(QStringLiteral("只读数据集不能修改。"));
     if (d->view.empty()) {
         // Editing an empty data set starts a new row.
         append();
         return;
     }
     if (d->pos >= int(d->view.size()))
-        throw DbError(QStringLiteral("No current record."));
+        throw DbError(QStringLiteral("没有当前记录。"));
     d->editRaw = d->view[d->pos];
     d->buffer = d->ownValues(d->rows[d->editRaw]);
     d->assigned.clear();
@@ -83,16 +83,16 @@ void Dataset::setFieldValue(const QString &name, const QVariant &value)
     d->requireOpen();
     const int index = d->indexOf(name);
     if (index >= d->fields.size())
-        throw DbError(QStringLiteral("Field '%1' cannot be modified.").arg(name));
+        throw DbError(QStringLiteral("字段“%1”不能修改。").arg(name));
     if (d->state != State::Edit && d->state != State::Insert)
-        throw DbError(QStringLiteral("Dataset not in edit or insert mode."));
+        throw DbError(QStringLiteral("数据集不在编辑或插入状态。"));
     QVariant stored = value;
     if (d->moneyNames.contains(d->fields.at(index), Qt::CaseInsensitive) && !value.isNull()) {
         // An amount in units (Money, number or text) becomes exact money.
         try {
             stored = money::Money::fromAmountVariant(value)->toVariant();
         } catch (const std::exception &) {
-            throw DbError(QStringLiteral("'%1' is not a valid amount for field '%2'.").arg(value.toString(), name));
+            throw DbError(QStringLiteral("“%1”不是有效的金额（字段“%2”）。").arg(value.toString(), name));
         }
     }
     d->buffer.values[index] = stored;
@@ -109,7 +109,7 @@ void Dataset::writePending()
 {
     d->requireOpen();
     if (d->state != State::Edit && d->state != State::Insert)
-        throw DbError(QStringLiteral("Dataset not in edit or insert mode."));
+        throw DbError(QStringLiteral("数据集不在编辑或插入状态。"));
     d->written.reset();
     if (onBeforePost)
         onBeforePost(*this);
@@ -121,7 +121,7 @@ void Dataset::writePending()
 void Dataset::keepWritten()
 {
     if (!d->written || (d->state != State::Edit && d->state != State::Insert))
-        throw DbError(QStringLiteral("No written row to keep."));
+        throw DbError(QStringLiteral("没有已写入的记录可保留。"));
     DatasetRow row = std::move(*d->written);
     d->written.reset();
     d->buffer = DatasetRow();
@@ -171,10 +171,10 @@ void Dataset::remove()
     }
     cancel();
     if (!d->isWritable())
-        throw DbError(QStringLiteral("Cannot modify a read-only dataset."));
+        throw DbError(QStringLiteral("只读数据集不能修改。"));
     if (d->pos >= int(d->view.size()))
-        throw DbError(d->view.empty() ? QStringLiteral("Cannot perform this operation on an empty dataset.")
-                                      : QStringLiteral("No current record."));
+        throw DbError(d->view.empty() ? QStringLiteral("数据集为空，不能执行此操作。")
+                                      : QStringLiteral("没有当前记录。"));
     if (onBeforeDelete)
         onBeforeDelete(*this);
 
@@ -198,7 +198,7 @@ void Dataset::remove()
 void Dataset::addCalculatedField(const QString &name)
 {
     if (d->open)
-        throw DbError(QStringLiteral("Cannot add field '%1' to an open dataset.").arg(name));
+        throw DbError(QStringLiteral("数据集已打开，不能添加字段“%1”。").arg(name));
     if (!d->calcNames.contains(name, Qt::CaseInsensitive))
         d->calcNames << name;
 }
@@ -206,10 +206,10 @@ void Dataset::addCalculatedField(const QString &name)
 void Dataset::setCalculatedValue(const QString &name, const QVariant &value)
 {
     if (!d->calcRow)
-        throw DbError(QStringLiteral("Calculated field '%1' can only be set in onCalcFields.").arg(name));
+        throw DbError(QStringLiteral("计算字段“%1”只能在计算字段事件中赋值。").arg(name));
     const int index = d->indexOf(name);
     if (index < d->fields.size())
-        throw DbError(QStringLiteral("Field '%1' is not a calculated field.").arg(name));
+        throw DbError(QStringLiteral("字段“%1”不是计算字段。").arg(name));
     d->calcRow->calc[index - int(d->fields.size())] = value;
 }
 

@@ -66,7 +66,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return column ? QVariant(int(column->alignment)) : QVariant();
     default:
-        return {};
+        return column ? column->cellRoles.value(role) : QVariant();
     }
 }
 

@@ -40,7 +40,7 @@ QList<int> Dataset::Impl::assignedColumns() const
 KeyCondition Dataset::Impl::conditionFor(const DatasetRow &row) const
 {
     if (keys.isEmpty())
-        throw DbError(QStringLiteral("Table '%1' has no key to locate the row by.").arg(schema->table));
+        throw DbError(QStringLiteral("表“%1”没有可定位记录的主键。").arg(schema->table));
     QVariantList values;
     for (const QString &key : keys)
         values << keyValue(row, key);
@@ -132,8 +132,8 @@ DatasetRow Dataset::Impl::writeUpdate()
         const int affected = query.numRowsAffected();
         query.finish();
         if (affected == 0)
-            throw DbError(QStringLiteral("Row cannot be located for updating. "
-                                         "Some values may have been changed since it was last read."));
+            throw DbError(QStringLiteral("找不到要更新的记录，"
+                                         "可能在上次读取之后已被他人修改。"));
     }
     // A changed key locates the row by its new values.
     return reread(buffer, keyIsRowid ? where : conditionFor(buffer));
@@ -149,8 +149,8 @@ void Dataset::Impl::writeDelete(const DatasetRow &row)
     const int affected = query.numRowsAffected();
     query.finish();
     if (affected == 0)
-        throw DbError(QStringLiteral("Row cannot be located for deleting. "
-                                     "Some values may have been changed since it was last read."));
+        throw DbError(QStringLiteral("找不到要删除的记录，"
+                                     "可能在上次读取之后已被他人修改。"));
 }
 
 } // namespace db

@@ -67,6 +67,19 @@ public:
     // INSERT ... RETURNING * hands back the written row (keys the engine made included).
     virtual bool insertReturnsRow() const = 0;
 
+    // Whether the session of db, idle outside a transaction, has ended
+    // (a server restart, an administrator's terminate, an idle time-out), so
+    // that a statement sent on it could only fail. Asks nothing of the server.
+    virtual bool sessionEnded(const QSqlDatabase &db) const { return !db.isOpen(); }
+
+    // Lets a statement of db wait at most ms for another program's write
+    // (where the engine waits for one); kSqliteBusyWaitMs is the default.
+    virtual void limitWait(const QSqlDatabase &db, int ms) const
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(ms);
+    }
+
     // The SQLite file, else empty.
     virtual QString databaseFile() const { return {}; }
 

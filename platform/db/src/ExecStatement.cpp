@@ -195,7 +195,7 @@ ExecOutcome runExecStatement(Connection &conn, const ExecStatement &stmt,
                              const QList<QPair<QString, QVariant>> &named)
 {
     if (!conn.isOpen())
-        throw DbError(QStringLiteral("The database connection is not open."));
+        throw DbError(QStringLiteral("数据库连接没有打开。"));
     const ProcedureDef &def = findProcedure(conn, stmt.procedure);
 
     StoredProc proc(&conn, stmt.procedure);
@@ -207,7 +207,7 @@ ExecOutcome runExecStatement(Connection &conn, const ExecStatement &stmt,
         QString parameter = arg.parameter;
         if (parameter.isEmpty()) {
             if (sawNamedArgument)
-                throw DbError(QStringLiteral("Positional arguments must come before named ones in \"exec %1\".")
+                throw DbError(QStringLiteral("“exec %1”中按位置给出的参数必须在按名称给出的参数之前。")
                                   .arg(stmt.procedure));
             if (i >= def.parameters.size())
                 throw DbError(QStringLiteral("Procedure or function '%1' has too many arguments specified.")

@@ -12,7 +12,7 @@ PlaceholderValues::PlaceholderValues(const QVariantList &positional,
 QVariant PlaceholderValues::next()
 {
     if (m_next >= m_positional.size())
-        throw DbError(QStringLiteral("No value given for parameter %1.").arg(m_next + 1));
+        throw DbError(QStringLiteral("参数%1没有给值。").arg(m_next + 1));
     return m_positional.at(m_next++);
 }
 
@@ -26,7 +26,7 @@ QVariant PlaceholderValues::named(const QString &name)
     if (it != m_taken.constEnd())
         return it.value();
     if (m_next >= m_positional.size())
-        throw DbError(QStringLiteral("No value given for parameter :%1.").arg(name));
+        throw DbError(QStringLiteral("参数:%1没有给值。").arg(name));
     const QVariant value = m_positional.at(m_next++);
     m_taken.insert(name, value);
     return value;
@@ -35,7 +35,7 @@ QVariant PlaceholderValues::named(const QString &name)
 void PlaceholderValues::requireAllUsed() const
 {
     if (m_next < m_positional.size())
-        throw DbError(QStringLiteral("%1 parameter values given for %2 placeholders.")
+        throw DbError(QStringLiteral("给出了%1个参数值，语句中有%2个参数。")
                           .arg(m_positional.size())
                           .arg(m_next));
 }

@@ -2,8 +2,11 @@
 #include "SqlStatement.h"
 #include "db/DbError.h"
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUuid>
+#include <libpq-fe.h>
+#include <poll.h>
 
 namespace db {
 
@@ -80,6 +83,23 @@ QString PostgresDriver::quoteIdentifier(const QString &name) const
     return quotedExactly(folded);
 }
 
+namespace {
+
+// The server keeps 63 bytes of a name and cuts the rest without a word: a
+// longer catalog would name another database.
+constexpr qsizetype kMaxNameBytes = 63;
+
+QString catalogTooLong(const QString &catalog)
+{
+    if (catalog.toUtf8().size() <= kMaxNameBytes)
+        return {};
+    return QStringLiteral("The database name \"%1\" is longer than the %2 bytes a PostgreSQL server keeps of a name.")
+        .arg(catalog)
+        .arg(kMaxNameBytes);
+}
+
+} // namespace
+
 QString PostgresDriver::describe() const
 {
     return m_port > 0 ? QStringLiteral("%1 (port %2)").arg(m_host).arg(m_port) : m_host;
@@ -87,9 +107,11 @@ QString PostgresDriver::describe() const
 
 QString PostgresDriver::connect(const QString &name, const QString &catalog) const
 {
+    if (const QString tooLong = catalogTooLong(catalog); !tooLong.isEmpty())
+        return tooLong;
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
-        return QStringLiteral("Cannot connect to the database server %1: Qt's PostgreSQL driver "
-                              "(QPSQL, package libqt6sql6-psql) is not installed.").arg(describe());
+        return QStringLiteral("无法连接数据库服务器%1：没有安装Qt的PostgreSQL驱动"
+                              "（QPSQL，软件包libqt6sql6-psql）。").arg(describe());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     db.setHostName(m_host);
     if (m_port > 0)
@@ -101,13 +123,13 @@ QString PostgresDriver::connect(const QString &name, const QString &catalog) con
     // NUMERIC values (sums of BIGINT columns) arrive as their exact text, never as a double.
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open())
-        return QStringLiteral("Cannot connect to the database \"%1\" on the server %2: %3")
+        return QStringLiteral("无法连接服务器%2上的数据库“%1”：%3")
             .arg(catalog, describe(), engineMessage(db.lastError()));
     try {
         // Notices (e.g. "already exists, skipping") are no news for the programs.
         runStatement(db, QStringLiteral("SET client_min_messages = warning"), {});
     } catch (const DbError &e) {
-        return QStringLiteral("Cannot use the database \"%1\" on the server %2: %3").arg(catalog, describe(), e.message());
+        return QStringLiteral("无法使用服务器%2上的数据库“%1”：%3").arg(catalog, describe(), e.message());
     }
     return {};
 }
@@ -150,6 +172,35 @@ QString PostgresDriver::lockTableStatement(const QString &table) const
     return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
 }
 
+// The server's last words to a session it ends (the error, then the end of
+// the socket) wait on the socket until the client reads. Reading what has
+// arrived into the client library's buffer, as it would before parsing a
+// result, finds the end without sending anything and leaves whatever else
+// arrived (the rest of a query's rows) for the query that reads it. Bytes
+// that come to a session with no query under way are unasked: the server's
+// last words before the end arrives (or a setting it reports, which only
+// costs a new session).
+bool PostgresDriver::sessionEnded(const QSqlDatabase &db) const
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // Qt hands out the client library's connection as "pg_conn*" (PGconn's struct name).
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return !db.isOpen();
+    PGconn *session = *static_cast<PGconn *const *>(handle.constData());
+    if (!session)
+        return true;
+    const bool queryUnderWay = PQtransactionStatus(session) != PQTRANS_IDLE;
+    bool unasked = false;
+    // The error message and the end of the socket may take a read each.
+    for (int read = 0; read < 4 && PQstatus(session) == CONNECTION_OK; ++read) {
+        pollfd socket{PQsocket(session), POLLIN, 0};
+        if (socket.fd < 0 || ::poll(&socket, 1, 0) <= 0 || !PQconsumeInput(session))
+            break;
+        unasked = !queryUnderWay;
+    }
+    return unasked || PQstatus(session) != CONNECTION_OK;
+}
+
 TableSchema PostgresDriver::readTableSchema(const QSqlDatabase &db, const QString &table) const
 {
     QSqlQuery info = runStatement(
@@ -171,6 +222,8 @@ bool PostgresDriver::insertReturnsRow() const
 bool PostgresDriver::createDatabase()
 {
     const QString catalog = catalogOf(m_settings);
+    if (const QString tooLong = catalogTooLong(catalog); !tooLong.isEmpty())
+        throw DbError(tooLong);
     const QString name = QStringLiteral("platformdb-admin-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     const ScopedConnection maintenance(name);
     if (const QString failure = connect(name, kMaintenanceDatabase); !failure.isEmpty())
@@ -189,7 +242,7 @@ bool PostgresDriver::createDatabase()
     } catch (const DbError &e) {
         if (exists()) // another program created it meanwhile
             return false;
-        throw DbError(QStringLiteral("Cannot create the database \"%1\" on the server %2: %3")
+        throw DbError(QStringLiteral("无法在服务器%2上创建数据库“%1”：%3")
                           .arg(catalog, describe(), e.message()));
     }
     return true;

@@ -22,6 +22,7 @@ public:
     QString lockTableStatement(const QString &table) const override;
     bool oneWriterAtATime() const override { return false; }
     bool failedCommitEndsTransaction() const override { return true; }
+    bool sessionEnded(const QSqlDatabase &db) const override;
     TableSchema readTableSchema(const QSqlDatabase &db, const QString &table) const override;
     bool insertReturnsRow() const override;
     bool createDatabase() override;

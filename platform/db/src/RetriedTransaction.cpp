@@ -1,7 +1,9 @@
 #include "db/RetriedTransaction.h"
 #include "ConnectionImpl.h"
+#include "WaitLimits.h"
 #include "db/DbError.h"
 #include "db/TransactionAlone.h"
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
@@ -45,6 +47,42 @@ void runOnce(Connection &conn, const std::function<TransactionEnd()> &attempt, b
     end == TransactionEnd::Commit ? conn.commit() : conn.rollback();
 }
 
+// Lets the attempts that follow wait no longer than what is left of the
+// call's bound, and the statements after the call the engine's usual wait.
+class WaitLimit {
+public:
+    explicit WaitLimit(Connection &conn) : m_conn(conn) {}
+    ~WaitLimit()
+    {
+        try {
+            if (m_limited)
+                set(kSqliteBusyWaitMs);
+        } catch (...) {
+            // A connection that cannot be reached sets the wait anew when it opens again.
+        }
+    }
+    WaitLimit(const WaitLimit &) = delete;
+    WaitLimit &operator=(const WaitLimit &) = delete;
+
+    void limitTo(qint64 ms)
+    {
+        if (ms >= kSqliteBusyWaitMs && !m_limited)
+            return;
+        m_limited = true;
+        set(int(std::min<qint64>(ms, kSqliteBusyWaitMs)));
+    }
+
+private:
+    void set(int ms)
+    {
+        if (m_conn.isOpen() && !m_conn.inTransaction())
+            engineDriver(m_conn).limitWait(m_conn.database(), ms);
+    }
+
+    Connection &m_conn;
+    bool m_limited = false;
+};
+
 } // namespace
 
 void runRetriedTransaction(Connection &conn, const std::function<TransactionEnd()> &attempt,
@@ -52,6 +90,9 @@ void runRetriedTransaction(Connection &conn, const std::function<TransactionEnd(
 {
     // Only the outermost transaction may run again; a savepoint leaves that to its owner.
     const bool ownsTransaction = !conn.inTransaction();
+    QElapsedTimer waited;
+    waited.start();
+    WaitLimit waitLimit(conn);
     for (int n = 1;; ++n) {
         try {
             runOnce(conn, attempt, ownsTransaction && n >= kFirstAttemptAlone, lockedFirst, isolation);
@@ -59,8 +100,14 @@ void runRetriedTransaction(Connection &conn, const std::function<TransactionEnd(
         } catch (const DbError &e) {
             if (!e.isRetryable() || !ownsTransaction || n == kMaxAttempts || conn.unguardedTransactionsForTesting())
                 throw;
+            if (waited.elapsed() >= kRetriedCallWaitMs)
+                throw DbError(QStringLiteral("其他程序占用数据库超过%1秒，这次调用没有保存"
+                                             "任何内容。（%2）")
+                                  .arg(kRetriedCallWaitMs / 1000)
+                                  .arg(e.message()));
         }
         pauseBeforeRetry(n);
+        waitLimit.limitTo(std::max<qint64>(1, kRetriedCallWaitMs - waited.elapsed()));
     }
 }
 

@@ -14,7 +14,7 @@ QString catalogFileName(const QString &catalog)
     const QString name = catalog.isEmpty() ? QStringLiteral("Patronvault") : catalog;
     if (name.contains(u'/') || name.contains(u'\\') || name == QLatin1String(".")
         || name == QLatin1String("..") || name.contains(QChar(0)))
-        throw DbError(QStringLiteral("Invalid database name \"%1\".").arg(name));
+        throw DbError(QStringLiteral("数据库名称“%1”无效。").arg(name));
     return name + QStringLiteral(".sqlite");
 }
 
@@ -29,7 +29,7 @@ int parsePort(const QString &text, const QString &server)
     bool ok = false;
     const int port = text.toInt(&ok);
     if (!ok || port < 1 || port > 65535)
-        throw DbError(QStringLiteral("Invalid server name \"%1\": the port must be a number from 1 to 65535.")
+        throw DbError(QStringLiteral("服务器名称“%1”无效：端口必须是1到65535之间的数字。")
                           .arg(server));
     return port;
 }
@@ -58,12 +58,12 @@ ServerAddress networkServer(const QString &server)
     if (server.startsWith(u'[')) { // [v6 address] or [v6 address]:port
         const qsizetype close = server.indexOf(u']');
         if (close < 0)
-            throw DbError(QStringLiteral("Invalid server name \"%1\".").arg(server));
+            throw DbError(QStringLiteral("服务器名称“%1”无效。").arg(server));
         address.host = server.mid(1, close - 1);
         const QString rest = server.mid(close + 1);
         if (!rest.isEmpty()) {
             if (!rest.startsWith(u':'))
-                throw DbError(QStringLiteral("Invalid server name \"%1\".").arg(server));
+                throw DbError(QStringLiteral("服务器名称“%1”无效。").arg(server));
             address.port = parsePort(rest.mid(1), server);
         }
     } else if (server.count(u':') > 1) { // a bare v6 address has no port
@@ -76,7 +76,7 @@ ServerAddress networkServer(const QString &server)
         address.host = server;
     }
     if (address.host.isEmpty())
-        throw DbError(QStringLiteral("Invalid server name \"%1\".").arg(server));
+        throw DbError(QStringLiteral("服务器名称“%1”无效。").arg(server));
     return address;
 }
 

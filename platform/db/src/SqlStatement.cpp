@@ -1,6 +1,7 @@
 #include "SqlStatement.h"
 #include "money/Money.h"
 #include "PlaceholderValues.h"
+#include "WaitLimits.h"
 #include "db/DbError.h"
 #include <QDate>
 #include <QDateTime>
@@ -11,20 +12,28 @@ namespace db {
 QString engineMessage(const QSqlError &error)
 {
     const QString text = error.text().trimmed();
-    return text.isEmpty() ? QStringLiteral("unknown database error") : text;
+    return text.isEmpty() ? QStringLiteral("未知的数据库错误") : text;
 }
 
 namespace {
 
+// What failed, before the engine's own words.
+const QString kStatementFailed = QStringLiteral("数据库执行语句出错：");
+
 // The server ended the session (SQLSTATE class 08 connection exception,
-// 57P01-57P03 shutdown), or the client found the connection gone (no
-// SQLSTATE, only the client library's words).
+// 57P01-57P05 shutdown, administrator's terminate, database dropped, idle
+// session time-out, 25P03 idle-in-transaction time-out), or the client found
+// the connection gone (no SQLSTATE, only the client library's words).
 bool connectionLost(const QSqlError &error)
 {
     const QString state = error.nativeErrorCode();
-    if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") || state == QLatin1String("57P02")
-        || state == QLatin1String("57P03"))
+    static const char *const kEndingStates[] = {"57P01", "57P02", "57P03", "57P04", "57P05", "25P03"};
+    if (state.startsWith(QLatin1String("08")))
         return true;
+    for (const char *ending : kEndingStates) {
+        if (state == QLatin1String(ending))
+            return true;
+    }
     if (!state.isEmpty() && state != QLatin1String("0"))
         return false;
     static const char *const kClientWords[] = {
@@ -41,22 +50,31 @@ bool connectionLost(const QSqlError &error)
 
 } // namespace
 
+DbError connectionLostError(const QString &engineMessage)
+{
+    return DbError(QStringLiteral("与数据库服务器的连接已断开，未完成的操作"
+                                  "都没有保存，下一步操作时将重新连接。（%1）")
+                       .arg(engineMessage),
+                   DbError::Kind::ConnectionLost);
+}
+
 DbError engineError(const QSqlError &error)
 {
     if (connectionLost(error))
-        return DbError(QStringLiteral("The connection to the database server was lost; nothing of the unfinished "
-                                      "work was saved, and the next step connects again. (%1)")
-                           .arg(engineMessage(error)),
-                       DbError::Kind::ConnectionLost);
+        return connectionLostError(engineMessage(error));
     // SQLSTATE class 40 serialization_failure and deadlock_detected: the
     // server rolled the transaction back; running it again may succeed. The
     // embedded engine's SQLITE_BUSY ("database is locked"): another writer
     // held the file past the busy wait, so the rolled-back call may run again.
     // (Server SQLSTATEs have five characters: the two never meet.)
     const QString state = error.nativeErrorCode();
-    const bool retryable =
-        state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("5");
-    return DbError(engineMessage(error), retryable ? DbError::Kind::Retryable : DbError::Kind::Failure);
+    if (state == QLatin1String("5"))
+        return DbError(QStringLiteral("另一个程序占用数据库写入超过%1秒的等待时间，这一步没有保存任何内容。（%2）")
+                           .arg(kSqliteBusyWaitMs / 1000)
+                           .arg(engineMessage(error)),
+                       DbError::Kind::Retryable);
+    const bool retryable = state == QLatin1String("40001") || state == QLatin1String("40P01");
+    return DbError(kStatementFailed + engineMessage(error), retryable ? DbError::Kind::Retryable : DbError::Kind::Failure);
 }
 
 QVariant boundValue(const QVariant &value)
@@ -166,7 +184,7 @@ QVariantList orderedValues(const StatementForm &form, const QVariantList &positi
 void requireOpen(const QSqlDatabase &db)
 {
     if (!db.isOpen())
-        throw DbError(QStringLiteral("The database connection is not open."));
+        throw DbError(QStringLiteral("数据库连接没有打开。"));
 }
 
 QSqlQuery runStatement(const QSqlDatabase &db, const QString &sql,

@@ -12,6 +12,9 @@ namespace db {
 // The engine's message of a failed statement.
 QString engineMessage(const QSqlError &error);
 
+// The DbError of a statement whose server session ended, the engine's message appended.
+DbError connectionLostError(const QString &engineMessage);
+
 // The DbError of a failed statement; a server's serialization failure or
 // deadlock, and the embedded engine's "database is locked", are retryable.
 DbError engineError(const QSqlError &error);

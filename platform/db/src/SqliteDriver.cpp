@@ -2,12 +2,16 @@
 #include "SqlStatement.h"
 #include "SqliteDecimalFunctions.h"
 #include "SqliteFileReading.h"
+#include "WaitLimits.h"
 #include "db/DbError.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QFile>
 #include <exception>
+#include <fcntl.h>
+#include <unistd.h>
 #include <optional>
 #include <sqlite3.h>
 
@@ -23,26 +27,24 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
-
 // Engine settings and functions of a freshly opened connection; the failure text, or empty.
 QString ready(QSqlDatabase &db)
 {
     try {
-        runStatement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs), {});
+        runStatement(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteBusyWaitMs), {});
         runStatement(db, QStringLiteral("PRAGMA foreign_keys = ON"), {});
         QSqlQuery mode = runStatement(db, QStringLiteral("PRAGMA journal_mode = WAL"), {});
         const QString journal = mode.next() ? mode.value(0).toString() : QString();
         if (journal.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-            return QStringLiteral("Cannot switch the database %1 to WAL mode.").arg(db.databaseName());
+            return QStringLiteral("无法将数据库%1切换到WAL日志模式。").arg(db.databaseName());
     } catch (const DbError &e) {
-        return QStringLiteral("Cannot open the database %1: %2").arg(db.databaseName(), e.message());
+        return QStringLiteral("无法打开数据库%1：%2").arg(db.databaseName(), e.message());
     }
     sqlite3 *handle = sqliteHandle(db);
     if (!handle)
-        return QStringLiteral("Cannot open the database %1: no SQLite handle.").arg(db.databaseName());
+        return QStringLiteral("无法打开数据库%1：没有SQLite句柄。").arg(db.databaseName());
     if (const char *error = registerDecimalFunctions(handle); *error)
-        return QStringLiteral("Cannot register the decimal SQL functions: %1").arg(QString::fromUtf8(error));
+        return QStringLiteral("无法注册十进制SQL函数：%1").arg(QString::fromUtf8(error));
     return {};
 }
 
@@ -72,6 +74,22 @@ QString SqliteDriver::quoteIdentifier(const QString &name) const
     return u'"' + inner + u'"';
 }
 
+namespace {
+
+// A database file that does not exist yet is made readable and writable by
+// its owner only, whichever program makes it; SQLite gives its journal and
+// log files the database file's permissions. An existing file is left as it is.
+void createOwnerOnly(const QString &file)
+{
+    if (file.isEmpty() || file.startsWith(u':') || file.startsWith(QLatin1String("file:")))
+        return;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace
+
 QSqlDatabase SqliteDriver::open(const QString &name, const EmbeddedFileCheck &check)
 {
     // A database whose objects the new connection reads for check before it
@@ -92,22 +110,23 @@ QSqlDatabase SqliteDriver::open(const QString &name, const EmbeddedFileCheck &ch
     if (m_makeFolder) {
         const QString folder = QFileInfo(m_file).absolutePath();
         if (!QDir().mkpath(folder))
-            throw DbError(QStringLiteral("Cannot create the data folder %1.").arg(folder));
+            throw DbError(QStringLiteral("无法创建数据文件夹%1。").arg(folder));
     }
+    createOwnerOnly(m_file);
     QString failure;
     std::exception_ptr refused;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(m_file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyWaitMs));
         if (!db.open()) {
-            failure = QStringLiteral("Cannot open the database %1: %2").arg(m_file, engineMessage(db.lastError()));
+            failure = QStringLiteral("无法打开数据库%1：%2").arg(m_file, engineMessage(db.lastError()));
         } else {
             if (unread) {
                 try {
                     sqlite3 *handle = sqliteHandle(db);
                     if (!handle)
-                        throw DbError(QStringLiteral("Cannot open the database %1: no SQLite handle.").arg(m_file));
+                        throw DbError(QStringLiteral("无法打开数据库%1：没有SQLite句柄。").arg(m_file));
                     readSqliteObjects(handle, m_file, *unread);
                     check(m_file, *unread);
                 } catch (...) {
@@ -160,6 +179,12 @@ bool SqliteDriver::createDatabase()
 {
     // The file is created when it is first opened.
     return false;
+}
+
+void SqliteDriver::limitWait(const QSqlDatabase &db, int ms) const
+{
+    if (sqlite3 *handle = sqliteHandle(db))
+        sqlite3_busy_timeout(handle, ms);
 }
 
 } // namespace db

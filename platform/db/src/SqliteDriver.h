@@ -25,6 +25,7 @@ public:
     TableSchema readTableSchema(const QSqlDatabase &db, const QString &table) const override;
     bool insertReturnsRow() const override;
     QString databaseFile() const override;
+    void limitWait(const QSqlDatabase &db, int ms) const override;
     bool createDatabase() override;
 
 private:

@@ -1,5 +1,6 @@
 #include "db/SqliteFile.h"
 #include "SqliteFileReading.h"
+#include "WaitLimits.h"
 #include "db/DbError.h"
 #include <QFile>
 #include <QFileInfo>
@@ -9,12 +10,11 @@ namespace db {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
 constexpr char kSqliteMagic[] = "SQLite format 3"; // and its terminating zero: 16 bytes
 
 [[noreturn]] void failToRead(const QString &path, const QString &why)
 {
-    throw DbError(QStringLiteral("Cannot read the database file %1: %2").arg(path, why));
+    throw DbError(QStringLiteral("无法读取数据库文件%1：%2").arg(path, why));
 }
 
 bool startsAsSqlite(const QString &path)
@@ -82,7 +82,7 @@ SqliteFileContents inspectSqliteFile(const QString &path)
         sqlite3_close_v2(handle);
         failToRead(path, why);
     }
-    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    sqlite3_busy_timeout(handle, kSqliteBusyWaitMs);
     try {
         readSqliteObjects(handle, path, contents);
     } catch (...) {

@@ -77,12 +77,12 @@ int StoredProc::returnValue() const
 void StoredProc::execProc()
 {
     if (!m_conn || !m_conn->isOpen())
-        throw DbError(QStringLiteral("The database connection is not open."));
+        throw DbError(QStringLiteral("数据库连接没有打开。"));
     const ProcedureDef &def = findProcedure(*m_conn, m_name);
     if (!def.parameters.isEmpty()) {
         for (auto p = m_params.cbegin(); p != m_params.cend(); ++p) {
             if (p.key() != kReturnValue && !def.parameters.contains(p.key()))
-                throw DbError(QStringLiteral("Procedure '%1' has no parameter '%2'.")
+                throw DbError(QStringLiteral("存储过程“%1”没有参数“%2”。")
                                   .arg(m_name, p.key()));
         }
     }
@@ -107,7 +107,7 @@ void StoredProc::execProc()
     } catch (const DbError &) {
         throw;
     } catch (const std::exception &e) {
-        throw DbError(QStringLiteral("Procedure '%1' failed: %2").arg(m_name, QString::fromLocal8Bit(e.what())));
+        throw DbError(QStringLiteral("存储过程“%1”执行失败：%2").arg(m_name, QString::fromLocal8Bit(e.what())));
     }
     keepOutcome(*call, rv);
 }

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QUuid>
 
 namespace db::testing {
@@ -56,6 +57,31 @@ void writeForeignFile(const QString &path, ForeignFile kind)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write("[Notes]\nfirst=kept as it is\n") < 0)
         throw DbError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+}
+
+void damageDatabaseFile(const QString &path)
+{
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+        // Read as it lies, without the side files that a read-only WAL reader would leave.
+        db.setDatabaseName(QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()) + QStringLiteral("?immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'T_收银员'")) && query.next())
+                page = query.value(0).toLongLong();
+            if (query.exec(QStringLiteral("PRAGMA page_size")) && query.next())
+                pageSize = query.value(0).toLongLong();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    QFile file(path);
+    if (page < 2 || pageSize <= 0 || !file.open(QIODevice::ReadWrite) || !file.seek((page - 1) * pageSize)
+        || file.write(QByteArray(pageSize, '\x5a')) != pageSize)
+        throw DbError(QStringLiteral("Cannot damage %1: %2").arg(path, file.errorString()));
 }
 
 QByteArray fileDigest(const QString &path)

@@ -124,7 +124,7 @@ TEST(ConnectionEngine, UnreachableServerFailsWithAClearMessage)
             conn.open();
             FAIL() << "open() reached no server and still succeeded";
         } catch (const DbError &e) {
-            EXPECT_TRUE(e.message().contains("Cannot connect")) << e.what();
+            EXPECT_TRUE(e.message().contains("无法连接")) << e.what();
             EXPECT_TRUE(e.message().contains(server)) << e.what();
             EXPECT_TRUE(e.message().contains("Patronvault")) << e.what();
             EXPECT_FALSE(e.message().contains("secret-pw")) << e.what();

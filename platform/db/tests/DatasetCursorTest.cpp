@@ -180,6 +180,27 @@ TEST_F(DatasetCursorTest, StaticCursorKeepsItsRowsAfterLaterStatements)
     EXPECT_EQ(ds.recordCount(), 0);
 }
 
+TEST_F(DatasetCursorTest, AQueryThatFailsInPlaceOfTheRowsShownLeavesThem)
+{
+    ds.replaceQuery("SELECT * FROM 菜品库 WHERE 单价 < ? ORDER BY 菜品代码", {10});
+    ASSERT_EQ(codes(), QStringList({"0002", "0004"}));
+    ds.moveTo(1);
+    EXPECT_THROW(ds.replaceQuery("SELECT * FROM 没有的表 WHERE 单价 < ?", {20}), DbError);
+    EXPECT_TRUE(ds.isOpen());
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(codes(), QStringList({"0002", "0004"}));
+    ds.refresh(); // the statement and its value are the ones shown
+    EXPECT_EQ(codes(), QStringList({"0002", "0004"}));
+
+    ds.replaceQuery("SELECT 菜品代码 FROM 菜品库 WHERE 单价 > ? ORDER BY 菜品代码", {10});
+    EXPECT_EQ(ds.fieldNames(), QStringList{"菜品代码"});
+    EXPECT_EQ(codes(), QStringList({"0001", "0003"}));
+
+    Dataset closed(&conn);
+    EXPECT_THROW(closed.replaceQuery("SELECT * FROM 没有的表", {}), DbError);
+    EXPECT_FALSE(closed.isOpen());
+}
+
 TEST_F(DatasetCursorTest, LocateMatchesExactCaseInsensitiveAndPartial)
 {
     ds.setSql("SELECT * FROM 菜品库 ORDER BY 菜品代码");

@@ -44,7 +44,7 @@ TEST_F(DatasetModelTest, NamedColumnsCarryTitlesFormatsAndAlignment)
 {
     DatasetModel model(&ds);
     model.setColumns({{"name", "名称", "", Qt::AlignLeft | Qt::AlignVCenter},
-                      {"price", "单价", "0.00", Qt::AlignRight | Qt::AlignVCenter},
+                      {"price", "单价", "0.00", Qt::AlignRight | Qt::AlignVCenter, {{Qt::ToolTipRole, "元"}}},
                       {"price", "金额", "#,##0.0", Qt::AlignRight | Qt::AlignVCenter}});
     EXPECT_EQ(model.columnCount(), 3);
     EXPECT_EQ(model.fieldAt(1), "price");
@@ -56,6 +56,10 @@ TEST_F(DatasetModelTest, NamedColumnsCarryTitlesFormatsAndAlignment)
         EXPECT_EQ(text(model, c.row, c.column), c.text) << c.row << "," << c.column;
     EXPECT_DOUBLE_EQ(model.data(model.index(0, 1), Qt::EditRole).toDouble(), 12.5);
     EXPECT_EQ(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    // A column's further roles hold for each of its cells, and only for its cells.
+    EXPECT_EQ(model.data(model.index(2, 1), Qt::ToolTipRole).toString(), "元");
+    EXPECT_FALSE(model.data(model.index(2, 0), Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(model.data(model.index(3, 1), Qt::ToolTipRole).isValid());
 }
 
 TEST_F(DatasetModelTest, FollowsChangesOfTheDataSet)

@@ -106,7 +106,7 @@ TEST_F(DatasetMoneyTest, QueriesReadMoneyColumnsAndNameTheFirstRowHoldingNoAmoun
         broken.open();
         ADD_FAILURE() << "the data set opened";
     } catch (const db::DbError &e) {
-        EXPECT_EQ(e.message(), "'12.5' is not an amount stored in ten-thousandths for field 'Price'.");
+        EXPECT_EQ(e.message(), "“12.5”不是以万分之一为单位存放的金额（字段“Price”）。");
     }
     EXPECT_FALSE(broken.isOpen());
     EXPECT_EQ(broken.recordCount(), 0);

@@ -97,10 +97,10 @@ TEST_F(ExecRoutingTest, ProblemsSurfaceAsDbError)
 {
     struct Case { QString sql; QVariantList positional; QString message; };
     const Case cases[] = {
-        {"exec KR_DemoSysInitialize 1", {}, "returns no rows"},
+        {"exec KR_DemoSysInitialize 1", {}, "不返回数据行"},
         {"exec usp_Nothing 1", {}, "usp_Nothing"},
         {"exec KR_DemoSysInitialize 1, 2", {}, "too many arguments"},
-        {"exec QX_000024 ?, ?, ?", {1}, "No value"},
+        {"exec QX_000024 ?, ?, ?", {1}, "没有给值"},
         {"exec QX_000024 2 0", {}, "Incorrect syntax"},
         {"exec QX_000024 'open", {}, "Incorrect syntax"},
         {"exec QX_000024 2; DROP TABLE bills", {}, "Incorrect syntax"},

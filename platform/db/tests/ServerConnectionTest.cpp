@@ -3,7 +3,6 @@
 #include "db/DbError.h"
 #include "db/StoredProc.h"
 #include <QDateTime>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using db::Connection;
@@ -64,7 +63,7 @@ TEST_F(ServerConnectionTest, WrongLoginAndMissingDatabaseFailClearly)
             other.open();
             FAIL() << "open() succeeded";
         } catch (const DbError &e) {
-            EXPECT_TRUE(e.message().contains("Cannot connect")) << e.what();
+            EXPECT_TRUE(e.message().contains("无法连接")) << e.what();
             EXPECT_TRUE(e.message().contains(c.message)) << e.what();
             EXPECT_FALSE(e.message().contains("not-the-password")) << e.what();
         }
@@ -186,108 +185,6 @@ TEST_F(ServerConnectionTest, StoredProcRunsACallAgainThatTheServerUndid)
         DbError);
     conn.rollback();
     EXPECT_EQ(runs, 1);
-}
-
-// The server ends sessions when it restarts or an administrator terminates
-// them: the open transaction is gone, the error says so, and the connection
-// opens anew for the next unit of work.
-class LostServerSession : public ServerConnectionTest {
-protected:
-    void SetUp() override
-    {
-        ServerConnectionTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        database->open(admin);
-        conn.execute(conn.dialect().schemaStatement("CREATE TABLE sale (id INTEGER PRIMARY KEY, what TEXT NOT NULL)"));
-    }
-
-    // Ends conn's server session as pg_terminate_backend from another session does.
-    void terminateSession()
-    {
-        const QVariant pid = conn.scalar("SELECT pg_backend_pid()");
-        ASSERT_TRUE(admin.scalar("SELECT pg_terminate_backend(?)", {pid}).toBool());
-        // The server takes a moment to end it.
-        for (int i = 0; i < 500 && admin.scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt() > 0; ++i)
-            QThread::msleep(10);
-    }
-
-    int sales() { return admin.scalar("SELECT count(*) FROM sale").toInt(); }
-
-    Connection admin;
-    const QString lostText = "The connection to the database server was lost; nothing of the unfinished work was "
-                             "saved, and the next step connects again. (";
-};
-
-TEST_F(LostServerSession, AStatementInATransactionFailsAsLostAndTheNextOneConnectsAgain)
-{
-    const QVariant firstSession = conn.scalar("SELECT pg_backend_pid()");
-    conn.begin();
-    conn.execute("INSERT INTO sale (id, what) VALUES (1, 'beer')");
-    terminateSession();
-    try {
-        conn.execute("INSERT INTO sale (id, what) VALUES (2, 'wine')");
-        FAIL() << "the statement ran on a terminated session";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.isConnectionLost()) << e.what();
-        EXPECT_TRUE(e.message().startsWith(lostText)) << e.what();
-    }
-    EXPECT_NO_THROW(conn.rollback());
-    EXPECT_FALSE(conn.inTransaction());
-    EXPECT_EQ(sales(), 0);
-
-    EXPECT_EQ(conn.scalar("SELECT count(*) FROM sale").toInt(), 0);
-    EXPECT_NE(conn.scalar("SELECT pg_backend_pid()"), firstSession);
-    EXPECT_TRUE(conn.isOpen());
-}
-
-TEST_F(LostServerSession, AProcedureCutOffInTheMiddleWritesNothingIsNotRunAgainAndTheNextCallWorks)
-{
-    int runs = 0;
-    db::ProcedureTable procs;
-    procs["usp_Sell"] = {[&](db::ProcCall &call) {
-                             ++runs;
-                             Connection &c = call.connection();
-                             c.execute("INSERT INTO sale (what) VALUES ('beer')");
-                             if (runs == 1)
-                                 terminateSession();
-                             c.execute("INSERT INTO sale (what) VALUES ('crisps')");
-                             return 0;
-                         },
-                         {}};
-    conn.setProcedures(&procs);
-    db::StoredProc sell(&conn, "usp_Sell");
-    try {
-        sell.execProc();
-        FAIL() << "the call went on after the server ended its session";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.isConnectionLost()) << e.what();
-    }
-    EXPECT_EQ(runs, 1);
-    EXPECT_FALSE(conn.inTransaction());
-    EXPECT_EQ(sales(), 0);
-
-    sell.execProc();
-    EXPECT_EQ(runs, 2);
-    EXPECT_EQ(sales(), 2);
-}
-
-TEST_F(LostServerSession, ASessionEndedWhileIdleIsReplacedWhenTheNextTransactionBegins)
-{
-    int runs = 0;
-    db::ProcedureTable procs;
-    procs["usp_Sell"] = {[&](db::ProcCall &call) {
-                             ++runs;
-                             call.connection().execute("INSERT INTO sale (what) VALUES ('beer')");
-                             return 0;
-                         },
-                         {}};
-    conn.setProcedures(&procs);
-    terminateSession();
-    db::StoredProc sell(&conn, "usp_Sell");
-    EXPECT_NO_THROW(sell.execProc());
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(sales(), 1);
 }
 
 TEST_F(ServerConnectionTest, TheTestHookSwitchesTheTransactionRuleOff)

@@ -2,6 +2,7 @@
 #include "db/DbError.h"
 #include "db/StoredProc.h"
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -11,6 +12,21 @@ using db::StoredProc;
 
 class StoredProcTest : public TempDatabaseTest {
 protected:
+    // Another program on the test database: it writes a row in a transaction
+    // of its own, says so through `locked`, and then ends it with finish().
+    std::thread otherWriter(std::promise<void> &locked, std::function<void(db::Connection &)> finish)
+    {
+        return std::thread([this, &locked, finish = std::move(finish)] {
+            db::Connection other;
+            other.setBaseDir(dir.path());
+            database->open(other);
+            other.begin();
+            other.execute("INSERT INTO log (v) VALUES (1)");
+            locked.set_value();
+            finish(other);
+        });
+    }
+
     void SetUp() override
     {
         TempDatabaseTest::SetUp();
@@ -238,13 +254,7 @@ TEST_F(StoredProcTest, ACallFindingTheFileLockedPastTheWaitRunsAgain)
     if (!embedded())
         GTEST_SKIP() << "the server has no file lock";
     std::promise<void> locked;
-    std::thread holder([&] {
-        db::Connection other;
-        other.setBaseDir(dir.path());
-        database->open(other);
-        other.begin();
-        other.execute("INSERT INTO log (v) VALUES (1)");
-        locked.set_value();
+    std::thread holder = otherWriter(locked, [](db::Connection &other) {
         // Longer than the engine's busy wait (10 s).
         std::this_thread::sleep_for(std::chrono::milliseconds(10500));
         other.commit();
@@ -256,4 +266,57 @@ TEST_F(StoredProcTest, ACallFindingTheFileLockedPastTheWaitRunsAgain)
     holder.join();
     EXPECT_EQ(proc.param("@Total").toInt(), 3);
     EXPECT_EQ(conn.scalar("SELECT count(*) FROM log").toInt(), 2);
+}
+
+// Another program that keeps the file locked for writing: a plain statement
+// gives up after the engine's busy wait, a procedure call after the bound of
+// all its attempts together (not after one busy wait per attempt), each
+// saying what it waited for; nothing of either is written.
+TEST_F(StoredProcTest, WaitsForAnotherProgramsWriteEndWithinTheirBoundsSayingSo)
+{
+    if (!embedded())
+        GTEST_SKIP() << "the server has no file lock";
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread holder = otherWriter(locked, [&release](db::Connection &other) {
+        release.get_future().wait();
+        other.rollback();
+    });
+    locked.get_future().wait();
+    using Clock = std::chrono::steady_clock;
+    struct Wait {
+        const char *what;
+        std::function<void()> run;
+        std::chrono::seconds bound;
+        const char *message;
+    };
+    StoredProc proc(&conn, "usp_Add");
+    proc.setParam("@Value", 2);
+    const Wait waits[] = {
+        {"statement", [&] { conn.execute("INSERT INTO log (v) VALUES (3)"); }, std::chrono::seconds(10),
+         "另一个程序占用数据库写入超过10秒的等待时间"},
+        {"procedure", [&] { proc.execProc(); }, std::chrono::seconds(20),
+         "其他程序占用数据库超过20秒，这次调用没有保存任何内容。"},
+    };
+    for (const Wait &w : waits) {
+        SCOPED_TRACE(w.what);
+        const Clock::time_point start = Clock::now();
+        try {
+            w.run();
+            ADD_FAILURE() << "it wrote past the other program's lock";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().startsWith(w.message)) << e.what();
+        }
+        const auto waited = Clock::now() - start;
+        // The lower bound is the wait itself; the upper only shows that it ended.
+        EXPECT_GE(waited, w.bound - std::chrono::milliseconds(100));
+        EXPECT_LT(waited, w.bound + std::chrono::seconds(10));
+    }
+    release.set_value();
+    holder.join();
+    EXPECT_EQ(conn.scalar("SELECT count(*) FROM log").toInt(), 0);
+    // The connection waits as long as before for the next call.
+    EXPECT_EQ(conn.scalar("PRAGMA busy_timeout").toInt(), 10000);
+    proc.execProc();
+    EXPECT_EQ(conn.scalar("SELECT count(*) FROM log").toInt(), 1);
 }

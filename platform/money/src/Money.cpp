@@ -14,7 +14,7 @@ using Wide = __int128;
 qint64 checked(Wide value)
 {
     if (value > Money::kLimit || value < -Money::kLimit)
-        throw std::overflow_error("amount out of range");
+        throw std::overflow_error("金额超出范围");
     return static_cast<qint64>(value);
 }
 
@@ -28,7 +28,7 @@ Money fromDigits(bool negative, const QString &digits, int integerDigits)
         const int digit = i >= 0 && i < digits.size() ? digits.at(i).digitValue() : 0;
         value = value * 10 + digit;
         if (value > Money::kLimit)
-            throw std::overflow_error("amount out of range");
+            throw std::overflow_error("金额超出范围");
     }
     if (keep >= 0 && keep < digits.size() && digits.at(keep).digitValue() >= 5)
         ++value;
@@ -79,7 +79,7 @@ Money Money::fromWhole(qint64 units)
 Money Money::fromDouble(double value)
 {
     if (!std::isfinite(value))
-        throw std::invalid_argument("amount is not a finite number");
+        throw std::invalid_argument("金额不是有限的数值");
     if (value == 0)
         return {};
     const internal::ScientificDigits d = internal::scientificDigits(value);
@@ -196,7 +196,7 @@ std::optional<Money> Money::fromStoredVariant(const QVariant &value)
         if (ok)
             return fromStored(stored);
     }
-    throw std::invalid_argument("a money column holds something other than whole ten-thousandths");
+    throw std::invalid_argument("金额列中存放的不是以万分之一为单位的整数");
 }
 
 std::optional<Money> Money::fromAmountVariant(const QVariant &value)
@@ -219,7 +219,7 @@ std::optional<Money> Money::fromAmountVariant(const QVariant &value)
     default:
         break;
     }
-    throw std::invalid_argument("not an amount of money");
+    throw std::invalid_argument("不是有效的金额");
 }
 
 } // namespace money

@@ -83,7 +83,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw PrintError(QStringLiteral("Cannot write the file \"%1\".").arg(path));
+        throw PrintError(QStringLiteral("无法写入文件“%1”。").arg(path));
 }
 
 } // namespace

@@ -19,7 +19,7 @@ QString printerFailure(const QPrinter &printer)
 {
     const QString name = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
                                                                         : printer.printerName();
-    return QStringLiteral("Printing on \"%1\" failed.").arg(name);
+    return QStringLiteral("在“%1”上打印失败。").arg(name);
 }
 
 // Paints the pages on a device that the painter has begun; false when the
@@ -57,7 +57,7 @@ void printToDefaultPrinter(const PreparedReport &report)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
-        throw PrintError(QStringLiteral("There is no default printer."));
+        throw PrintError(QStringLiteral("没有默认打印机。"));
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setCopyCount(report.copies);
     printOn(printer, report);
@@ -117,10 +117,10 @@ void writePdf(const PreparedReport &report, const QString &path)
     writer.setPageLayout(report.page.pageLayout());
     QPainter painter;
     if (!painter.begin(&writer))
-        throw PrintError(QStringLiteral("Cannot write the file \"%1\".").arg(path));
+        throw PrintError(QStringLiteral("无法写入文件“%1”。").arg(path));
     const bool painted = paintAll(writer, painter, report);
     if (!painter.end() || !painted)
-        throw PrintError(QStringLiteral("Cannot write the file \"%1\".").arg(path));
+        throw PrintError(QStringLiteral("无法写入文件“%1”。").arg(path));
 }
 
 } // namespace print

@@ -1,4 +1,5 @@
 #include "print/ReportPainter.h"
+#include "print/TextPlacement.h"
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -25,10 +26,10 @@ void paintPage(QPainter &painter, const PreparedReport &report, int pageIndex)
     for (const PrintedText &text : page.texts) {
         if (text.text.isEmpty())
             continue;
-        painter.setFont(text.style.font(report.fontFamily));
+        const PlacedText placed = placeText(text, report.fontFamily, painter.device());
+        painter.setFont(placed.font);
         painter.setPen(text.style.colour);
-        const QRectF rect(toDevice(text.rectMm.topLeft()), toDevice(text.rectMm.bottomRight()));
-        painter.drawText(rect, int(text.style.alignment) | Qt::TextDontClip | Qt::TextSingleLine, text.text);
+        painter.drawText(placed.baseline, text.text);
     }
     painter.restore();
 }

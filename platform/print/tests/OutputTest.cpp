@@ -165,7 +165,7 @@ TEST_F(OutputTest, DefaultPrinterMissingIsAnError)
         print::printToDefaultPrinter(rep.prepare());
         FAIL() << "printing without a printer reported success";
     } catch (const print::PrintError &e) {
-        EXPECT_EQ(e.message(), "There is no default printer.");
+        EXPECT_EQ(e.message(), "没有默认打印机。");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using settings::readIniValue;
@@ -23,6 +24,21 @@ protected:
 
     QTemporaryDir m_dir;
 };
+
+// text as UTF-16 with its byte order mark, as Windows editors save it.
+QByteArray utf16(const QString &text, bool littleEndian)
+{
+    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(littleEndian ? low : high);
+        bytes.append(littleEndian ? high : low);
+    }
+    return bytes;
+}
+
+const QString kServerFile = QStringLiteral("[SQLServerCfg]\r\nSQLServerName=\u670d\u52a1SRV01\r\n");
 
 struct IniCase {
     const char *what;
@@ -51,6 +67,8 @@ TEST_F(IniFileTest, ReadsValuesAsAWindowsSettingsFileHoldsThem)
         {"section after others", "[A]\nk=1\n[SQLServerCfg]\nSQLServerName=z\n[B]\nSQLServerName=w\n",
          QStringLiteral("z")},
         {"no section", "SQLServerName=x\n", std::nullopt},
+        {"UTF-16 little endian", utf16(kServerFile, true), QString::fromUtf8("\xe6\x9c\x8d\xe5\x8a\xa1SRV01")},
+        {"UTF-16 big endian", utf16(kServerFile, false), QString::fromUtf8("\xe6\x9c\x8d\xe5\x8a\xa1SRV01")},
         {"empty file", "", std::nullopt},
     };
     for (const IniCase &c : cases) {
@@ -66,6 +84,46 @@ TEST_F(IniFileTest, MissingFileHasNoValue)
     EXPECT_EQ(readIniValue(m_dir.filePath(QStringLiteral("absent.ini")), QStringLiteral("SQLServerCfg"),
                            QStringLiteral("SQLServerName")),
               std::nullopt);
+}
+
+TEST_F(IniFileTest, AFileThatIsThereButCannotBeReadSaysWhy)
+{
+    struct ProblemCase {
+        const char *what;
+        std::function<QString()> arrange; // the file's path
+        const char *problem;              // a part of what problem() says; empty: none
+    };
+    const ProblemCase cases[] = {
+        {"read", [&] { return write(utf16(kServerFile, true)); }, ""},
+        {"missing", [&] { return m_dir.filePath(QStringLiteral("absent.ini")); }, ""},
+        {"a folder in its place",
+         [&] {
+             const QString path = m_dir.filePath(QStringLiteral("folder.ini"));
+             EXPECT_TRUE(QDir().mkpath(path));
+             return path;
+         },
+         "Cannot read the settings file"},
+        {"too large",
+         [&] {
+             const QString path = write("[SQLServerCfg]\nSQLServerName=SRV01\n");
+             EXPECT_TRUE(QFile(path).resize(settings::kMaxSettingsFileSize + 1));
+             return path;
+         },
+         "more than 65536 bytes"},
+        {"broken UTF-16", [&] { return write(utf16(kServerFile, true) + 'x'); }, "UTF-16"},
+    };
+    for (const ProblemCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = c.arrange();
+        const settings::IniValues values = settings::IniValues::read(path);
+        if (!*c.problem) {
+            EXPECT_EQ(values.problem(), QString());
+            continue;
+        }
+        EXPECT_TRUE(values.problem().contains(QString::fromUtf8(c.problem))) << values.problem().toStdString();
+        EXPECT_TRUE(values.problem().contains(path)) << values.problem().toStdString();
+        EXPECT_EQ(values.value(QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName")), std::nullopt);
+    }
 }
 
 TEST_F(IniFileTest, FileLargerThanTheSettingsLimitHasNoValue)

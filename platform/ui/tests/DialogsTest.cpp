@@ -3,9 +3,11 @@
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/RecordingDialogs.h"
 #include <QDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <stdexcept>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -80,4 +82,52 @@ TEST(ModalDriver, ActsOnTheNextModalWindowAndNested)
     });
     EXPECT_EQ(outer.exec(), QDialog::Rejected);
     EXPECT_TRUE(sawInner);
+}
+
+// The real box: Qt's own button texts in Chinese, the caption not cut by a
+// title bar, the answer taken from the button clicked.
+TEST(QtDialogs, MessageBoxSpeaksChineseAndHasRoomForItsCaption)
+{
+    struct Case {
+        Buttons buttons;
+        QStringList texts;
+        int click;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {Buttons::Ok, {"确定"}, 0, Answer::Ok},
+        {Buttons::YesNo, {"是(&Y)", "否(&N)"}, 1, Answer::No},
+        {Buttons::OkCancel, {"确定", "取消"}, 1, Answer::Cancel},
+        {Buttons::YesNoCancel, {"是(&Y)", "否(&N)", "取消"}, 0, Answer::Yes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.texts.join(' ').toStdString());
+        QStringList shown;
+        int boxWidth = 0;
+        ui::testing::onNextModal([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            ASSERT_NE(box, nullptr);
+            boxWidth = box->width();
+            QList<QAbstractButton *> buttons = box->buttons();
+            std::sort(buttons.begin(), buttons.end(),
+                      [](QAbstractButton *a, QAbstractButton *b) { return a->x() < b->x(); });
+            for (QAbstractButton *b : buttons)
+                shown << b->text();
+            QAbstractButton *target = nullptr;
+            for (QAbstractButton *b : buttons)
+                if (b->text() == c.texts.at(c.click))
+                    target = b;
+            ASSERT_NE(target, nullptr);
+            QTest::mouseClick(target, Qt::LeftButton);
+        });
+        EXPECT_EQ(messageBox(nullptr, "Kestrun科技", "是否保存?", Icon::Question, c.buttons), c.answer);
+        QStringList expected = c.texts;
+        std::sort(expected.begin(), expected.end());
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, expected);
+        QFont titleFont = QApplication::font();
+        titleFont.setPixelSize(16);
+        titleFont.setBold(true);
+        EXPECT_GE(boxWidth, QFontMetrics(titleFont).horizontalAdvance("Kestrun科技") + 150);
+    }
 }

@@ -86,6 +86,6 @@ TEST(GuardedHandler, RunGuardedReportsToTheGivenParentAndTellsWhetherTheHandlerF
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_FALSE(runGuarded([] { throw 42; }, &parent));
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().text, "Unknown error");
+    EXPECT_EQ(boxes.last().text, "未知错误");
     EXPECT_EQ(boxes.parents().last(), &parent);
 }

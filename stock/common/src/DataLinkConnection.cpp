@@ -1,4 +1,5 @@
 #include "DataLinkConnection.h"
+#include "DataLinkCredentials.h"
 #include "DataLinkFile.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -65,16 +66,19 @@ QString DataLinkSettings::toConnectionString() const
 namespace {
 
 // The connection settings of a server data link: server, database and login
-// as the file names them (a password missing from the file is looked up by the
-// engine's client in its own password store).
-QString serverConnectionString(const QMap<QString, QString> &values)
+// as the file names them. A password missing from the file comes from the
+// credentials file beside the programs, else the engine's client looks in its
+// own password store.
+QString serverConnectionString(const QMap<QString, QString> &values, const QString &baseDir)
 {
     const QString source = valueOf(values, kDataSource);
     if (source.isEmpty())
-        throw db::DbError(QStringLiteral("The data-link file names no database server."));
+        throw db::DbError(QStringLiteral("数据连接文件中没有指定数据库服务器。"));
     QString text = QStringLiteral("Data Source=") + quoted(source);
     for (const QString &key : {kCatalog, kUser, kPassword}) {
-        const QString value = valueOf(values, key);
+        QString value = valueOf(values, key);
+        if (key == kPassword && value.isEmpty())
+            value = dataLinkPassword(baseDir, valueOf(values, kUser));
         if (!value.isEmpty())
             text += u';' + key + u'=' + quoted(value);
     }
@@ -86,10 +90,10 @@ QString fileConnectionString(const QMap<QString, QString> &values, const QString
 {
     const QString source = valueOf(values, kDataSource);
     if (source.isEmpty())
-        throw db::DbError(QStringLiteral("The data-link file names no database file."));
+        throw db::DbError(QStringLiteral("数据连接文件中没有指定数据库文件。"));
     const QString file = QDir::isAbsolutePath(source) ? source : QDir(baseDir).filePath(source);
     if (!QFileInfo(file).isFile())
-        throw db::DbError(QStringLiteral("The database file %1 does not exist.").arg(file));
+        throw db::DbError(QStringLiteral("数据库文件%1不存在。").arg(file));
     return QStringLiteral("Data Source=") + quoted(QFileInfo(file).absoluteFilePath());
 }
 
@@ -102,17 +106,18 @@ void openDataLink(db::Connection &conn, const QString &dataLinkPath, const QStri
     const QString provider = valueOf(values, kProvider);
     QString settings;
     if (provider.compare(kPostgreSQL, Qt::CaseInsensitive) == 0)
-        settings = serverConnectionString(values);
+        settings = serverConnectionString(values, baseDir);
     else if (provider.compare(kSQLite, Qt::CaseInsensitive) == 0)
         settings = fileConnectionString(values, baseDir);
     else
-        throw db::DbError(QStringLiteral("The data-link file names the provider \"%1\"; the provider must be "
-                                         "\"%2\" or \"%3\".").arg(provider, kSQLite, kPostgreSQL));
+        throw db::DbError(QStringLiteral("数据连接文件指定的提供程序是“%1”，"
+                                         "提供程序必须是“%2”或“%3”。").arg(provider, kSQLite, kPostgreSQL));
 
     conn.setBaseDir(baseDir);
     conn.setConnectionString(settings);
     try {
-        patronvault::openDatabase(conn);
+        // A data link names an existing database: an empty or damaged file is refused unchanged.
+        patronvault::openExistingDatabase(conn, patronvault::IntegrityCheck::Quick);
     } catch (...) {
         conn.close();
         throw;

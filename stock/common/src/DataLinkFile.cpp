@@ -1,9 +1,9 @@
 #include "DataLinkFile.h"
 #include "settings/BoundedRead.h"
+#include "settings/SettingsText.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <stdexcept>
 
 namespace stock {
@@ -17,33 +17,24 @@ const QString kComment = QStringLiteral("; Everything after this line is an OLE 
     throw std::runtime_error(text.toStdString());
 }
 
-// The file's text: UTF-16 with either byte order mark, or UTF-8 (with or without one).
-QString decode(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
-                               QStringDecoder::Flag::ConvertInvalidToNull);
-        return decoder(bytes.mid(2));
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInvalidToNull);
-    return decoder(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
-}
-
 } // namespace
 
 QString readDataLinkFile(const QString &path)
 {
     QFile file(path);
     if (!file.exists())
-        fail(QStringLiteral("The data-link file %1 does not exist.").arg(path));
+        fail(QStringLiteral("数据连接文件%1不存在。").arg(path));
     if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Cannot read the data-link file %1: %2").arg(path, file.errorString()));
+        fail(QStringLiteral("无法读取数据连接文件%1：%2").arg(path, file.errorString()));
     const std::optional<QByteArray> bytes = settings::readAtMost(file);
     if (!bytes)
-        fail(QStringLiteral("The file %1 is not a data-link file: it holds more than %2 bytes.")
+        fail(QStringLiteral("文件%1不是数据连接文件：它超过了%2字节。")
                  .arg(path)
                  .arg(settings::kMaxSettingsFileSize));
-    const QString text = decode(*bytes);
+    const std::optional<QString> decoded = settings::decodeSettingsText(*bytes);
+    if (!decoded)
+        fail(QStringLiteral("The file %1 is not a data-link file: its UTF-16 text is broken.").arg(path));
+    const QString &text = *decoded;
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     bool header = false;
     bool comment = false;
@@ -65,7 +56,7 @@ QString readDataLinkFile(const QString &path)
             return line;
         break;
     }
-    fail(QStringLiteral("The file %1 is not a data-link file.").arg(path));
+    fail(QStringLiteral("文件%1不是数据连接文件。").arg(path));
 }
 
 QByteArray dataLinkFileBytes(const QString &connectionString)
@@ -85,10 +76,10 @@ void writeDataLinkFile(const QString &path, const QString &connectionString)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("Cannot write the data-link file %1: %2").arg(path, file.errorString()));
+        fail(QStringLiteral("无法写入数据连接文件%1：%2").arg(path, file.errorString()));
     const QByteArray bytes = dataLinkFileBytes(connectionString);
     if (file.write(bytes) != bytes.size() || !file.commit())
-        fail(QStringLiteral("Cannot write the data-link file %1: %2").arg(path, file.errorString()));
+        fail(QStringLiteral("无法写入数据连接文件%1：%2").arg(path, file.errorString()));
 }
 
 } // namespace stock

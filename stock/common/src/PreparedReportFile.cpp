@@ -52,7 +52,7 @@ public:
 private:
     [[noreturn]] void fail(const QString &why) const
     {
-        throw print::PrintError(QStringLiteral("Cannot open %1 (line %2): %3").arg(m_path).arg(m_xml.lineNumber()).arg(why));
+        throw print::PrintError(QStringLiteral("无法打开%1（第%2行）：%3").arg(m_path).arg(m_xml.lineNumber()).arg(why));
     }
 
     QString str(const char *name) const { return m_xml.attributes().value(QLatin1String(name)).toString(); }
@@ -127,7 +127,7 @@ void savePreparedReport(const print::PreparedReport &report, const QString &path
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw print::PrintError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        throw print::PrintError(QStringLiteral("无法写入%1：%2").arg(path, file.errorString()));
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
@@ -183,14 +183,14 @@ void savePreparedReport(const print::PreparedReport &report, const QString &path
     xml.writeEndElement();
     xml.writeEndDocument();
     if (xml.hasError() || !file.commit())
-        throw print::PrintError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        throw print::PrintError(QStringLiteral("无法写入%1：%2").arg(path, file.errorString()));
 }
 
 print::PreparedReport loadPreparedReport(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw print::PrintError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+        throw print::PrintError(QStringLiteral("无法打开%1：%2").arg(path, file.errorString()));
     return Reader(&file, path).read();
 }
 

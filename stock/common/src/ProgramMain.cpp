@@ -15,13 +15,13 @@ int argumentCount(const ModalLoader &loader)
     return std::holds_alternative<LevelsProgram>(loader) ? 2 : 4;
 }
 
-// A whole number as the class library converts it; throws naming the text.
+// A whole number in decimal digits; throws naming the text.
 int toInteger(const QString &text)
 {
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     if (!ok)
-        throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+        throw std::runtime_error(QStringLiteral("“%1”不是有效的整数").arg(text).toStdString());
     return value;
 }
 
@@ -141,7 +141,7 @@ void RunLoader(QString &ErrMsg, const QString &prefix, const std::function<void(
 void WindowNotAvailable(const QString &windowClass, const QString &what)
 {
     throw std::runtime_error(
-        QStringLiteral("The %1 window (%2) is not available in this build.").arg(what, windowClass).toStdString());
+        QStringLiteral("此版本中没有%1窗口（%2）。").arg(what, windowClass).toStdString());
 }
 
 } // namespace stock

@@ -4,6 +4,7 @@
 #include "db/DatasetModel.h"
 #include "money/Money.h"
 #include "money/NumberMask.h"
+#include "ui/GridColumns.h"
 #include "ui/GuardedHandler.h"
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -72,6 +73,7 @@ TQueryGrid::TQueryGrid(db::Dataset *dataset, const TQueryGridColours &colours, Q
     });
     connect(m_dataset, &db::Dataset::currentChanged, this, &TQueryGrid::showCurrentRow);
     connect(m_dataset, &db::Dataset::dataReset, this, [this] {
+        ui::widenColumnsToContents(m_view);
         updateFooter();
         showCurrentRow(m_dataset->isOpen() ? m_dataset->recNo() : -1);
     });

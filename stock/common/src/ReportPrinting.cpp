@@ -44,14 +44,7 @@ public:
         return report;
     }
 
-    QByteArray templateText() const
-    {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw TemplateError(
-                QStringLiteral("Cannot read the report template %1: %2").arg(m_path, file.errorString()));
-        return file.readAll();
-    }
+    QByteArray templateText() const { return readTemplateFile(m_path); }
 
     // Opens the template editor; true when the template was saved.
     bool design(bool withVariables) const

@@ -33,9 +33,9 @@ public:
 private:
     [[noreturn]] void fail(const QString &why) const
     {
-        const QString where = QStringLiteral("line %1, column %2").arg(m_xml.lineNumber()).arg(m_xml.columnNumber());
-        const QString name = m_source.isEmpty() ? QStringLiteral("Report template") : QStringLiteral("Report template %1").arg(m_source);
-        throw TemplateError(QStringLiteral("%1, %2: %3").arg(name, where, why));
+        const QString where = QStringLiteral("第%1行第%2列").arg(m_xml.lineNumber()).arg(m_xml.columnNumber());
+        const QString name = m_source.isEmpty() ? QStringLiteral("报表模板") : QStringLiteral("报表模板%1").arg(m_source);
+        throw TemplateError(QStringLiteral("%1%2有误：%3").arg(name, where, why));
     }
 
     QString text(const char *name, const QString &fallback = {}) const
@@ -285,10 +285,21 @@ std::unique_ptr<print::Report> reportFromTemplate(const QByteArray &xml, const Q
 
 std::unique_ptr<print::Report> reportFromTemplateFile(const QString &path)
 {
+    return reportFromTemplate(readTemplateFile(path), path);
+}
+
+QByteArray readTemplateFile(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw TemplateError(QStringLiteral("Cannot read the report template %1: %2").arg(path, file.errorString()));
-    return reportFromTemplate(file.readAll(), path);
+        throw TemplateError(QStringLiteral("无法读取报表模板%1：%2").arg(path, file.errorString()));
+    // One byte past the bound tells a larger file (or a device without end) apart.
+    const QByteArray bytes = file.read(kMaxTemplateBytes + 1);
+    if (bytes.size() > kMaxTemplateBytes)
+        throw TemplateError(QStringLiteral("报表模板%1大于%2字节，不是报表模板。")
+                                .arg(path)
+                                .arg(kMaxTemplateBytes));
+    return bytes;
 }
 
 } // namespace stock

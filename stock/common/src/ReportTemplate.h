@@ -28,4 +28,9 @@ std::unique_ptr<print::Report> reportFromTemplate(const QByteArray &xml, const Q
 // Reads the file; throws TemplateError when it cannot be read or parsed.
 std::unique_ptr<print::Report> reportFromTemplateFile(const QString &path);
 
+// The bytes of a template file, which holds at most kMaxTemplateBytes;
+// throws TemplateError when it cannot be read or is larger.
+inline constexpr qsizetype kMaxTemplateBytes = 4 * 1024 * 1024;
+QByteArray readTemplateFile(const QString &path);
+
 } // namespace stock

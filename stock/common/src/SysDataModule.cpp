@@ -1,6 +1,8 @@
 #include "stock/SysDataModule.h"
 #include "patronvault/BusinessDay.h"
+#include "ConnectionFailureText.h"
 #include "DataLinkConnection.h"
+#include "DataLinkCredentials.h"
 #include "DataLinkFile.h"
 #include "TfrmDataLink.h"
 #include "stock/ProgramEnd.h"
@@ -65,21 +67,31 @@ void TSysDataModule::connectDataLink()
             openDataLink(*Connection, path, ExePath);
             return;
         } catch (const std::exception &) {
-            const QString firstMessage = ui::currentExceptionText();
+            QString failure = connectionFailureText(ui::currentExceptionText());
             if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
                 throw std::runtime_error("The connection dialog needs the application object.");
-            TfrmDataLink dialog(path, ExePath);
-            if (dialog.exec() != QDialog::Accepted)
-                endProgram(QStringLiteral("数据库无法连接，程序终止：") + firstMessage);
-            try {
-                writeDataLinkFile(path, dialog.connectionString());
-            } catch (const std::exception &) {
-                endProgram(QStringLiteral("配置失败，请重新配置！"));
-            }
-            try {
-                openDataLink(*Connection, path, ExePath);
-            } catch (const std::exception &) {
-                endProgram(QStringLiteral("数据库无法连接，程序终止：") + ui::currentExceptionText());
+            // The dialog comes back, showing the data link just written (the
+            // password stored stays until another is typed), until a
+            // connection succeeds or the user gives up.
+            for (;;) {
+                TfrmDataLink dialog(path, ExePath);
+                if (dialog.exec() != QDialog::Accepted)
+                    endProgram(QStringLiteral("数据库无法连接，程序终止：") + failure);
+                try {
+                    writeDataLinkFile(path, dialog.connectionString());
+                    const DataLinkSettings chosen = dialog.settings();
+                    if (!dialog.password().isEmpty())
+                        storeDataLinkLogin(ExePath, chosen.user, dialog.password());
+                } catch (const std::exception &) {
+                    endProgram(QStringLiteral("配置失败，请重新配置！"));
+                }
+                try {
+                    openDataLink(*Connection, path, ExePath);
+                    return;
+                } catch (const std::exception &) {
+                    failure = connectionFailureText(ui::currentExceptionText());
+                }
+                AppMessage.ShowInfo(QStringLiteral("数据库无法连接：") + failure);
             }
         }
     } catch (const ProgramEnd &) {

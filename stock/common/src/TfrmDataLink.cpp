@@ -33,6 +33,8 @@ TfrmDataLink::TfrmDataLink(const QString &dataLinkPath, const QString &baseDir, 
     edtServer = new QLineEdit(this);
     edtDatabase = new QLineEdit(this);
     edtUser = new QLineEdit(this);
+    edtPassword = new QLineEdit(this);
+    edtPassword->setEchoMode(QLineEdit::Password);
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
@@ -46,6 +48,7 @@ TfrmDataLink::TfrmDataLink(const QString &dataLinkPath, const QString &baseDir, 
     form->addRow(QStringLiteral("服务器："), edtServer);
     form->addRow(QStringLiteral("数据库："), edtDatabase);
     form->addRow(QStringLiteral("用户名："), edtUser);
+    form->addRow(QStringLiteral("密码："), edtPassword);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
@@ -89,6 +92,11 @@ DataLinkSettings TfrmDataLink::settings() const
     return result;
 }
 
+QString TfrmDataLink::password() const
+{
+    return cboEngine->currentIndex() == 0 ? QString() : edtPassword->text();
+}
+
 void TfrmDataLink::updateControls()
 {
     const bool sqlite = cboEngine->currentIndex() == 0;
@@ -97,6 +105,7 @@ void TfrmDataLink::updateControls()
     edtServer->setEnabled(!sqlite);
     edtDatabase->setEnabled(!sqlite);
     edtUser->setEnabled(!sqlite);
+    edtPassword->setEnabled(!sqlite);
     const bool complete = sqlite ? !edtFile->text().trimmed().isEmpty()
                                  : !edtServer->text().trimmed().isEmpty() && !edtDatabase->text().trimmed().isEmpty();
     buttons->button(QDialogButtonBox::Ok)->setEnabled(complete);

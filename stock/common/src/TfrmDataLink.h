@@ -10,8 +10,10 @@ class QPushButton;
 namespace stock {
 
 // The connection dialog of the stock programs: engine, database file or server,
-// database and user. It shows the settings of the current data-link file when
-// that file can be read; the caller writes what it returns.
+// database, user and password. It shows the settings of the current data-link
+// file when that file can be read; the caller writes what it returns, the
+// password into the credentials file (never into the data-link file). The
+// password box starts empty; left empty it keeps the stored password.
 class TfrmDataLink : public QDialog {
     Q_OBJECT
 public:
@@ -19,6 +21,7 @@ public:
 
     DataLinkSettings settings() const;
     QString connectionString() const { return settings().toConnectionString(); }
+    QString password() const; // the server password typed, empty for the embedded engine
 
     QComboBox *cboEngine;
     QLineEdit *edtFile;
@@ -26,6 +29,7 @@ public:
     QLineEdit *edtServer;
     QLineEdit *edtDatabase;
     QLineEdit *edtUser;
+    QLineEdit *edtPassword;
     QDialogButtonBox *buttons;
 
 private:

@@ -1,4 +1,5 @@
 #include "TfrmReportDesign.h"
+#include "ReportTemplate.h"
 #include "stock/ShareUnit.h"
 #include "print/ReportPreview.h"
 #include "ui/Application.h"
@@ -47,11 +48,11 @@ TfrmReportDesign::TfrmReportDesign(const QString &templatePath, PrepareFn prepar
     layout->addLayout(buttons);
     resize(1200, 760);
 
-    QFile file(templatePath);
-    if (file.open(QIODevice::ReadOnly))
-        edtTemplate->setPlainText(QString::fromUtf8(file.readAll()));
-    else
-        lblStatus->setText(file.errorString());
+    try {
+        edtTemplate->setPlainText(QString::fromUtf8(readTemplateFile(templatePath)));
+    } catch (const TemplateError &e) {
+        lblStatus->setText(e.message());
+    }
     edtTemplate->document()->setModified(false);
 
     ui::connectGuarded(btnPreview, &QPushButton::clicked, this, &TfrmReportDesign::refresh);
@@ -82,7 +83,7 @@ bool TfrmReportDesign::save()
     QSaveFile file(m_path);
     const QByteArray bytes = edtTemplate->toPlainText().toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        ui::showError(this, QStringLiteral("Cannot write the report template %1: %2").arg(m_path, file.errorString()));
+        ui::showError(this, QStringLiteral("无法写入报表模板%1：%2").arg(m_path, file.errorString()));
         return false;
     }
     edtTemplate->document()->setModified(false);

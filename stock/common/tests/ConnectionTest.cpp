@@ -3,6 +3,8 @@
 #include "DataLinkFile.h"
 #include "TfrmDataLink.h"
 #include "stock/ProgramEnd.h"
+#include "patronvault/Database.h"
+#include "db/Connection.h"
 #include "db/testing/ForeignFiles.h"
 #include "ui/testing/ModalDriver.h"
 #include <QComboBox>
@@ -83,8 +85,37 @@ TEST_F(ConnectionTest, CancelledDialogLeavesTheFileByteForByte)
     writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + missingFile());
     const QByteArray before = fileBytes(dataLinkPath());
     answerDialog({});
-    expectEnd("数据库无法连接，程序终止：The database file " + missingFile() + " does not exist.");
+    expectEnd("数据库无法连接，程序终止：数据库文件" + missingFile() + "不存在。");
     EXPECT_EQ(fileBytes(dataLinkPath()), before);
+}
+
+// A data link names an existing database: an empty file is not made into a
+// new one, nor is a damaged one opened.
+TEST_F(ConnectionTest, AnEmptyOrDamagedDatabaseFileIsRefusedAndLeftAsItWas)
+{
+    const QString empty = dir.filePath("data/empty.sqlite");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString damaged = dir.filePath("damaged.sqlite");
+    {
+        db::Connection venue;
+        venue.setConnectionString("Data Source=" + damaged);
+        patronvault::openDatabase(venue);
+    }
+    db::testing::damageDatabaseFile(damaged);
+    const struct {
+        QString file;
+        QString says;
+    } cases[] = {{empty, "数据库无法连接，程序终止：The database file " + empty + " is empty; it was left unchanged."},
+                 {damaged, "数据库无法连接，程序终止：The database " + damaged + " is damaged ("}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        boxes.clear();
+        writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + c.file);
+        const QByteArray before = db::testing::fileDigest(c.file);
+        answerDialog({});
+        expectEnd(c.says);
+        EXPECT_EQ(db::testing::fileDigest(c.file), before);
+    }
 }
 
 TEST_F(ConnectionTest, OversizedDataLinkFileIsTreatedAsForeignAndLeftAsItWas)
@@ -94,8 +125,7 @@ TEST_F(ConnectionTest, OversizedDataLinkFileIsTreatedAsForeignAndLeftAsItWas)
     ASSERT_TRUE(file.resize(qint64(1) << 20));
     const QByteArray before = fileBytes(dataLinkPath());
     answerDialog({});
-    expectEnd("数据库无法连接，程序终止：The file " + dataLinkPath()
-              + " is not a data-link file: it holds more than 65536 bytes.");
+    expectEnd("数据库无法连接，程序终止：文件" + dataLinkPath() + "不是数据连接文件：它超过了65536字节。");
     EXPECT_EQ(fileBytes(dataLinkPath()), before);
 }
 
@@ -118,29 +148,50 @@ TEST_F(ConnectionTest, DataLinkNamingAFileOfAnotherProgramEndsTheProgramAndLeave
     }
 }
 
-TEST_F(ConnectionTest, DataLinkNamingAnEmptyFileGetsTheDatabase)
-{
-    const QString file = dir.filePath("data/new.sqlite");
-    {
-        QFile empty(file);
-        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    }
-    writeDataLinkFile(dataLinkPath(), "Provider=SQLite;Data Source=" + file);
-    createSysData();
-    EXPECT_EQ(boxes.count(), 0);
-    EXPECT_EQ(SysData->Connection->databaseFile(), file);
-    QString number, error;
-    SysData->GetSerialNo(5, 0, number, error);
-    EXPECT_EQ(error, "");
-}
-
-TEST_F(ConnectionTest, DialogNamingAnotherMissingDatabaseEndsWithTheSecondFailure)
+TEST_F(ConnectionTest, AFailingChoiceIsNamedAndTheDialogComesBackUntilCancelled)
 {
     QFile::remove(dataLinkPath());
     const QString other = dir.filePath("data/other.sqlite");
-    answerDialog(other);
-    expectEnd("数据库无法连接，程序终止：The database file " + other + " does not exist.");
+    QString shownAgain;
+    onNextModal<TfrmDataLink>([&](TfrmDataLink *dialog) {
+        dialog->edtFile->setText(other);
+        // The dialog again, with what was chosen, after the box that says why.
+        onNextModal<TfrmDataLink>([&](TfrmDataLink *again) {
+            shownAgain = again->edtFile->text();
+            again->buttons->button(QDialogButtonBox::Cancel)->click();
+        });
+        dialog->buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    try {
+        createSysData();
+        FAIL() << "the program went on";
+    } catch (const ProgramEnd &end) {
+        EXPECT_EQ(end.exitCode, 0);
+    }
+    EXPECT_EQ(shownAgain, other);
+    const QString why = "数据库文件" + other + "不存在。";
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes().at(0).text, "数据库无法连接：" + why);
+    EXPECT_EQ(boxes.boxes().at(1).text, "数据库无法连接，程序终止：" + why);
     EXPECT_EQ(readDataLinkFile(dataLinkPath()), "Provider=SQLite;Data Source=" + other);
+}
+
+TEST_F(ConnectionTest, ACorrectedChoiceConnects)
+{
+    QFile::remove(dataLinkPath());
+    onNextModal<TfrmDataLink>([&](TfrmDataLink *dialog) {
+        dialog->edtFile->setText(dir.filePath("data/other.sqlite"));
+        onNextModal<TfrmDataLink>([&](TfrmDataLink *again) {
+            again->edtFile->setText(databaseFile());
+            again->buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        dialog->buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    createSysData();
+    EXPECT_TRUE(SysData->Connection->isOpen());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.startsWith("数据库无法连接：The database file ")) << boxes.last().text.toStdString();
+    EXPECT_EQ(readDataLinkFile(dataLinkPath()), "Provider=SQLite;Data Source=" + databaseFile());
 }
 
 TEST_F(ConnectionTest, DataLinkFileThatCannotBeWrittenEndsTheProgram)
@@ -160,7 +211,7 @@ TEST_F(ConnectionTest, ServerThatIsNotRunningEndsTheProgramAfterTheDialog)
                       "Provider=PostgreSQL;Data Source=" + server + ";Initial Catalog=Patronvault;User ID=stock");
     const QByteArray before = fileBytes(dataLinkPath());
     answerDialog({});
-    expectEnd("数据库无法连接，程序终止：Cannot connect to the database \"Patronvault\" on the server " + server);
+    expectEnd("数据库无法连接，程序终止：无法连接数据库服务器，请检查服务器名称和网络。");
     EXPECT_EQ(fileBytes(dataLinkPath()), before);
 }
 

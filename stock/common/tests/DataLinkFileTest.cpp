@@ -81,7 +81,7 @@ TEST_F(DataLinkFileTest, RefusesFilesLargerThan64KiBAsForeign)
             ADD_FAILURE() << "read";
         } catch (const std::runtime_error &e) {
             EXPECT_EQ(QString::fromUtf8(e.what()),
-                      "The file " + path() + " is not a data-link file: it holds more than 65536 bytes.");
+                      "文件" + path() + "不是数据连接文件：它超过了65536字节。");
         }
     }
 }

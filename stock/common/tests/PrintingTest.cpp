@@ -7,7 +7,9 @@
 #include "print/Printing.h"
 #include "print/ReportPreview.h"
 #include "ui/testing/ModalDriver.h"
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -276,7 +278,7 @@ TEST(ReportTemplate, ErrorsNameTheLine)
         reportFromTemplate(bad, "x.fr3");
         FAIL() << "accepted";
     } catch (const TemplateError &e) {
-        EXPECT_TRUE(e.message().contains("x.fr3, line 2")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("x.fr3第2行")) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("kind=\"middle\"")) << e.message().toStdString();
     }
     EXPECT_THROW(reportFromTemplate("<report><band kind=\"detailHeader\" height=\"5\" detail=\"none\"/></report>"),
@@ -284,6 +286,28 @@ TEST(ReportTemplate, ErrorsNameTheLine)
     EXPECT_THROW(reportFromTemplate("<report><band kind=\"title\" height=\"5\"><text name=\"a\" x=\"1\"/></band></report>"),
                  TemplateError);
     EXPECT_THROW(reportFromTemplate("<nothing/>"), TemplateError);
+}
+
+TEST(ReportTemplate, AFileIsReadOnlyUpToTheTemplateBound)
+{
+    QTemporaryDir dir;
+    const QString large = dir.filePath("large.fr3");
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(kMaxTemplateBytes + 1, ' '));
+    }
+    for (const QString &path : {large, QString("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            reportFromTemplateFile(path);
+            FAIL() << "read";
+        } catch (const TemplateError &e) {
+            EXPECT_EQ(e.message(), QString("报表模板%1大于%2字节，不是报表模板。")
+                                       .arg(path)
+                                       .arg(kMaxTemplateBytes));
+        }
+    }
 }
 
 TEST(ReportTemplate, RefusesNumbersThatAreNoLengthsOrCopyCountsNamingLineAndColumn)
@@ -349,7 +373,7 @@ TEST(ReportTemplate, RefusesNumbersThatAreNoLengthsOrCopyCountsNamingLineAndColu
             ADD_FAILURE() << "accepted: " << xml.constData();
         } catch (const TemplateError &e) {
             const QString &line = lines[c.line - 1];
-            EXPECT_EQ(e.message(), QString("Report template t.fr3, line %1, column %2: %3")
+            EXPECT_EQ(e.message(), QString("报表模板t.fr3第%1行第%2列有误：%3")
                                        .arg(c.line)
                                        .arg(line.indexOf('>') + 1)
                                        .arg(QString::fromUtf8(c.why)));

@@ -142,10 +142,10 @@ TEST_F(ProgramMainTest, UnknownDisabledOrCancelledWarehouseAndUnknownUser)
 TEST_F(ProgramMainTest, BillTypeThatIsNoWholeNumberEndsWithTheConversionError)
 {
     EXPECT_EQ(run(bill(), {"00001", "x", "0", "1"}), 1);
-    expectOneBox("'x' is not a valid integer value", ui::Icon::Error);
+    expectOneBox("“x”不是有效的整数", ui::Icon::Error);
     boxes.clear();
     EXPECT_EQ(run(bill(), {"00001", "0", "2.5", "1"}), 1);
-    expectOneBox("'2.5' is not a valid integer value", ui::Icon::Error);
+    expectOneBox("“2.5”不是有效的整数", ui::Icon::Error);
     EXPECT_EQ(call.calls, 0);
 }
 

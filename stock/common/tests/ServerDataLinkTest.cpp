@@ -53,9 +53,7 @@ TEST_F(ServerDataLink, WrongLoginOpensTheDialogAndEndsTheProgramOnCancel)
     }
     EXPECT_TRUE(dialogShown);
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(boxes.last().text.startsWith("数据库无法连接，程序终止：Cannot connect to the database \""))
-        << boxes.last().text.toStdString();
-    EXPECT_TRUE(boxes.last().text.contains("password authentication failed")) << boxes.last().text.toStdString();
+    EXPECT_EQ(boxes.last().text, "数据库无法连接，程序终止：数据库服务器拒绝了该用户名或密码，请检查后重新输入。");
     EXPECT_EQ(fileBytes(dataLinkPath()), before);
 }
 

@@ -27,11 +27,12 @@ std::optional<QString> NextOperatorCode(const QString &lastCode);
 bool IsCategoryCode(const QString &code);
 
 // Why an amount typed into a money box cannot be stored (empty: it can).
-// A blank box stores nothing; otherwise a number of at most 4 decimals, not negative.
+// A blank box stores nothing; otherwise a number of at most 4 decimals, which
+// may be negative (an item may carry a negative price).
 QString AmountError(const QString &label, const QString &text);
 
 // Why a text typed into a whole-number box cannot be stored (empty: it can):
-// a blank box stores nothing; otherwise digits, optionally signed, that fit an int.
+// it must hold digits, optionally signed, that fit an int; a blank box is refused.
 QString WholeNumberError(const QString &label, const QString &text);
 
 } // namespace tillora

@@ -17,8 +17,8 @@ class TDMod;
 // The business parameters form "经营参数": the one row of T_经营参数 through the
 // data module's ADOTableSysPare. "确定" stores the row with the reader type
 // (a table without a row gets one) and says that the parameters take effect
-// after a restart; "取消" drops the changes. Whole-number boxes take whole
-// numbers only. Saves are checked against the row as read (TDMod::SaveRow).
+// after a restart; "取消" drops the changes. Whole-number boxes (the baud
+// rate included) take whole numbers only and are never left blank. Saves are checked against the row as read (TDMod::SaveRow).
 class TfrmSysParameter : public QDialog {
     Q_OBJECT
 public:

@@ -62,7 +62,7 @@ TEST(AdminRules, CategoryCodesAreTwoDigitsFrom01To99)
         EXPECT_FALSE(IsCategoryCode(QString::fromUtf8(bad))) << bad;
 }
 
-TEST(AdminRules, AmountsAreBlankOrNumbersNotBelowZero)
+TEST(AdminRules, AmountsAreBlankOrNumbersOfEitherSign)
 {
     const struct {
         const char *text;
@@ -70,7 +70,7 @@ TEST(AdminRules, AmountsAreBlankOrNumbersNotBelowZero)
     } cases[] = {
         {"", ""}, {"  ", ""}, {"0", ""}, {"12.5", ""}, {"3", ""}, {".5", ""},
         {"abc", "单价1必须是数字!!!"}, {"1,5", "单价1必须是数字!!!"}, {"1e3", "单价1必须是数字!!!"},
-        {"-1", "单价1不能小于0!!!"}, {"-0.01", "单价1不能小于0!!!"},
+        {"-1", ""}, {"-0.01", ""}, {"--1", "单价1必须是数字!!!"},
         {"'; drop table T_菜品库;--", "单价1必须是数字!!!"},
     };
     for (const auto &c : cases) {
@@ -79,12 +79,12 @@ TEST(AdminRules, AmountsAreBlankOrNumbersNotBelowZero)
     }
 }
 
-TEST(AdminRules, WholeNumbersAreBlankOrFitAnInt)
+TEST(AdminRules, WholeNumbersFitAnIntAndAreNeverBlank)
 {
     const struct {
         const char *text;
         const char *error;
-    } cases[] = {{"", ""}, {"1", ""}, {"-5", ""}, {" 3 ", ""}, {"2.5", "端口号必须是整数!!!"},
+    } cases[] = {{"", "端口号不能为空!!!"}, {"  ", "端口号不能为空!!!"}, {"1", ""}, {"-5", ""}, {" 3 ", ""}, {"2.5", "端口号必须是整数!!!"},
                  {"COM1", "端口号必须是整数!!!"}, {"99999999999", "端口号必须是整数!!!"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -111,7 +111,7 @@ TEST_F(MenuSet, A99thItemIsTheLastOfACategory)
     EXPECT_EQ(items(), 99);
 }
 
-TEST_F(MenuSet, PricesThatAreNoNumbersOrNegativeAreRefusedAndNothingIsSaved)
+TEST_F(MenuSet, PricesThatAreNoNumbersAreRefusedAndNothingIsSaved)
 {
     const struct {
         QLineEdit *TfrmMenuSet::*box;
@@ -119,9 +119,9 @@ TEST_F(MenuSet, PricesThatAreNoNumbersOrNegativeAreRefusedAndNothingIsSaved)
         const char *message;
     } cases[] = {
         {&TfrmMenuSet::DBEdit1, "abc", "单价1必须是数字!!!"},
-        {&TfrmMenuSet::DBEdit7, "-1", "单价2不能小于0!!!"},
+        {&TfrmMenuSet::DBEdit7, "1-", "单价2必须是数字!!!"},
         {&TfrmMenuSet::DBEdit8, "1;drop", "单价3必须是数字!!!"},
-        {&TfrmMenuSet::DBEdit4, "-0.5", "会员单价不能小于0!!!"},
+        {&TfrmMenuSet::DBEdit4, "-0.5元", "会员单价必须是数字!!!"},
         {&TfrmMenuSet::DBEdit5, "一元", "提成金额必须是数字!!!"},
         {&TfrmMenuSet::DBEdit6, "1e2", "成本必须是数字!!!"},
     };
@@ -140,6 +140,40 @@ TEST_F(MenuSet, PricesThatAreNoNumbersOrNegativeAreRefusedAndNothingIsSaved)
         dm->CancelRow(dm->ADOQueryMenu);
         form.reset();
     }
+}
+
+// Nothing bars a negative amount: an item may carry a negative price (a
+// deposit returned, say), stored and listed as typed.
+TEST_F(MenuSet, NegativePricesAreStoredAsTyped)
+{
+    TfrmMenuSet &f = open();
+    f.BitBtn2->click();
+    typeText(f.DBEditMenuName, "退瓶");
+    typeText(f.DBEdit1, "-5");
+    EXPECT_EQ(f.DBEdit7->text(), "-5");
+    EXPECT_EQ(f.DBEdit8->text(), "-5");
+    retype(f.DBEdit8, "-0.5");
+    typeText(f.DBEdit4, "-4.25");
+    typeText(f.DBEdit5, "-1");
+    typeText(f.DBEdit6, "-0.01");
+    f.BtnSave->click();
+
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_FALSE(IsEditing(dm->ADOQueryMenu));
+    EXPECT_EQ(item("0101", "单价1").toLongLong(), -50000);
+    EXPECT_EQ(item("0101", "单价2").toLongLong(), -50000);
+    EXPECT_EQ(item("0101", "单价3").toLongLong(), -5000);
+    EXPECT_EQ(item("0101", "会员单价").toLongLong(), -42500);
+    EXPECT_EQ(item("0101", "提成金额").toLongLong(), -10000);
+    EXPECT_EQ(item("0101", "成本").toLongLong(), -100);
+    const QAbstractItemModel *list = f.DBAdvStringGrid2->model();
+    QStringList shown;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        if (list->headerData(c, Qt::Horizontal).toString().startsWith("单价"))
+            shown << list->index(0, c).data().toString();
+    }
+    EXPECT_EQ(shown, (QStringList{"-5.00", "-5.00", "-0.50"}));
+    EXPECT_EQ(f.DBEdit1->text(), "-5");
 }
 
 TEST_F(MenuSet, NamesAreStoredExactlyAsTyped)

@@ -4,14 +4,21 @@
 #include "AdminForms.h"
 #include "DataGrid.h"
 #include "TfrmMenuTypeSet.h"
+#include "ui/testing/ModalDriver.h"
+#include "ui/testing/RecordingDialogs.h"
 #include <QApplication>
+#include <QMessageBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace tillora {
+
+using ui::testing::onNextModal;
 
 class MenuTypeSet : public AdminFormFixture {
 protected:
@@ -68,6 +75,11 @@ TEST_F(MenuTypeSet, ANewCategoryTakesTheCodeAfterTheLastAndIsSavedAsEntered)
 TEST_F(MenuTypeSet, TheGoodsClassIsChosenFromTheList)
 {
     TfrmMenuTypeSet &f = open();
+    // "所有菜类" is the sales screen's node of every item, not a class.
+    QStringList offered;
+    for (int i = 0; i < f.DBLookupComboBox2->count(); ++i)
+        offered << f.DBLookupComboBox2->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"服务类", "商品类"}));
     f.BitBtn1->click();
     typeText(f.DBEdit2, "啤酒");
     f.DBLookupComboBox2->setCurrentIndex(f.DBLookupComboBox2->findText("商品类"));
@@ -97,11 +109,89 @@ TEST_F(MenuTypeSet, AnEmptyNameIsRefusedAndNothingIsSaved)
     EXPECT_EQ(categories(), 0);
     EXPECT_TRUE(IsEditing(dm->ADOQueryMenuType));
 
-    // Leaving the box empty for another box says the same.
-    boxes.clear();
+    // Leaving the box empty for another control says the same, however the
+    // focus leaves it, and puts the focus back.
+    const struct {
+        const char *how;
+        std::function<void(TfrmMenuTypeSet &)> leave;
+    } exits[] = {
+        {"Tab", [](TfrmMenuTypeSet &f) { QTest::keyClick(f.DBEdit2, Qt::Key_Tab); }},
+        {"Shift+Tab", [](TfrmMenuTypeSet &f) { QTest::keyClick(f.DBEdit2, Qt::Key_Backtab, Qt::ShiftModifier); }},
+        {"a click", [](TfrmMenuTypeSet &f) { QTest::mouseClick(f.DBEdit3, Qt::LeftButton); }},
+        {"the program", [](TfrmMenuTypeSet &f) { f.DBEdit1->setFocus(); }},
+    };
+    for (const auto &e : exits) {
+        SCOPED_TRACE(e.how);
+        boxes.clear();
+        f.DBEdit2->setFocus();
+        e.leave(f);
+        QApplication::processEvents(); // the box opens once the focus has moved
+        EXPECT_EQ(boxTexts(), QStringList{"Kestrun科技|类别名称不能为空!!!"});
+        EXPECT_TRUE(f.DBEdit2->hasFocus());
+    }
+}
+
+// The refusal as the operator meets it: the platform's box, opened while the
+// focus leaves the name box, answered there; the focus is back in the box.
+TEST_F(MenuTypeSet, TheEmptyNameBoxOpensAsTheFocusLeavesAndGivesTheFocusBack)
+{
+    addCategory("01", "饮料");
+    TfrmMenuTypeSet &f = open();
+    retype(f.DBEdit2, "");
+    ASSERT_TRUE(IsEditing(dm->ADOQueryMenuType));
+    const ui::testing::PlatformBoxes platformBoxes(boxes);
+    QString shown;
+    onNextModal<QMessageBox>([&](QMessageBox *box) {
+        shown = box->windowTitle() + "|" + box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(f.DBEdit3, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); })); // once the focus has moved
+    EXPECT_EQ(shown, "Kestrun科技|类别名称不能为空!!!");
+    // The form active again, as the box leaves it, has its focus in the name box.
+    QApplication::setActiveWindow(&f);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.DBEdit2->hasFocus(); }));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(column("T_菜类库", "菜类代码", "01", "菜类名称").toString(), "饮料");
+}
+
+// The refusal of an empty name on the real box: it opens once the focus has
+// moved, the name box has the focus again, and a click on save shows one box.
+TEST_F(MenuTypeSet, AnEmptyNameLeftByAClickIsRefusedOnTheRealBoxOnce)
+{
+    TfrmMenuTypeSet &f = open();
+    f.BitBtn1->click();
+    useRealBoxes();
+    QList<RealBox> seen;
     f.DBEdit2->setFocus();
-    QTest::keyClick(f.DBEdit2, Qt::Key_Tab);
-    EXPECT_EQ(boxTexts(), QStringList{"Kestrun科技|类别名称不能为空!!!"});
+    answerRealBox(seen, Qt::Key_Return);
+    QTest::mouseClick(f.DBEdit3, Qt::LeftButton);
+    for (int wait = 0; wait < 200 && seen.isEmpty(); ++wait)
+        QTest::qWait(10); // the box opens once the focus has moved
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].text, "类别名称不能为空!!!");
+    EXPECT_EQ(f.focusWidget(), f.DBEdit2); // the form's focus, once it is active again
+    QApplication::setActiveWindow(&f);
+
+    answerRealBox(seen, Qt::Key_Return);
+    QTest::mouseClick(f.BtnSave, Qt::LeftButton);
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1].text, "类别名称不能为空!!!");
+    // No second box for the same click once the focus has moved.
+    bool another = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            another = true;
+            box->close();
+        }
+    });
+    watch.start(10);
+    QTest::qWait(200);
+    EXPECT_FALSE(another);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.focusWidget(), f.DBEdit2);
+    EXPECT_EQ(categories(), 0);
 }
 
 TEST_F(MenuTypeSet, ACodeTypedOutsideTwoDigitsIsRefused)
@@ -137,6 +227,22 @@ TEST_F(MenuTypeSet, NamesAreStoredExactlyAsTyped)
         EXPECT_EQ(column("T_菜类库", "菜类代码", "01", "菜类描述").toString(), name);
         form.reset();
     }
+}
+
+TEST_F(MenuTypeSet, DeletingACategoryLeavesTheAddButtonAsItWas)
+{
+    addCategory("01", "饮料");
+    TfrmMenuTypeSet &f = open();
+    f.BitBtn1->click();
+    ASSERT_FALSE(f.BitBtn1->isEnabled());
+    f.BitBtn2->click(); // the new row goes; adding waits for the next save
+    EXPECT_FALSE(f.BitBtn1->isEnabled());
+    EXPECT_EQ(categories(), 1);
+    f.BtnSave->click();
+    EXPECT_TRUE(f.BitBtn1->isEnabled());
+    f.BitBtn2->click();
+    EXPECT_TRUE(f.BitBtn1->isEnabled());
+    EXPECT_EQ(categories(), 0);
 }
 
 TEST_F(MenuTypeSet, DeletingACategoryKeepsItsItems)

@@ -20,6 +20,7 @@ class OperUserSet : public AdminFormFixture {
 protected:
     void TearDown() override
     {
+        second.reset();
         form.reset();
         AdminFormFixture::TearDown();
     }
@@ -29,6 +30,17 @@ protected:
         form->show();
         return *form;
     }
+    // The form here and a second workstation's (second), both on 000001 王丽.
+    TfrmOperUserSet &openOnBothWorkstations()
+    {
+        addOperator("000001", "王丽", "1234");
+        TfrmOperUserSet &f = open();
+        second = std::make_unique<TfrmOperUserSet>(other());
+        second->show();
+        dm->ADOTableOperUserSet.moveTo(1);
+        other().ADOTableOperUserSet.moveTo(1);
+        return f;
+    }
     QVariant operatorColumn(const QString &code, const QString &name)
     {
         return column("T_收银员", "员工代码", code, name);
@@ -36,6 +48,7 @@ protected:
     int operators() { return scalar("select count(*) from T_收银员").toInt(); }
 
     std::unique_ptr<TfrmOperUserSet> form;
+    std::unique_ptr<TfrmOperUserSet> second;
 };
 
 TEST_F(OperUserSet, EveryOperatorIsListedByCodeWithoutItsPassword)
@@ -203,21 +216,41 @@ TEST_F(OperUserSet, ACodeTakenByAnotherWorkstationIsRefusedClearly)
 
 TEST_F(OperUserSet, ASecondAdministratorsSaveOfTheSameOperatorIsRefused)
 {
-    addOperator("000001", "王丽", "1234");
-    TfrmOperUserSet &f = open();
-    TfrmOperUserSet second(other());
-    second.show();
-    dm->ADOTableOperUserSet.moveTo(1);
-    other().ADOTableOperUserSet.moveTo(1);
-
+    TfrmOperUserSet &f = openOnBothWorkstations();
     f.RightsBoxes.at(0)->click();
     f.BtnSave->click();
-    typeText(second.DBEdit3, "0000");
-    second.BtnSave->click();
+    typeText(second->DBEdit3, "0000");
+    second->BtnSave->click();
 
     EXPECT_EQ(boxTexts(), QStringList{"Kestrun科技|" + kRowChangedElsewhere});
     EXPECT_EQ(operatorColumn("000001", "启用允许点单").toInt(), 1);
     EXPECT_TRUE(patronvault::verifyPassword("1234", operatorColumn("000001", "密码").toString()));
+}
+
+// "确定" writes only what was changed here: an operator looked at and left as
+// stored is not saved again over another workstation's change, and the form closes.
+TEST_F(OperUserSet, OkWithNothingChangedClosesWithoutWritingTheRowAgain)
+{
+    TfrmOperUserSet &f = openOnBothWorkstations();
+    second->RightsBoxes.at(0)->click();
+    second->BtnSave->click();
+    ASSERT_EQ(operatorColumn("000001", "启用允许点单").toInt(), 1);
+
+    QTest::mouseClick(f.BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(boxTexts(), QStringList{});
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(operatorColumn("000001", "启用允许点单").toInt(), 1);
+    EXPECT_TRUE(patronvault::verifyPassword("1234", operatorColumn("000001", "密码").toString()));
+
+    // A new avatar is a change: "确定" stores it.
+    TfrmOperUserSet &again = open();
+    dm->ADOTableOperUserSet.moveTo(1);
+    again.ImagePicker->setCurrentIndex(7);
+    QTest::mouseClick(again.BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+    EXPECT_EQ(operatorColumn("000001", "头像代码").toInt(), 7);
+    EXPECT_EQ(operatorColumn("000001", "启用允许点单").toInt(), 1);
 }
 
 // The server undoes a save at its commit, as it does when another workstation's

@@ -9,10 +9,14 @@
 #include "print/Printing.h"
 #include "print/testing/PdfTools.h"
 #include "print/testing/RecordingPrinter.h"
+#include "ui/Dialogs.h"
+#include "ui/testing/ModalDriver.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -31,8 +35,10 @@ protected:
         form->show();
         return *form;
     }
+    // Replaces the row a new database starts with.
     void addRow()
     {
+        exec("delete from T_经营参数");
         exec("insert into T_经营参数 (单位名称, 主标题, 副标题, 脚注, 会员卡读写器类型, 端口号, 波特率, 商品执行单价) "
              "values ('星光酒吧', '星光酒吧', '消费小票', '谢谢惠顾', 0, 1, '9600', '单价1')");
     }
@@ -89,22 +95,60 @@ TEST_F(SysParameter, OkStoresEveryFieldAndTheReaderTypeAndSaysWhenTheyTakeEffect
     EXPECT_EQ(rows(), 1);
 }
 
-TEST_F(SysParameter, ATableWithoutARowGetsOne)
+TEST_F(SysParameter, ANewDatabaseShowsItsDefaultRowWhichOkStoresAsItStands)
 {
+    ASSERT_EQ(rows(), 1);
     TfrmSysParameter &f = open();
-    typeText(f.DBEdit10, "新店");
-    f.BtnOK->click();
-    EXPECT_EQ(rows(), 1);
-    EXPECT_EQ(parameter("主标题").toString(), "新店");
-    EXPECT_EQ(parameter("会员卡读写器类型").toInt(), 0);
+    const QPair<QLineEdit *, const char *> shown[] = {
+        {f.DBEdit5, ""}, {f.DBEdit10, ""}, {f.DBEdit11, "消费小票"}, {f.DBEdit12, "谢谢惠顾，欢迎再次光临"},
+        {f.DBEdit3, "1"}, {f.DBEdit4, "9600"}, {f.DBEdit7, "0"}, {f.DBEdit2, "1000"}, {f.DBEdit13, "100"},
+        {f.DBEdit8, "100"}};
+    for (const auto &[box, text] : shown)
+        EXPECT_EQ(box->text(), QString::fromUtf8(text));
+    EXPECT_EQ(f.DBComboBox1->currentText(), "单价1");
+    EXPECT_TRUE(f.RadioProximity->isChecked());
+    EXPECT_FALSE(f.DBCheckBox5->isChecked());
+    const QString artifacts = QStringLiteral(TILLORA_BIN_DIR "/../test-artifacts");
+    ASSERT_TRUE(QDir().mkpath(artifacts));
+    EXPECT_TRUE(f.grab().save(artifacts + "/sys_parameter_new_database.png"));
 
-    // Only the reader type, without any row, makes one as well.
+    // The real box, with its own event loop, answered as the administrator does.
+    ui::setDialogService(nullptr);
+    QString shownText;
+    ui::testing::onNextModal([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_NE(box, nullptr);
+        shownText = box->windowTitle() + "|" + box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    typeText(f.DBEdit5, "新店");
+    f.BtnOK->click();
+    EXPECT_EQ(shownText, "Kestrun科技|经营参数在重启软件后生效!!!");
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(parameter("单位名称").toString(), "新店");
+    EXPECT_EQ(parameter("波特率").toString(), "9600");
+    EXPECT_EQ(parameter("端口号").toInt(), 1);
+}
+
+TEST_F(SysParameter, ATableWithoutARowGetsOneOnceEveryWholeNumberIsFilledIn)
+{
     exec("delete from T_经营参数");
-    TfrmSysParameter &g = open();
-    g.RadioSwipe->click();
-    g.BtnOK->click();
+    TfrmSysParameter &f = open();
+    f.RadioSwipe->click();
+    f.BtnOK->click();
+    EXPECT_EQ(boxTexts(), QStringList{"Kestrun科技|端口号不能为空!!!"});
+    EXPECT_EQ(rows(), 0);
+
+    for (const auto &[box, text] : {QPair<QLineEdit *, const char *>{f.DBEdit3, "1"}, {f.DBEdit4, "9600"},
+                                    {f.DBEdit7, "0"}, {f.DBEdit2, "1000"}, {f.DBEdit13, "100"}, {f.DBEdit8, "100"}})
+        typeText(box, QString::fromUtf8(text));
+    boxes.clear();
+    f.BtnOK->click();
+    EXPECT_EQ(boxTexts(), QStringList{"Kestrun科技|经营参数在重启软件后生效!!!"});
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(parameter("会员卡读写器类型").toInt(), 1);
+    EXPECT_EQ(parameter("波特率").toString(), "9600");
 }
 
 TEST_F(SysParameter, TheReaderTypeAloneIsStoredByOkButNotByTheCloseButton)
@@ -162,7 +206,7 @@ TEST_F(SysParameter, ClosingOverAnEditedRowAsksAndYesStoresWithoutTheReaderType)
     }
 }
 
-TEST_F(SysParameter, WholeNumberBoxesRefuseOtherTextButTheBaudIsStoredAsTyped)
+TEST_F(SysParameter, WholeNumberBoxesRefuseBlankAndOtherText)
 {
     addRow();
     const struct {
@@ -171,10 +215,16 @@ TEST_F(SysParameter, WholeNumberBoxesRefuseOtherTextButTheBaudIsStoredAsTyped)
         const char *message;
     } cases[] = {
         {&TfrmSysParameter::DBEdit3, "COM1", "端口号必须是整数!!!"},
+        {&TfrmSysParameter::DBEdit3, "", "端口号不能为空!!!"},
+        {&TfrmSysParameter::DBEdit4, "96OO", "波特率必须是整数!!!"},
+        {&TfrmSysParameter::DBEdit4, "", "波特率不能为空!!!"},
+        {&TfrmSysParameter::DBEdit4, " ", "波特率不能为空!!!"},
         {&TfrmSysParameter::DBEdit7, "2.5", "限制金额必须是整数!!!"},
+        {&TfrmSysParameter::DBEdit7, "", "限制金额不能为空!!!"},
         {&TfrmSysParameter::DBEdit2, "一百", "会员卡充值多少得一积分必须是整数!!!"},
         {&TfrmSysParameter::DBEdit13, "1;", "会员卡消费多少得一积分必须是整数!!!"},
         {&TfrmSysParameter::DBEdit8, "80%", "本单位最低折扣率必须是整数!!!"},
+        {&TfrmSysParameter::DBEdit8, "", "本单位最低折扣率不能为空!!!"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -185,16 +235,12 @@ TEST_F(SysParameter, WholeNumberBoxesRefuseOtherTextButTheBaudIsStoredAsTyped)
         f.BtnOK->click();
         EXPECT_EQ(boxTexts(), QStringList{"Kestrun科技|" + QString::fromUtf8(c.message)});
         EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.focusWidget(), f.*(c.box));
         EXPECT_EQ(parameter("主标题").toString(), "星光酒吧") << "nothing half-saved";
+        EXPECT_EQ(parameter("波特率").toString(), "9600");
         dm->CancelRow(dm->ADOTableSysPare);
         form.reset();
     }
-
-    boxes.clear();
-    TfrmSysParameter &f = open();
-    retype(f.DBEdit4, "96OO");
-    f.BtnOK->click();
-    EXPECT_EQ(parameter("波特率").toString(), "96OO");
 }
 
 TEST_F(SysParameter, ASecondAdministratorsSaveIsRefused)

@@ -105,13 +105,11 @@ private:
     QWidget *BuildMiddle();
     QWidget *BuildBottomBar();
     void FormCreate();
-    void DisableEntriesWithoutWindow();
     void StartStockProgram(const QString &program, const QString &arguments);
     // The card windows the card list opens: details, new card, recharge.
     MemberCardActions CardListActions();
 
     TDMod &m_dm;
-    QList<QAction *> m_entriesWithoutWindow;
 };
 
 } // namespace tillora

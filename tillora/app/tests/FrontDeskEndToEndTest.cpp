@@ -9,6 +9,7 @@
 #include "TfrmLogon.h"
 #include "TfrmMain.h"
 #include "TfrmOrderDish.h"
+#include "VenueFolderFixture.h"
 #include "db/Connection.h"
 #include "db/testing/TestDatabase.h"
 #include "money/Money.h"
@@ -20,6 +21,7 @@
 #include "ui/testing/RecordingDialogs.h"
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -37,7 +39,6 @@ namespace {
 
 using ui::testing::onNextModal;
 
-const QString kCatalog = QStringLiteral("Patronvault"); // the front desk's database on a server
 const QString kBeer = QStringLiteral("0101");            // 青岛啤酒 15, goods kept in stock
 const QString kFruit = QStringLiteral("0401");           // 水果拼盘 38, a service
 
@@ -49,79 +50,23 @@ double unitsOf(const QVariant &stored)
 
 } // namespace
 
-class FrontDeskEndToEnd : public ::testing::Test {
+class FrontDeskEndToEnd : public VenueFolderFixture {
 protected:
     void SetUp() override
     {
-        TILLORA_REQUIRE_TEST_ENGINE();
-        ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(QDir(m_dir.path()).mkpath("data"));
-        ASSERT_TRUE(QDir(m_dir.path()).mkpath("etc"));
-        m_onServer = db::testing::serverSelected();
-        m_login = db::testing::testServerLogin();
-        if (m_onServer) {
-            // The venue's database name is fixed: one test at a time uses it.
-            m_lock.setConnectionString(serverConnectionString("postgres"));
-            m_lock.open();
-            m_lock.execute("SELECT pg_advisory_lock(hashtext('tillora end to end'))");
-            db::testing::dropServerDatabase(kCatalog);
-        }
-        createDemoDatabase();
-        const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
-        ASSERT_TRUE(settings::createIniFile(
-            m_dir.filePath("etc/DBConnSrv.ini"),
-            {{"SQLServerCfg", "SQLServerName", m_onServer ? m_login.serverName : db::Connection::defaultServerName()}},
-            ownerOnly));
-        ASSERT_TRUE(settings::createIniFile(m_dir.filePath("etc/Credentials.ini"),
-                                            {{"Database", "UserID", m_onServer ? m_login.userId : QString()},
-                                             {"Database", "Password", m_onServer ? m_login.password : QString()},
-                                             {"CardReader", "SectorKey", ""},
-                                             {"CardReader", "AccessPassword", ""}},
-                                            ownerOnly));
-        m_check.setConnectionString(m_onServer ? serverConnectionString(kCatalog)
-                                               : "Data Source=" + m_dir.filePath("data/Patronvault.sqlite"));
-        m_check.open();
+        VenueFolderFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // `patronvault demo`: passwords 0000 (system operator) and 1234 (cashier 000001 王丽).
+        runAdminTool("demo", {}, "0000\n1234\n");
+        openCheck();
     }
 
     void TearDown() override
     {
         m_window.reset();
         m_dm.reset();
-        m_check.close();
-        if (m_lock.isOpen()) {
-            db::testing::dropServerDatabase(kCatalog);
-            m_lock.execute("SELECT pg_advisory_unlock(hashtext('tillora end to end'))");
-            m_lock.close();
-        }
-    }
-
-    QString serverConnectionString(const QString &catalog) const
-    {
-        return QString("Data Source=\"%1\";Initial Catalog=\"%2\";User ID=\"%3\";Password=\"%4\"")
-            .arg(m_login.serverName, catalog, m_login.userId, m_login.password);
-    }
-
-    // `patronvault demo` on the file or the server the settings will name;
-    // passwords 0000 (system operator) and 1234 (cashier 000001 王丽).
-    void createDemoDatabase()
-    {
-        QStringList args{"demo"};
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (m_onServer) {
-            args << "--server" << m_login.serverName << "--catalog" << kCatalog;
-            env.insert("PGUSER", m_login.userId);
-            env.insert("PGPASSWORD", m_login.password);
-        } else {
-            args << m_dir.filePath("data/Patronvault.sqlite");
-        }
-        QProcess tool;
-        tool.setProcessEnvironment(env);
-        tool.start(TILLORA_BIN_DIR "/patronvault", args);
-        ASSERT_TRUE(tool.waitForStarted());
-        tool.write("0000\n1234\n");
-        tool.closeWriteChannel();
-        ASSERT_TRUE(tool.waitForFinished(60000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        VenueFolderFixture::TearDown();
     }
 
     // The program's start-up with the log-on dialog answered as the cashier does.
@@ -179,11 +124,6 @@ protected:
         return value("SELECT KuCunShu FROM SR_Store WHERE KuFangBM = '00001' AND ShangPinBM = ?", {code}).toLongLong();
     }
 
-    QTemporaryDir m_dir;
-    bool m_onServer = false;
-    db::testing::ServerLogin m_login;
-    db::Connection m_lock;  // holds the server's venue database for this test
-    db::Connection m_check; // the test's own look at the rows
     ui::testing::RecordingDialogs m_boxes;
     std::unique_ptr<TDMod> m_dm;
     std::unique_ptr<TfrmMain> m_window;
@@ -217,14 +157,68 @@ TEST_F(FrontDeskEndToEnd, TheServerInTheSettingsTakesTheSaleOfACashierWhoLoggedO
     EXPECT_EQ(m_boxes.count(), 1) << m_boxes.last().text.toStdString(); // the confirmation only
 }
 
+TEST_F(FrontDeskEndToEnd, TheProgramTakesTheCashAmountTypedAfterAClickAndAsksBeforeTakingMore)
+{
+    // A copy of the program in the venue's folder (it finds its files beside itself).
+    ASSERT_TRUE(QFile::copy(TILLORA_BIN_DIR "/Tillora", m_dir.filePath("Tillora")));
+    const QDir bin(TILLORA_BIN_DIR);
+    for (const QString &lib : bin.entryList({"libtagrw32.so*"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(bin.filePath(lib), m_dir.filePath(lib)));
+    const QString lastBillBefore = value("SELECT MAX(帐单号) FROM T_帐单库").toString();
+    QTemporaryDir runtime(QDir::tempPath() + "/Tillora-runtime-XXXXXX");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("LD_PRELOAD", TILLORA_SCRIPTED_CASHIER);
+    env.insert("TILLORA_SCRIPT_LOG", m_dir.filePath("script.log"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(m_dir.filePath("Tillora"), {});
+    ASSERT_TRUE(program.waitForStarted());
+
+    // The session runs inside the program; it ends with "done" or "failed: ...".
+    QStringList log;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 90000 && program.state() == QProcess::Running) {
+        QFile file(m_dir.filePath("script.log"));
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+            log = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        if (!log.isEmpty() && (log.last() == "done" || log.last().startsWith("failed")))
+            break;
+        program.waitForFinished(100);
+    }
+    EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString(); // still there
+    program.kill();
+    program.waitForFinished();
+
+    EXPECT_EQ(log.join('\n').toStdString(), QStringList({"step: log on as 000001", "step: open the sales screen", "step: ring up 0401",
+                                "step: pay 50 in cash", "cash box: 50",
+                                "step: answer the overpayment question",
+                                "box: 实收金额大于应收金额，是否【确认】落单？", "default: No",
+                                "step: pay 38 in cash", "cash box: 38",
+                                "step: answer the confirmation", "box: 是否【确认】落单？", "default: Yes",
+                                "step: back at the main window", "done"}).join('\n').toStdString());
+    // One bill, settled once with the 38.00 typed, to the cent.
+    ASSERT_EQ(value("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单号 > ?", {lastBillBefore}).toInt(), 1);
+    const QString bill = value("SELECT 帐单号 FROM T_帐单库 WHERE 帐单号 > ?", {lastBillBefore}).toString();
+    EXPECT_EQ(value("SELECT 帐单状态代码 FROM T_帐单库 WHERE 帐单号 = ?", {bill}).toInt(), 1);
+    const auto stored = [&](const QString &sql) {
+        return money::Money::fromStoredVariant(value(sql, {bill})).value_or(money::Money());
+    };
+    EXPECT_EQ(stored("SELECT 实收金额 FROM T_帐单库 WHERE 帐单号 = ?"), money::Money::fromWhole(38));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T_帐单付款方式明细 WHERE 帐单号 = ?", {bill}).toInt(), 1);
+    EXPECT_EQ(value("SELECT 付款方式名称 FROM T_帐单付款方式明细 WHERE 帐单号 = ?", {bill}).toString(), "现金");
+    EXPECT_EQ(stored("SELECT 付款金额 FROM T_帐单付款方式明细 WHERE 帐单号 = ?"), money::Money::fromWhole(38));
+}
+
 TEST_F(FrontDeskEndToEnd, ASessionEndedByTheServerDuringSettlementShowsTheErrorWritesNothingAndReconnects)
 {
     if (!m_onServer)
         GTEST_SKIP() << "The embedded database has no server session to lose.";
     startAndLogOn();
     const qint64 beerBefore = stockOf(kBeer);
-    const QString lostPrefix = "The connection to the database server was lost; nothing of the unfinished work was "
-                               "saved, and the next step connects again. (";
+    const QString lostPrefix = "与数据库服务器的连接已断开，未完成的操作都没有保存，下一步操作时将重新连接。（";
 
     sell([&](TfrmOrderDish *form) {
         addItem(form, kBeer, 2);

@@ -20,6 +20,7 @@ void MainWindowFixture::SetUp()
     if (IsSkipped() || HasFatalFailure())
         return;
     addOperator("000001", "王丽", "1234", true, true);
+    exec("delete from T_经营参数"); // the row a new database starts with
     exec("insert into T_经营参数 (单位名称, 地址, 电话, 启用仓库, 启用短信平台) "
          "values ('星光酒吧', '滨江路8号', '0571-88886666', 1, 1)");
 }

@@ -15,9 +15,12 @@ using MainWindowReports = MainWindowFixture;
 
 // Every report entry (and the tool button "汇总报表") opens its window modally,
 // for a cashier without rights too; closing it returns to the main window.
-TEST_F(MainWindowReports, EachReportEntryOpensItsWindowForEveryOperator)
+TEST_F(MainWindowReports, EachReportEntryOpensItsWindowForACashierWithoutRights)
 {
+    setRights("000001", false);
     TfrmMain &w = start();
+    ASSERT_FALSE(dm->Rights().CanBusinessSum);
+    ASSERT_FALSE(dm->Rights().CanOrderDish);
     struct Case {
         const char *name;
         std::function<void()> choose;

@@ -42,20 +42,6 @@ std::set<QString> names(std::initializer_list<const char *> list)
     return set;
 }
 
-// The entries whose windows are not part of the program yet, with the tool
-// The entries whose windows are not part of the program yet: disabled whatever the rights say.
-const std::set<QString> kWithoutWindow = {};
-
-std::set<QString> withWindow(const std::set<QString> &entries)
-{
-    std::set<QString> result;
-    for (const QString &e : entries) {
-        if (!kWithoutWindow.count(e))
-            result.insert(e);
-    }
-    return result;
-}
-
 // Captions of a menu's entries, "-" for a separator, "name=caption" otherwise.
 QStringList entries(QMenu *menu)
 {
@@ -116,23 +102,19 @@ TEST_F(MainWindow, EntriesAreEnabledByRightsThenSystemOperatorThenStockSwitch)
         setStockAndSms(c.store, c.sms);
         const QString password = c.code == "000000" ? "0000" : "1234";
         TfrmMain &w = start(c.code, password);
-        EXPECT_EQ(enabledEntries(w), withWindow(c.expected));
+        EXPECT_EQ(enabledEntries(w), c.expected);
     }
 }
 
-TEST_F(MainWindow, EntriesWithoutTheirWindowStayDisabledForTheSystemOperatorWithEveryRight)
+TEST_F(MainWindow, TheSystemOperatorWithEveryRightReachesEveryEntry)
 {
     setRights("000000", true);
     setStockAndSms(true, true);
     TfrmMain &w = start("000000", "0000");
-    const std::set<QString> enabled = enabledEntries(w);
-    for (const QString &entry : kWithoutWindow) {
-        SCOPED_TRACE(entry.toStdString());
-        EXPECT_EQ(enabled.count(entry), 0u);
-    }
-    EXPECT_EQ(enabled, names({"N3", "ToolButton5", "N33", "N35", "N13", "ToolButton10", "N11", "N17", "N18", "N19", "N21", "N4", "N34", "N23", "N36",
-                              "N24", "N10", "N14", "N26", "N27", "N25", "N31", "N32", "N37", "N15", "ToolButton8",
-                              "N9", "N30", "N28", "N12", "N29", "ToolButton1"}));
+    EXPECT_EQ(enabledEntries(w),
+              names({"N3",  "ToolButton5", "N33", "N35", "N13", "ToolButton10", "N11", "N17", "N18", "N19", "N21",
+                     "N4",  "N34", "N23", "N36", "N24", "N10", "N14", "N26", "N27", "N25", "N31", "N32", "N37",
+                     "N15", "ToolButton8", "N9", "N30", "N28", "N12", "N29", "ToolButton1"}));
 }
 
 TEST_F(MainWindow, MenusToolButtonsAndCaptionAsTheVenueKnowsThem)

@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +62,8 @@ protected:
         exec("insert into T_会员卡信息 (会员卡编号, 类别代码, 状态代码) values (?, '01', 0)", {billNo.right(6)});
         exec("insert into T_会员档案 (会员卡编号, 姓名) values (?, '张三')", {billNo.right(6)});
         exec("insert into T_会员卡充值记录明细 (会员卡编号, 日期, 查询日期) values (?, '2024-05-01 10:00:00', '2024-05-01')",
+             {billNo.right(6)});
+        exec("insert into sms_queue (queued_at, card_no, mobile, message) values ('2024-05-01 10:00:00', ?, '13800000000', '周末八折')",
              {billNo.right(6)});
     }
     int rows(const char *table) { return scalar(QString("select count(*) from %1").arg(table)).toInt(); }
@@ -268,7 +271,7 @@ TEST_F(MaintenanceEntries, OpeningInitialisationBacksUpThenDeletesWhatIsTicked)
         if (c.folder)
             makeBackupFolder();
         for (const char *table : {"T_帐单库", "T_历史帐单库", "T_历史消费明细库", "T_历史帐单付款方式明细", "T_会员卡信息",
-                                  "T_会员档案", "T_会员卡充值记录明细"})
+                                  "T_会员档案", "T_会员卡充值记录明细", "sms_queue"})
             exec(QString("delete from %1").arg(table));
         addBusiness("202405010000001");
         const int operators = rows("T_收银员");
@@ -303,10 +306,57 @@ TEST_F(MaintenanceEntries, OpeningInitialisationBacksUpThenDeletesWhatIsTicked)
         }
         EXPECT_EQ(c.folder ? backups().size() : 0, c.backups);
         EXPECT_EQ(rows("T_历史帐单库") + rows("T_历史消费明细库") + rows("T_历史帐单付款方式明细"), c.historyKept ? 3 : 0);
-        EXPECT_EQ(rows("T_会员卡信息") + rows("T_会员档案") + rows("T_会员卡充值记录明细"), c.membersKept ? 3 : 0);
+        // A message queued for a wiped member goes with the member.
+        EXPECT_EQ(rows("T_会员卡信息") + rows("T_会员档案") + rows("T_会员卡充值记录明细") + rows("sms_queue"),
+                  c.membersKept ? 4 : 0);
         EXPECT_EQ(rows("T_帐单库"), 1);
         EXPECT_EQ(rows("T_收银员"), operators);
         EXPECT_EQ(rows("T_经营参数"), 1);
+    }
+}
+
+// The initialisation's backup right after a manual one, in the same second:
+// both succeed, the second under a numbered name, and restore takes each.
+TEST_F(MaintenanceEntries, OpeningInitialisationRightAfterABackupBacksUpUnderANumberedName)
+{
+    TfrmMain &w = startAsSystem();
+    makeBackupFolder();
+    w.N31->trigger();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "数据备份成功!!!");
+    ASSERT_EQ(backups().size(), 1);
+    const QString manual = backups().first();
+    // The manual backup as if taken again in each of the next seconds: the
+    // initialisation's backup meets a backup of its own second whenever it runs.
+    const QDateTime stamp = QDateTime::fromString(manual.mid(11), "yyyy-MM-dd HH-mm-ss");
+    QStringList taken{manual};
+    for (int s = 1; s <= 5; ++s) {
+        taken << patronvault::backupFileName(stamp.addSecs(s));
+        ASSERT_TRUE(QFile::copy(QDir(backupFolder()).filePath(manual), QDir(backupFolder()).filePath(taken.last())));
+    }
+
+    answerPassword("0000");
+    onNextModal<TfrmInitSys>([&](TfrmInitSys *f) {
+        f->RzCheckBox2->setChecked(true);
+        typeText(f->RzEdit1, "确认删除");
+        QTest::mouseClick(f->RzBitBtn1, Qt::LeftButton);
+        EXPECT_FALSE(f->isVisible());
+        if (f->isVisible())
+            f->RzBitBtn2->click();
+    });
+    w.N37->trigger();
+    EXPECT_EQ(boxes.count(), 1) << boxes.last().text.toStdString();
+    const QStringList all = backups();
+    ASSERT_EQ(all.size(), taken.size() + 1);
+    QStringList numbered = all;
+    for (const QString &name : taken)
+        numbered.removeOne(name);
+    ASSERT_EQ(numbered.size(), 1);
+    EXPECT_TRUE(taken.contains(numbered.first().chopped(4))) << numbered.first().toStdString();
+    EXPECT_TRUE(numbered.first().endsWith(" (2)")) << numbered.first().toStdString();
+    for (const QString &name : {manual, numbered.first()}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_NO_THROW(patronvault::checkBackupFile(dm->ADOConnection(), QDir(backupFolder()).filePath(name)));
     }
 }
 

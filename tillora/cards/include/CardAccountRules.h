@@ -15,6 +15,14 @@ std::optional<QString> NextCardClassCode(int highest);
 // (blank, letters, decimals, a sign). Leading and trailing blanks are ignored.
 std::optional<money::Money> WholeAmountOf(const QString &text);
 
+// A card class's 有效天数 as typed: a whole number of days from 1 on (a new
+// card of 0 days would expire on the day it is issued); nullopt otherwise.
+std::optional<int> ValidDaysOf(const QString &text);
+
+// A card class's 折扣率 as typed: whole percent from 1 to 100 (100 = no
+// discount; 0 would give every discountable line away); nullopt otherwise.
+std::optional<int> DiscountRateOf(const QString &text);
+
 // A stored-value card ("储值卡") may not take more money than it is credited.
 bool PaidAboveCredited(const QString &kind, money::Money credited, money::Money paid);
 

@@ -10,8 +10,10 @@ namespace tillora {
 // answers slowly or not at all never holds up the window: start() begins one
 // read on a worker thread and returns at once; the outcome arrives as a
 // signal in the owner's thread. One read at a time: start() refuses while a
-// read runs, so the reader library is never called twice at once. The
-// destructor waits for a read that is still running.
+// read runs; a read and any other reader call of the program never overlap,
+// since each is one card reader transaction and those run one at a time
+// (RunCardReaderTransaction). The destructor waits for a read that is still
+// running, at most that read's own time limit.
 class CardReaderPoll : public QObject {
     Q_OBJECT
 public:

@@ -21,6 +21,10 @@ struct CardReaderSecrets {
 // reader locked again first. Only a transaction that succeeds beeps (when
 // asked). A key that is not 12 hexadecimal digits or a password longer than 15
 // bytes fails before the port is opened.
+// Every call of the card reader library in the program goes through here, and
+// transactions run one at a time whatever thread starts them (the library's
+// state is shared by the whole process): one started while another runs waits
+// for it.
 int RunCardReaderTransaction(const CardReaderSecrets &secrets, int portIndex, int baud, bool beep, std::uint32_t &cardSerial,
                              const std::function<std::int16_t(std::int32_t handle)> &blockAccess);
 

@@ -1,5 +1,7 @@
 #pragma once
+#include "CardAccountRecords.h"
 #include "db/Dataset.h"
+#include "money/Money.h"
 #include <QDialog>
 #include <QMap>
 
@@ -37,6 +39,7 @@ public:
 
     QLabel *LabelCaption;
     QFrame *Shape5; // title bar: drags the window
+    QFrame *Shape99; // the number box's frame: a click on it focuses the box
     QLineEdit *DBEditCardNo;
     QFrame *PanelHint;
     QTimer *Timer;
@@ -81,8 +84,13 @@ private:
     QWidget *BuildConsumePage();
     QWidget *BuildRechargePage();
     void FormCreate();
+    // Balance, points and consumption as stored now, and the record page on show
+    // read again: after a recharge or a points exchange from this form.
+    void ShowStoredAccount();
     void ShowClass(const QString &kind, const QString &serviceName);
     void SetReadOnly();
+    // 余额 and 累计消费金额 as the kind shown counts them: uses in whole numbers, money to the cent.
+    void ShowCounters(money::Money balance, money::Money consumed);
 
     void BtnOKClick();
     void BtnCancelClick();
@@ -101,6 +109,7 @@ private:
     TDMod &m_dm;
     QString m_cardNo;    // the number the form was opened with; empty for a new card
     QString m_classCode; // chosen in new-card mode
+    CardDetailsEdit m_asRead; // an existing card and its member as the form read them
     bool m_editable = false;
     bool m_newCard = false;
     bool m_red = false;

@@ -95,6 +95,8 @@ private:
     // The current row's 会员卡编号; empty without a row.
     QString CurrentCardNo() const;
     QString SelectedClassCode() const;
+    // Reloads the list and puts the cursor back on the card when it is still listed.
+    void ReloadAt(const QString &cardNo);
     MemberCardSearch SearchOfPanel() const;
     QList<QToolButton *> StateButtons() const;
     QLineEdit *EditOfPicker(QDateEdit *picker) const;

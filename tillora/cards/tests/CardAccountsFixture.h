@@ -5,6 +5,8 @@
 #include "print/testing/RecordingPrinter.h"
 #include "ui/testing/ModalDriver.h"
 #include <QComboBox>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTest>
 
 namespace tillora {
@@ -26,6 +28,50 @@ protected:
         for (bool OperatorRights::*flag : OperatorRights::Flags)
             TDModTestAccess::rights(module).*flag = true;
         reader.configure(module);
+    }
+
+    void TearDown() override
+    {
+        m_second.reset();
+        FrontDeskFixture::TearDown();
+    }
+
+    // A second workstation on the same database, with the same cashier and rights.
+    TDMod &secondWorkstation()
+    {
+        if (!m_second) {
+            m_second = newDataModule();
+            EXPECT_TRUE(m_second->OpenConnection());
+            TDModTestAccess::setOperator(*m_second, patronvault::kDemoCashierCode, patronvault::kDemoCashierName);
+            EXPECT_TRUE(m_second->LoadSysOptions(TDModTestAccess::options(*m_second)));
+            for (bool OperatorRights::*flag : OperatorRights::Flags)
+                TDModTestAccess::rights(*m_second).*flag = true;
+        }
+        return *m_second;
+    }
+
+    // The boxes shown, as "caption|text".
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const ui::BoxRequest &box : boxes.boxes())
+            texts << box.caption + "|" + box.text;
+        return texts;
+    }
+
+    // Clicks button with the platform's own boxes in place of the recording
+    // double and answers the box it opens with OK; the box as "caption|text".
+    QString clickAnsweringTheRealBox(QWidget *button)
+    {
+        QString shown;
+        ui::setDialogService(nullptr);
+        ui::testing::onNextModal<QMessageBox>([&](QMessageBox *box) {
+            shown = box->windowTitle() + "|" + box->text();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        ui::setDialogService(&boxes);
+        return shown;
     }
 
     // The operator picks an entry of a list box.
@@ -53,11 +99,13 @@ protected:
         return units(scalar("select 余额 from T_会员卡信息 where 会员卡编号 = ?", {card})).toDouble();
     }
 
-    // The card's balance by its ledger: recharges credited less card payments.
+    // The card's balance by its ledger: the face value (the opening credit) and
+    // the recharges credited, less card payments.
     double ledger(const QString &card)
     {
-        return units(scalar("select coalesce(sum(充值金额), 0) from T_会员卡充值记录明细 where 会员卡编号 = ?", {card}))
-                   .toDouble()
+        return units(scalar("select 面值金额 from T_会员卡信息 where 会员卡编号 = ?", {card})).toDouble()
+               + units(scalar("select coalesce(sum(充值金额), 0) from T_会员卡充值记录明细 where 会员卡编号 = ?", {card}))
+                     .toDouble()
                - units(scalar("select coalesce(sum(付款金额), 0) from T_帐单付款方式明细 where 付款方式名称 = '会员卡' "
                               "and 备注 = ?",
                               {card}))
@@ -71,6 +119,9 @@ protected:
 
     SimulatedCardReader reader;
     print::testing::RecordingPrinter printer;
+
+private:
+    std::unique_ptr<TDMod> m_second;
 };
 
 } // namespace tillora

@@ -1,11 +1,16 @@
 // The card class window and its package window, driven as the system operator does.
 #include "CardAccountsFixture.h"
+#include "AdminForms.h"
 #include "DataGrid.h"
 #include "TfrmMemberCardClass.h"
 #include "TfrmServiceCharge.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include "ui/testing/ModalDriver.h"
 #include <QPushButton>
+#include <QTest>
 
 namespace tillora {
 
@@ -204,9 +209,176 @@ TEST_F(CardClassWindow, AnEmptyNameIsRefusedOnLeavingTheBox)
     form->DBEdit2->setFocus();
     form->DBEdit2->clear();
     QTest::keyClick(form->DBEdit2, Qt::Key_Tab);
+    QApplication::processEvents(); // the box opens once the focus has moved
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().text, "会员卡类别名称不能为空!!!");
     EXPECT_EQ(boxes.last().caption, "Kestrun科技");
+}
+
+// The same on the real box, which opens once the focus has moved on.
+TEST_F(CardClassWindow, AnEmptyNameIsRefusedOnTheRealBoxAfterTheFocusMoved)
+{
+    auto form = openForm();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    useRealBoxes();
+    QList<RealBox> seen;
+    form->DBEdit2->setFocus();
+    form->DBEdit2->clear();
+    answerRealBox(seen, Qt::Key_Return);
+    QTest::keyClick(form->DBEdit2, Qt::Key_Tab);
+    for (int wait = 0; wait < 200 && seen.isEmpty(); ++wait)
+        QTest::qWait(10); // the box opens once the focus has moved
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].text, "会员卡类别名称不能为空!!!");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->focusWidget(), form->DBEdit2); // the form's focus, once it is active again
+}
+
+} // namespace tillora
+
+namespace tillora {
+
+// Days and rate typed as blanks, letters, decimals or out of range are refused
+// with a message naming the box; the stored class keeps its values.
+TEST_F(CardClassWindow, DaysAndRateMustBeWholeNumbersInRange)
+{
+    const struct {
+        const char *days;
+        const char *rate;
+        const char *message; // empty: saved
+    } cases[] = {
+        {"", "90", "有效天数必须是大于0的整数!!!"},
+        {"  ", "90", "有效天数必须是大于0的整数!!!"},
+        {"abc", "90", "有效天数必须是大于0的整数!!!"},
+        {"0", "90", "有效天数必须是大于0的整数!!!"},
+        {"30.5", "90", "有效天数必须是大于0的整数!!!"},
+        {"365", "", "折扣率必须是1到100之间的整数!!!"},
+        {"365", "x9", "折扣率必须是1到100之间的整数!!!"},
+        {"365", "0", "折扣率必须是1到100之间的整数!!!"},
+        {"365", "101", "折扣率必须是1到100之间的整数!!!"},
+        {"365", "-5", "折扣率必须是1到100之间的整数!!!"},
+        {" 60 ", " 85 ", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.days) + " / " + c.rate);
+        boxes.clear();
+        auto form = openForm(); // class 01 金卡: 365 days, rate 90
+        typeInto(form->DBEdit4, QString::fromUtf8(c.days));
+        typeInto(form->DBEdit17, QString::fromUtf8(c.rate));
+        QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+        if (*c.message) {
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().caption, "Kestrun科技");
+            EXPECT_EQ(boxes.last().text, QString::fromUtf8(c.message));
+            EXPECT_EQ(classRow("01"), (QList<QVariantList>{{"金卡", "储值卡", 365, 90, QVariant()}}));
+            boxes.answerNext(ui::Answer::No); // closing: do not save
+        } else {
+            EXPECT_EQ(boxes.count(), 0);
+            EXPECT_EQ(classRow("01"), (QList<QVariantList>{{"金卡", "储值卡", 60, 85, QVariant()}}));
+        }
+        form->close();
+    }
+}
+
+// The refusal in the platform's own box; the form stays with what was typed.
+TEST_F(CardClassWindow, ARefusedRateIsSaidInTheRealBox)
+{
+    auto form = openForm();
+    typeInto(form->DBEdit17, "八折");
+    ui::setDialogService(nullptr);
+    QString said;
+    ui::testing::onNextModal<QMessageBox>([&](QMessageBox *box) {
+        said = box->windowTitle() + " " + box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+    ui::setDialogService(&boxes);
+    EXPECT_EQ(said, "Kestrun科技 折扣率必须是1到100之间的整数!!!");
+    EXPECT_EQ(form->DBEdit17->text(), "八折");
+    EXPECT_EQ(scalar("select 折扣率 from T_会员卡分类 where 类别代码 = '01'").toInt(), 90);
+    typeInto(form->DBEdit17, "85");
+    QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+    EXPECT_EQ(scalar("select 折扣率 from T_会员卡分类 where 类别代码 = '01'").toInt(), 85);
+}
+
+// Two workstations edit one class: the later save is refused with the real
+// box of the administration forms and the earlier save stays.
+TEST_F(CardClassWindow, TheLaterOfTwoSavesOfOneClassGetsTheBox)
+{
+    auto first = openForm();
+    TfrmMemberCardClass second(secondWorkstation());
+    second.show();
+    ASSERT_TRUE(dm->ADOTableMemberCardClass.locate("类别代码", "01"));
+    ASSERT_TRUE(secondWorkstation().ADOTableMemberCardClass.locate("类别代码", "01"));
+    typeInto(first->DBEdit4, "90");
+    QTest::mouseClick(first->BtnSave, Qt::LeftButton);
+    ASSERT_EQ(scalar("select 有效天数 from T_会员卡分类 where 类别代码 = '01'").toInt(), 90);
+
+    typeInto(second.DBEdit2, "白金卡");
+    EXPECT_EQ(clickAnsweringTheRealBox(second.BtnSave), "Kestrun科技|" + kRowChangedElsewhere);
+    EXPECT_EQ(scalar("select 有效天数 from T_会员卡分类 where 类别代码 = '01'").toInt(), 90);
+    EXPECT_NE(scalar("select 类别名称 from T_会员卡分类 where 类别代码 = '01'").toString(), "白金卡");
+    EXPECT_EQ(second.DBEdit2->text(), "白金卡") << "the refused edit stays in the form";
+    boxes.answerNext(ui::Answer::No);
+    second.close();
+}
+
+// A class or package changed or deleted on another workstation, or a new
+// class's code taken meanwhile: the save writes nothing and says why.
+TEST_F(CardClassWindow, SavesOverRowsChangedElsewhereAreRefused)
+{
+    const struct {
+        const char *name;
+        const char *elsewhere;
+    } classCases[] = {
+        {"class changed", "update T_会员卡分类 set 折扣率 = 80 where 类别代码 = '01'"},
+        {"class deleted", "delete from T_会员卡分类 where 类别代码 = '01'"},
+    };
+    for (const auto &c : classCases) {
+        SCOPED_TRACE(c.name);
+        auto form = openForm();
+        ASSERT_TRUE(dm->ADOTableMemberCardClass.locate("类别代码", "01"));
+        typeInto(form->DBEdit4, "77");
+        exec(QString::fromUtf8(c.elsewhere));
+        boxes.clear();
+        QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+        EXPECT_EQ(boxTexts(), QStringList{"Kestrun科技|" + kRowChangedElsewhere});
+        EXPECT_EQ(scalar("select count(*) from T_会员卡分类 where 有效天数 = 77").toInt(), 0);
+        boxes.answerNext(ui::Answer::No);
+        form->close();
+    }
+    {
+        SCOPED_TRACE("new class's code taken");
+        auto form = openForm();
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        const QString code = form->DBEdit1->text();
+        typeInto(form->DBEdit2, "新卡");
+        exec("insert into T_会员卡分类 (类别代码, 类别名称) values (?, '别处的卡')", {code});
+        boxes.clear();
+        QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+        EXPECT_EQ(boxTexts(), QStringList{"Kestrun科技|" + kCodeTaken.arg(code)});
+        EXPECT_EQ(scalar("select 类别名称 from T_会员卡分类 where 类别代码 = ?", {code}).toString(), "别处的卡");
+        boxes.answerNext(ui::Answer::No);
+        form->close();
+    }
+    const char *packageCases[] = {"update T_服务计次充值库 set 金额 = 90 where 服务代码 = '02'",
+                                  "delete from T_服务计次充值库 where 服务代码 = '02'"};
+    for (const char *elsewhere : packageCases) {
+        SCOPED_TRACE(elsewhere);
+        exec("delete from T_服务计次充值库");
+        exec("insert into T_服务计次充值库 (服务代码, 次数, 金额) values ('02', 10, ?)", {amount(100)});
+        TfrmServiceCharge packages(*dm, nullptr, "计次卡", "02");
+        packages.show();
+        typeInto(packages.DBEdit2, "12");
+        exec(QString::fromUtf8(elsewhere));
+        boxes.clear();
+        QTest::mouseClick(packages.BtnSave, Qt::LeftButton);
+        EXPECT_EQ(boxTexts(), QStringList{"Kestrun科技|" + kRowChangedElsewhere});
+        EXPECT_EQ(scalar("select count(*) from T_服务计次充值库 where 次数 = 12").toInt(), 0);
+        boxes.answerNext(ui::Answer::No);
+        packages.close();
+    }
 }
 
 } // namespace tillora

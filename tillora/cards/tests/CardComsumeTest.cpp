@@ -4,11 +4,13 @@
 #include "NumericEdit.h"
 #include "TfrmCardComsume.h"
 #include "print/testing/RecordingPrinter.h"
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <string>
 
 namespace tillora {
 
@@ -90,17 +92,17 @@ TEST_F(CardComsume, TheLookupByKindAndItsRefusals)
     };
     const QString valid = today(30);
     const Case cases[] = {
-        {"100001", "会员卡正常", {"张伟", "500", today(365), "90%", "1", "储值卡"}, true, true, ".00"},
+        {"100001", "会员卡正常", {"张伟", "500.00", today(365), "90%", "1", "储值卡"}, true, true, ".00"},
         {"100002", "会员卡正常", {"李娜", "10", today(180), "100%", "1", "计次卡"}, true, false, "1.00"},
-        {"100003", "会员卡正常", {"王强", "0", today(365), "80%", "1", "折扣卡"}, false, false, "1.00"},
-        {"200001", "会员卡正常", {"孙七", "80", today(), "85%", "0", "储值卡"}, true, true, ".00"},
-        {"200007", "会员卡正常", {"周八", "0", valid, "100%", "0", "限时卡"}, true, false, "1.00"},
+        {"100003", "会员卡正常", {"王强", "0.00", today(365), "80%", "1", "折扣卡"}, false, false, "1.00"},
+        {"200001", "会员卡正常", {"孙七", "80.00", today(), "85%", "0", "储值卡"}, true, true, ".00"},
+        {"200007", "会员卡正常", {"周八", "0.00", valid, "100%", "0", "限时卡"}, true, false, "1.00"},
         {"200002", "会员卡已过期", {"", "", "", "", "", ""}, false, false, ".00"},
         {"200003", "会员卡状态无效", {"", "", "", "", "", ""}, false, false, ".00"},
         {"999999", "会员卡不存在", {"", "", "", "", "", ""}, false, false, ".00"},
-        {"200004", "会员卡类别不存在", {"", "80", valid, "100%", "0", ""}, false, false, ".00"},
-        {"200005", "会员卡类型非法", {"", "80", valid, "100%", "0", ""}, false, false, ".00"},
-        {"200006", "", {"未知", "80", valid, "100%", "0", "储值卡"}, false, false, ".00"},
+        {"200004", "会员卡类别不存在", {"", "80.00", valid, "100%", "0", ""}, false, false, ".00"},
+        {"200005", "会员卡类型非法", {"", "80.00", valid, "100%", "0", ""}, false, false, ".00"},
+        {"200006", "", {"未知", "80.00", valid, "100%", "0", "储值卡"}, false, false, ".00"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.card.toStdString());
@@ -178,6 +180,65 @@ TEST_F(CardComsume, RefusalsShowTheirMessagesAndKeepNumberAndAmount)
         EXPECT_EQ(bills(), 0);
         EXPECT_DOUBLE_EQ(cardBalance("100001"), 500);
     }
+}
+
+// However the amount box gets the focus, what is typed replaces its ".00" and is charged to the cent.
+TEST_F(CardComsume, TheAmountTypedIsChargedToTheCentHoweverTheBoxGetsTheFocus)
+{
+    openDeduction();
+    QApplication::setActiveWindow(deduction.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(deduction.get()));
+    const struct {
+        const char *way;
+        const char *typed;
+        const char *balance;
+    } cases[] = {{"the lookup's", "50", "450"}, {"a click", "12.34", "437.66"}, {"Tab", ".05", "437.61"}};
+    NumericEdit *box = deduction->RzNumericEdit1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.way);
+        typeCard("100001"); // a stored-value card: the lookup gives the amount box the focus
+        if (c.way == std::string("a click")) {
+            deduction->Edit3->setFocus();
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+        } else if (c.way == std::string("Tab")) {
+            deduction->Edit3->setFocus();
+            QTest::keyClick(deduction->Edit3, Qt::Key_Tab);
+        }
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClicks(box, c.typed);
+        EXPECT_EQ(box->text(), c.typed);
+        QTest::mouseClick(deduction->RzButton1, Qt::LeftButton);
+        EXPECT_TRUE(boxes.boxes().isEmpty());
+        EXPECT_EQ(money::Money::fromStoredVariant(scalar("select 余额 from T_会员卡信息 where 会员卡编号 = '100001'")),
+                  money::Money::parse(c.balance));
+        EXPECT_EQ(money::Money::fromStoredVariant(scalar("select 实收金额 from T_帐单库 where 帐单号 <> ? "
+                                                         "order by 帐单号 desc limit 1", {kBill})),
+                  money::Money::parse(c.typed));
+    }
+}
+
+// The refusals on the real box: the form stays with the number for another try.
+TEST_F(CardComsume, RefusalsComeOnTheRealBoxAndTheFormStays)
+{
+    exec("update T_菜品库 set 启用状态 = 0 where 菜品代码 = '0501'"); // the count card's service is off sale
+    openDeduction();
+    QApplication::setActiveWindow(deduction.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(deduction.get()));
+    useRealBoxes();
+    QList<RealBox> seen;
+    typeCard("100001");
+    QTest::keyClicks(deduction->RzNumericEdit1, "0");
+    answerRealBox(seen, Qt::Key_Return);
+    QTest::mouseClick(deduction->RzButton1, Qt::LeftButton);
+    typeCard("100002");
+    answerRealBox(seen, Qt::Key_Return);
+    QTest::mouseClick(deduction->RzButton1, Qt::LeftButton);
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0].text, "扣款金额必须大于0!!!");
+    EXPECT_EQ(seen[1].text, "会员卡的服务项目不存在或已停用，没有保存任何数据。");
+    EXPECT_TRUE(deduction->isVisible());
+    EXPECT_EQ(deduction->Edit3->text(), "100002");
+    EXPECT_EQ(bills(), 0);
 }
 
 TEST_F(CardComsume, ACountCardIsUsedUntilEmpty)

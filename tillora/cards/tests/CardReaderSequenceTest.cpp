@@ -252,3 +252,42 @@ TEST_F(CardNumberTest, LowerCaseKeyAndShortPasswordAreUsedAsWritten)
 }
 
 } // namespace tillora
+
+#include <thread>
+
+namespace tillora {
+
+// The quick deduction polls the reader from a thread of its own while the
+// window thread may read or write a card: each call waits for the one running
+// instead of finding the port taken, and every one of them succeeds.
+TEST_F(CardNumberTest, CallsFromTwoThreadsRunOneAfterTheOther)
+{
+    reader.presentCard();
+    ASSERT_EQ(write("424242"), 0);
+    reader.commands();
+    const CardReaderSecrets keys = secrets();
+    const int type = dm->ReaderType(), port = dm->ReaderPortIndex(), baud = dm->ReaderBaud();
+    constexpr int kCalls = 4;
+    QStringList polled;
+    std::thread poller([&] {
+        for (int i = 0; i < kCalls; ++i) {
+            QString number;
+            std::uint32_t cardSerial = 0;
+            polled << QString::number(ReadCardNo(keys, type, port, baud, false, number, cardSerial)) + " " + number;
+        }
+    });
+    QStringList own;
+    for (int i = 0; i < kCalls; ++i) {
+        own << QString::number(read(false)) + " " + cardNo;
+        own << QString::number(write("424242", false));
+    }
+    poller.join();
+    EXPECT_EQ(polled, QStringList(kCalls, "0 424242"));
+    QStringList expectedOwn;
+    for (int i = 0; i < kCalls; ++i)
+        expectedOwn << "0 424242" << "0";
+    EXPECT_EQ(own, expectedOwn);
+    EXPECT_TRUE(reader.readerLocked());
+}
+
+} // namespace tillora

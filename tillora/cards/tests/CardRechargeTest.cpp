@@ -8,6 +8,7 @@
 #include "print/testing/PdfTools.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace tillora {
@@ -20,13 +21,26 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         TDModTestAccess::options(*dm).SysOpt_CanPrintMCPlusAcc = true;
-        // The demo card 100001 starts at 0 with no recharge, so its ledger is complete.
-        exec("update T_会员卡信息 set 余额 = 0, 积分 = 0 where 会员卡编号 = '100001'");
+        // The demo card 100001 starts at 0 with no face value and no recharge.
+        exec("update T_会员卡信息 set 余额 = 0, 面值金额 = 0, 积分 = 0 where 会员卡编号 = '100001'");
     }
 
     // Recharges through the dialog: types the two amounts (or picks a package) and presses a button.
-    bool rechargeTyping(const QString &card, const QString &credited, const QString &paid, bool ok = true)
+    // An entry the dialog refuses opens it again with what was typed: then
+    // afterRefusal acts on it (by default it notes the texts and cancels).
+    bool rechargeTyping(const QString &card, const QString &credited, const QString &paid, bool ok = true,
+                        std::function<void(TfrmInput *)> afterRefusal = {})
     {
+        reopenedWith.clear();
+        if (!afterRefusal)
+            afterRefusal = [this](TfrmInput *input) {
+                reopenedWith = {input->Edit->currentText(), input->Edit2->currentText()};
+                QTest::mouseClick(input->BitBtn2, Qt::LeftButton);
+            };
+        boxes.onBox = [afterRefusal](const ui::BoxRequest &box) {
+            if (kEntryRefusals.contains(box.text))
+                ui::testing::onNextModal<TfrmInput>(afterRefusal);
+        };
         ui::testing::onNextModal<TfrmInput>([&](TfrmInput *input) {
             dialogTitle = input->windowTitle();
             labels = {input->Label->text(), input->Label2->text()};
@@ -35,11 +49,17 @@ protected:
             QTest::keyClicks(input->Edit2->lineEdit(), paid);
             QTest::mouseClick(ok ? input->BitBtn1 : input->BitBtn2, Qt::LeftButton);
         });
-        return RechargeCard(*dm, nullptr, card);
+        const bool result = RechargeCard(*dm, nullptr, card);
+        boxes.onBox = nullptr;
+        return result;
     }
 
+    static inline const QStringList kEntryRefusals = {
+        "充值金额或实收金额中，存在非数字的字符。\n\n请输入正确的充值金额或实收金额。", "实收金额不能大于充值金额",
+        "充值金额必须大于0，请输入正确的充值金额。", "充值次数必须大于0，请选择正确的充值次数。"};
     QString dialogTitle;
     QStringList labels;
+    QStringList reopenedWith; // the dialog's texts when it opened again after a refusal
 };
 
 TEST_F(CardRecharge, StoredValueCardWithReceiptAndStub)
@@ -109,6 +129,8 @@ TEST_F(CardRecharge, RefusalsLeaveTheCardAsItWas)
          "充值金额或实收金额中，存在非数字的字符。\n\n请输入正确的充值金额或实收金额。", ui::Icon::Error},
         {"negative credit", "100005", true, "-100", "0", "VQ会员管理",
          "充值金额或实收金额中，存在非数字的字符。\n\n请输入正确的充值金额或实收金额。", ui::Icon::Error},
+        {"zero credit", "100001", true, "0", "0", "VQ会员管理", "充值金额必须大于0，请输入正确的充值金额。",
+         ui::Icon::Error},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,6 +141,9 @@ TEST_F(CardRecharge, RefusalsLeaveTheCardAsItWas)
         EXPECT_EQ(boxes.last().caption, QString::fromUtf8(c.caption));
         EXPECT_EQ(boxes.last().text, QString::fromUtf8(c.text));
         EXPECT_EQ(boxes.last().icon, c.icon);
+        if (c.dialog) {
+            EXPECT_EQ(reopenedWith, (QStringList{c.credited, c.paid})) << "the dialog opens again as typed";
+        }
         EXPECT_EQ(scalar("select count(*) from T_会员卡充值记录明细").toInt(), 0);
     }
     EXPECT_DOUBLE_EQ(balance("100001"), 0);
@@ -179,7 +204,7 @@ TEST_F(CardRecharge, CountCardBuysAPackageAndUsesItUp)
         dm->OrderDish(bill, "0501", 1);
         const BillSums total = dm->BillTotals(bill);
         card.cardMoney = total.amount;
-        if (dm->CommitOrderDish(bill, total.amount, card, "100002") == 0)
+        if (dm->CommitOrderDish(bill, total.amount, card, "100002").code == 0)
             ++settled;
         else
             dm->DeleteOpenBill(bill);
@@ -205,6 +230,57 @@ TEST_F(CardRecharge, NoReceiptWithoutTheBusinessOption)
     ASSERT_TRUE(rechargeTyping("100001", "50", "50"));
     EXPECT_EQ(printer.count(), 0);
     EXPECT_EQ(recharges("100001"), 1);
+}
+
+// Paid typed above the credit: the box says so, and the cashier corrects the
+// paid amount in the dialog that is still there with both amounts.
+TEST_F(CardRecharge, ARefusedEntryIsCorrectedInTheDialogStillOpen)
+{
+    QStringList seen;
+    const bool credited = rechargeTyping("100001", "100", "120", true, [&seen](TfrmInput *input) {
+        seen = {input->Edit->currentText(), input->Edit2->currentText()};
+        input->Edit2->lineEdit()->selectAll();
+        QTest::keyClicks(input->Edit2->lineEdit(), "90");
+        QTest::mouseClick(input->BitBtn1, Qt::LeftButton);
+    });
+    EXPECT_TRUE(credited);
+    EXPECT_EQ(seen, (QStringList{"100", "120"}));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "实收金额不能大于充值金额");
+    EXPECT_EQ(scalar("select 实收金额 from T_会员卡充值记录明细 where 会员卡编号 = '100001'").toLongLong(), 900000);
+    EXPECT_DOUBLE_EQ(balance("100001"), 100);
+    EXPECT_DOUBLE_EQ(balance("100001"), ledger("100001"));
+}
+
+// A credit of 0 refused in the platform's own box, over the dialog's own event
+// loop; the dialog comes back with the 0 and the paid amount, and is corrected.
+TEST_F(CardRecharge, AZeroCreditIsSaidInTheRealBoxAndCorrected)
+{
+    ui::setDialogService(nullptr);
+    QString said;
+    QStringList reopened;
+    ui::testing::onNextModal<TfrmInput>([&](TfrmInput *input) {
+        ui::testing::onNextModal<QMessageBox>([&](QMessageBox *box) {
+            said = box->text();
+            ui::testing::onNextModal<TfrmInput>([&](TfrmInput *again) {
+                reopened = {again->Edit->currentText(), again->Edit2->currentText()};
+                again->Edit->lineEdit()->selectAll();
+                QTest::keyClicks(again->Edit->lineEdit(), "50");
+                QTest::mouseClick(again->BitBtn1, Qt::LeftButton);
+            });
+            box->button(QMessageBox::Ok)->click();
+        });
+        input->Edit->lineEdit()->selectAll();
+        QTest::keyClicks(input->Edit->lineEdit(), "0");
+        QTest::keyClicks(input->Edit2->lineEdit(), "50");
+        QTest::mouseClick(input->BitBtn1, Qt::LeftButton);
+    });
+    const bool credited = RechargeCard(*dm, nullptr, "100001");
+    ui::setDialogService(&boxes);
+    EXPECT_TRUE(credited);
+    EXPECT_EQ(said, "充值金额必须大于0，请输入正确的充值金额。");
+    EXPECT_EQ(reopened, (QStringList{"0", "50"}));
+    EXPECT_DOUBLE_EQ(balance("100001"), 50);
 }
 
 } // namespace tillora

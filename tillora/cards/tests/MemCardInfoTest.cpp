@@ -1,18 +1,26 @@
 // The card detail form: issuing a card with its member, writing the number
 // onto the card through the simulated reader, recharging and exchanging points.
 #include "CardAccountsFixture.h"
+#include "AdminForms.h"
 #include "CardNumber.h"
 #include "DataGrid.h"
 #include "ReaderFaults.h"
 #include "TfrmInput.h"
 #include "TfrmMemCardInfo.h"
+#include "ui/testing/Screenshot.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 namespace tillora {
 
@@ -44,13 +52,16 @@ protected:
 };
 
 // The administrator's road: issue a stored-value card, write it, recharge it,
-// sell on it; the balance is its recharges less its charges at every step.
+// sell on it; the balance is its face value and recharges less its charges at
+// every step, and the day's recharge report and the card's recharge page list
+// the recharge, not the issue.
 TEST_F(MemCardInfo, IssueWriteRechargeAndSellOnAStoredValueCard)
 {
     TDModTestAccess::options(*dm).SysOpt_CanPrintMCPlusAcc = true;
     auto issue = newCardForm("200001", "金卡");
     EXPECT_EQ(issue->LabelCaption->text(), "会员/卡详细资料 (新建会员卡)");
-    EXPECT_EQ(issue->DBEditBalance->text(), "500");
+    EXPECT_EQ(issue->DBEditBalance->text(), "500.00");
+    EXPECT_EQ(issue->DBEditFace->text(), "500.00");
     EXPECT_EQ(issue->Label37->text(), "储值卡");
     QTest::mouseClick(issue->BtnOK, Qt::LeftButton);
     EXPECT_EQ(boxes.count(), 0);
@@ -60,6 +71,8 @@ TEST_F(MemCardInfo, IssueWriteRechargeAndSellOnAStoredValueCard)
     EXPECT_EQ(scalar("select 姓名 from T_会员档案 where 会员卡编号 = '200001'").toString(), "陈静");
     EXPECT_EQ(scalar("select 手机 from T_会员档案 where 会员卡编号 = '200001'").toString(), "13900000000");
     EXPECT_DOUBLE_EQ(ledger("200001"), 500);
+    EXPECT_EQ(recharges("200001"), 0) << "issuing is no recharge";
+    EXPECT_EQ(scalar("select 核对日期 from T_会员卡信息 where 会员卡编号 = '200001'").toString(), today());
 
     // Written onto the card from the edit form.
     TfrmMemCardInfo edit(*dm, nullptr, "200001", true);
@@ -85,6 +98,7 @@ TEST_F(MemCardInfo, IssueWriteRechargeAndSellOnAStoredValueCard)
     });
     QTest::mouseClick(edit.BtnMCPlusMoney, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(balance("200001"), 600);
+    EXPECT_DOUBLE_EQ(balance("200001"), ledger("200001"));
     ASSERT_EQ(printer.count(), 1);
     EXPECT_EQ(printer.last().findText("QRLabel66")->text, "充前余额：500元");
     EXPECT_EQ(printer.last().findText("QRLabel18")->text, "顾客名称：陈静");
@@ -102,9 +116,23 @@ TEST_F(MemCardInfo, IssueWriteRechargeAndSellOnAStoredValueCard)
     SettlementTenders tenders;
     tenders.card = "1";
     tenders.cardMoney = money::Money::fromWhole(76);
-    ASSERT_EQ(dm->CommitOrderDish(bill, money::Money::fromWhole(76), tenders, number), 0);
+    ASSERT_EQ(dm->CommitOrderDish(bill, money::Money::fromWhole(76), tenders, number).code, 0);
     EXPECT_DOUBLE_EQ(balance("200001"), 600 - 76);
     EXPECT_DOUBLE_EQ(balance("200001"), ledger("200001"));
+
+    // The card's recharge page and the day's card report: the recharge of 100 and the payment, no issue.
+    edit.ShowPage(4);
+    ASSERT_EQ(edit.DBAdvGridPushMoneyHis->model()->rowCount(), 1);
+    EXPECT_EQ(edit.DBAdvGridPushMoneyHis->model()->index(0, 1).data().toString(), "100");
+    db::Dataset report;
+    dm->OpenCardReport(report, std::nullopt);
+    QStringList movements;
+    for (report.first(); !report.eof(); report.next()) {
+        if (report.asString("会员卡编号") == "200001")
+            movements << report.asMoney("充值金额").toString() + "/" + report.asMoney("消费金额").toString();
+    }
+    movements.sort();
+    EXPECT_EQ(movements, (QStringList{"0/76", "100/0"}));
 }
 
 TEST_F(MemCardInfo, NewCardOfAClassTakesItsValues)
@@ -127,6 +155,7 @@ TEST_F(MemCardInfo, NumberChecksAndTakenNumbers)
         const char *text;
     } cases[] = {
         {"12345", "金卡", "Kestrun科技", "必须输入会员卡编号或会员卡编号长度为6位!"},
+        {"12345 ", "金卡", "Kestrun科技", "必须输入会员卡编号或会员卡编号长度为6位!"},
         {"", "金卡", "Kestrun科技", "必须输入会员卡编号或会员卡编号长度为6位!"},
         {"100001", "金卡", "Kestrun娱乐卡管理", "会员卡编号已经存在，请输入未被使用的会员卡编号。"},
         {"200009", "", "Kestrun科技", "请选择会员卡类型!"},
@@ -154,12 +183,69 @@ TEST_F(MemCardInfo, TheNumberBoxTakesDigitsAndBlanksAndStopsTheHint)
 {
     TfrmMemCardInfo form(*dm, nullptr);
     form.show();
+    QApplication::processEvents();
     EXPECT_TRUE(form.Timer->isActive());
     EXPECT_TRUE(form.PanelHint->isVisible());
+    // Borderless over the card list, the form draws a frame of its own.
+    auto *border = form.findChild<QFrame *>("FormBorder");
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->geometry(), form.rect());
+    EXPECT_GT(border->lineWidth(), 0);
+    // The fields stay where they are when the hint hides: a click aimed at one lands on it.
+    const auto place = [&form](QWidget *w) { return QRect(w->mapTo(&form, QPoint()), w->size()); };
+    const QRect caption = place(form.LabelA), notebook = place(form.Notebook), ok = place(form.BtnOK);
     QTest::keyClicks(form.DBEditCardNo, "1 a");
+    QApplication::processEvents();
     EXPECT_EQ(form.DBEditCardNo->text(), "1 ");
     EXPECT_FALSE(form.Timer->isActive());
     EXPECT_FALSE(form.PanelHint->isVisible());
+    EXPECT_EQ(place(form.LabelA), caption);
+    EXPECT_EQ(place(form.Notebook), notebook);
+    EXPECT_EQ(place(form.BtnOK), ok);
+    ui::testing::saveScreenshot(&form, "card-details");
+}
+
+// Keys that type nothing (arrows, Home, Delete) end the hint too and still work
+// in the box; a click on the box's frame puts the focus in the box.
+TEST_F(MemCardInfo, AnyKeyStopsTheHintAndTheFrameFocusesTheBox)
+{
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Home, Qt::Key_Delete, Qt::Key_Shift}) {
+        SCOPED_TRACE(key);
+        TfrmMemCardInfo form(*dm, nullptr);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QTest::mouseClick(form.Shape99, Qt::LeftButton, {}, QPoint(1, 1));
+        EXPECT_TRUE(form.DBEditCardNo->hasFocus()) << "a click on the frame focuses the number box";
+        ASSERT_TRUE(form.Timer->isActive());
+        QTest::keyClick(form.DBEditCardNo, key);
+        EXPECT_FALSE(form.Timer->isActive());
+        EXPECT_FALSE(form.PanelHint->isVisible());
+    }
+    TfrmMemCardInfo form(*dm, nullptr);
+    form.show();
+    QTest::keyClicks(form.DBEditCardNo, "1234");
+    QTest::keyClick(form.DBEditCardNo, Qt::Key_Left);
+    QTest::keyClick(form.DBEditCardNo, Qt::Key_Delete);
+    EXPECT_EQ(form.DBEditCardNo->text(), "123") << "editing keys still edit";
+}
+
+// A new card's audit date starts at today and is stored so; a trailing blank
+// after five digits is refused, not stored.
+TEST_F(MemCardInfo, NewCardAuditDateIsTodayAndANumberIsCheckedTrimmed)
+{
+    auto form = newCardForm("200001", "金卡");
+    EXPECT_EQ(form->DBDateCheck->date(), QDate::currentDate());
+    QTest::mouseClick(form->BtnOK, Qt::LeftButton);
+    EXPECT_EQ(scalar("select 核对日期 from T_会员卡信息 where 会员卡编号 = '200001'").toString(), today());
+
+    auto blank = newCardForm("20000 ", "金卡");
+    EXPECT_EQ(blank->DBEditCardNo->text(), "20000 ");
+    boxes.clear();
+    QTest::mouseClick(blank->BtnOK, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "必须输入会员卡编号或会员卡编号长度为6位!");
+    EXPECT_EQ(scalar("select count(*) from T_会员卡信息 where 会员卡编号 like '20000%'").toInt(), 1);
 }
 
 TEST_F(MemCardInfo, MakingACardNeedsASavedCardAndAWorkingReader)
@@ -229,6 +315,7 @@ TEST_F(MemCardInfo, PointsExchangeUpToTheCardsPoints)
     const auto exchange = [&](const QString &points) {
         ui::testing::onNextModal<TfrmInput>([&](TfrmInput *input) {
             EXPECT_EQ(input->windowTitle(), "请输入兑换分数(正数):");
+            EXPECT_EQ(input->Label->text(), "请输入兑换分数(正数):");
             input->Edit->lineEdit()->selectAll();
             QTest::keyClicks(input->Edit->lineEdit(), points);
             QTest::mouseClick(input->BitBtn1, Qt::LeftButton);
@@ -238,16 +325,74 @@ TEST_F(MemCardInfo, PointsExchangeUpToTheCardsPoints)
     exchange("30");
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(scalar("select 积分 from T_会员卡信息 where 会员卡编号 = '100001'").toInt(), 0);
-    EXPECT_EQ(form.DBEditPoints->text(), "30") << "the display keeps the old points";
+    EXPECT_EQ(form.DBEditPoints->text(), "0") << "the points as stored after the exchange";
     exchange("1");
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().text, "积分兑换失败:超过最大可兑换积分数!!!");
     EXPECT_EQ(scalar("select 积分 from T_会员卡信息 where 会员卡编号 = '100001'").toInt(), 0);
+    EXPECT_EQ(form.DBEditPoints->text(), "0");
+}
+
+// The cashier clicks into each amount box of the recharge dialog and types;
+// the form then shows the balance and points as stored. A refusal comes on
+// the real box.
+TEST_F(MemCardInfo, AfterARechargeTheFormShowsTheBalanceAsStored)
+{
+    TfrmMemCardInfo form(*dm, nullptr, "100001", true);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(form.DBEditBalance->text(), "500.00");
+    // afterDialog: set up from inside the dialog, for the window that follows it.
+    const auto recharge = [&](const QString &credited, const QString &paid, std::function<void()> afterDialog = {}) {
+        ui::testing::onNextModal<TfrmInput>([=](TfrmInput *input) {
+            for (const auto &[box, text] : {std::pair{input->Edit->lineEdit(), credited}, std::pair{input->Edit2->lineEdit(), paid}}) {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+                QTest::keyClicks(box, text);
+            }
+            if (afterDialog)
+                afterDialog();
+            QTest::mouseClick(input->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(form.BtnMCPlusMoney, Qt::LeftButton);
+    };
+    recharge("200", "180");
+    EXPECT_DOUBLE_EQ(balance("100001"), 700);
+    EXPECT_EQ(form.DBEditBalance->text(), "700.00");
+    EXPECT_EQ(form.DBEditPoints->text(), scalar("select 积分 from T_会员卡信息 where 会员卡编号 = '100001'").toString());
+    EXPECT_EQ(money::Money::fromStoredVariant(scalar("select 实收金额 from T_会员卡充值记录明细 where 会员卡编号 = '100001'")),
+              money::Money::fromWhole(180));
+
+    useRealBoxes();
+    QList<RealBox> seen;
+    // The refused values come back in the dialog, which the cashier then leaves.
+    QString reopened;
+    recharge("2oo", "180", [&] {
+        ui::testing::onNextModal<QMessageBox>([&](QMessageBox *box) {
+            seen.append({box->text(), ui::Answer::Ok});
+            ui::testing::onNextModal<TfrmInput>([&](TfrmInput *again) {
+                reopened = again->Edit->lineEdit()->text();
+                QTest::mouseClick(again->BitBtn2, Qt::LeftButton);
+            });
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reopened.isEmpty(); }));
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].text, "充值金额或实收金额中，存在非数字的字符。\n\n请输入正确的充值金额或实收金额。");
+    EXPECT_EQ(reopened, "2oo");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_DOUBLE_EQ(balance("100001"), 700);
+    EXPECT_EQ(form.DBEditBalance->text(), "700.00");
 }
 
 TEST_F(MemCardInfo, EditSavesTheMemberAndNeverTheBalance)
 {
+    exec("update T_会员卡信息 set 余额 = 4385000, 累计消费金额 = 615000 where 会员卡编号 = '100001'");
     TfrmMemCardInfo form(*dm, nullptr, "100001", true);
+    EXPECT_EQ(form.DBEditBalance->text(), "438.50");
+    EXPECT_EQ(form.DBEditConsumed->text(), "61.50");
+    EXPECT_EQ(form.DBEditFace->text(), "500.00");
     EXPECT_FALSE(form.DBCBoxMemCardType->isEnabled());
     EXPECT_TRUE(form.DBEditCardNo->isReadOnly());
     EXPECT_TRUE(form.DBEditBalance->isReadOnly());
@@ -260,7 +405,7 @@ TEST_F(MemCardInfo, EditSavesTheMemberAndNeverTheBalance)
     EXPECT_EQ(scalar("select 城市 from T_会员档案 where 会员卡编号 = '100001'").toString(), "苏州");
     EXPECT_EQ(scalar("select 身高 from T_会员档案 where 会员卡编号 = '100001'").toString(), "170");
     EXPECT_EQ(scalar("select 姓名 from T_会员档案 where 会员卡编号 = '100001'").toString(), "张伟");
-    EXPECT_DOUBLE_EQ(balance("100001"), 500);
+    EXPECT_DOUBLE_EQ(balance("100001"), 438.5);
 }
 
 TEST_F(MemCardInfo, ReadOnlyHasNoSaveAndCountCardsShowUses)
@@ -279,7 +424,8 @@ TEST_F(MemCardInfo, ReadOnlyHasNoSaveAndCountCardsShowUses)
     EXPECT_EQ(form.LabelBalance->text(), "次数：");
     EXPECT_EQ(form.LabelConsumed->text(), "累计消费次数：");
     EXPECT_TRUE(form.Label39->isVisible());
-    EXPECT_EQ(form.DBEditBalance->text(), "10");
+    EXPECT_EQ(form.DBEditBalance->text(), "10") << "uses, no decimals";
+    EXPECT_EQ(form.DBEditConsumed->text(), "0");
     QTest::mouseClick(form.BtnCancel, Qt::LeftButton);
     EXPECT_EQ(form.result(), QDialog::Rejected);
 }
@@ -293,6 +439,93 @@ TEST_F(MemCardInfo, RecordPagesShowTheCardsRecharges)
     ASSERT_EQ(form.DBAdvGridPushMoneyHis->model()->rowCount(), 1);
     EXPECT_EQ(form.DBAdvGridPushMoneyHis->model()->index(0, 1).data().toString(), "100");
     EXPECT_EQ(form.DBAdvGridPushMoneyHis->model()->index(0, 6).data().toString(), "王丽");
+}
+
+// The number refusal in the platform's own box; the number box has the focus afterwards.
+TEST_F(MemCardInfo, TheRealBoxRefusesATrailingBlankNumber)
+{
+    auto form = newCardForm("20000 ", "金卡");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ui::setDialogService(nullptr);
+    QString said;
+    ui::testing::onNextModal<QMessageBox>([&](QMessageBox *box) {
+        said = box->windowTitle() + " " + box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(form->BtnOK, Qt::LeftButton);
+    ui::setDialogService(&boxes);
+    EXPECT_EQ(said, "Kestrun科技 必须输入会员卡编号或会员卡编号长度为6位!");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(scalar("select count(*) from T_会员卡信息 where 会员卡编号 like '20000%'").toInt(), 0);
+}
+
+// Two workstations hold the same card's form: the later save finds the card
+// as the earlier one left it and is refused with the real box; nothing of the
+// earlier save is overwritten and the refused form stays open with its edits.
+TEST_F(MemCardInfo, TheLaterOfTwoSavesOfOneCardGetsTheBoxAndOverwritesNothing)
+{
+    TfrmMemCardInfo first(*dm, nullptr, "100001", true);
+    TfrmMemCardInfo second(secondWorkstation(), nullptr, "100001", true);
+    first.show();
+    second.show();
+    auto *city = qobject_cast<QLineEdit *>(first.MemberControls.value("城市"));
+    city->clear();
+    typeText(city, "苏州");
+    QTest::mouseClick(first.BtnOK, Qt::LeftButton);
+    ASSERT_EQ(first.result(), QDialog::Accepted);
+
+    auto *mobile = qobject_cast<QLineEdit *>(second.MemberControls.value("手机"));
+    mobile->clear();
+    QTest::keyClicks(mobile, "13811112222");
+    second.DBEditChecker->clear();
+    typeText(second.DBEditChecker, "李娜");
+    EXPECT_EQ(clickAnsweringTheRealBox(second.BtnOK), "Kestrun科技|" + kRowChangedElsewhere);
+    EXPECT_TRUE(second.isVisible());
+    EXPECT_EQ(mobile->text(), "13811112222") << "the refused edits stay in the form";
+    EXPECT_EQ(scalar("select 城市 from T_会员档案 where 会员卡编号 = '100001'").toString(), "苏州");
+    EXPECT_NE(scalar("select 手机 from T_会员档案 where 会员卡编号 = '100001'").toString(), "13811112222");
+    EXPECT_NE(scalar("select 核对人姓名 from T_会员卡信息 where 会员卡编号 = '100001'").toString(), "李娜");
+
+    // Opened again, the form shows the first save and saves over it.
+    TfrmMemCardInfo again(secondWorkstation(), nullptr, "100001", true);
+    again.show();
+    QTest::mouseClick(again.BtnOK, Qt::LeftButton);
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+    EXPECT_EQ(scalar("select 城市 from T_会员档案 where 会员卡编号 = '100001'").toString(), "苏州");
+}
+
+// What else another workstation may do to the card under an open form: each
+// is refused with the box and writes nothing (no member row for a card that is gone).
+TEST_F(MemCardInfo, ASaveOverACardChangedOrDeletedElsewhereWritesNothing)
+{
+    const struct {
+        const char *name;
+        const char *elsewhere;
+    } cases[] = {
+        {"card values changed", "update T_会员卡信息 set 截止日期 = '2030-12-31' where 会员卡编号 = '100001'"},
+        {"member row added", "insert into T_会员档案 (会员卡编号, 姓名) values ('100002', '赵敏')"},
+        {"card deleted", "delete from T_会员卡信息 where 会员卡编号 = '100002'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString card = QString::fromUtf8(c.name) == "card values changed" ? "100001" : "100002";
+        exec("delete from T_会员档案 where 会员卡编号 = '100002'");
+        TfrmMemCardInfo form(*dm, nullptr, card, true);
+        form.show();
+        exec(QString::fromUtf8(c.elsewhere));
+        const QVariant membersBefore = scalar("select count(*) from T_会员档案");
+        form.DBMemoState->clear();
+        typeText(form.DBMemoState, "已核对");
+        boxes.clear();
+        QTest::mouseClick(form.BtnOK, Qt::LeftButton);
+        EXPECT_EQ(boxTexts(), QStringList{"Kestrun科技|" + kRowChangedElsewhere});
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        EXPECT_EQ(scalar("select count(*) from T_会员档案"), membersBefore);
+        EXPECT_EQ(scalar("select count(*) from T_会员卡信息 where 状态描述 = '已核对'").toInt(), 0);
+    }
+    EXPECT_EQ(scalar("select count(*) from T_会员档案 m where not exists "
+                     "(select 1 from T_会员卡信息 c where c.会员卡编号 = m.会员卡编号)").toInt(), 0);
 }
 
 } // namespace tillora

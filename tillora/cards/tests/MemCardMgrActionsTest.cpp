@@ -12,28 +12,27 @@ namespace tillora {
 
 namespace {
 
-// Records every action call; each may also change the database as the real window would.
+// Records every action call and the owner it was given; each may also change
+// the database as the real window would.
 struct RecordedActions {
     QStringList calls;
+    QList<QWidget *> owners;
     std::function<void()> sideEffect;
 
     MemberCardActions actions()
     {
-        return {[this](const QString &cardNo, bool editable) {
-                    calls << "details " + cardNo + (editable ? " editable" : " read-only");
-                    if (sideEffect)
-                        sideEffect();
+        return {[this](QWidget *owner, const QString &cardNo, bool editable) {
+                    record(owner, "details " + cardNo + (editable ? " editable" : " read-only"));
                 },
-                [this] {
-                    calls << "new card";
-                    if (sideEffect)
-                        sideEffect();
-                },
-                [this](const QString &cardNo) {
-                    calls << "recharge " + cardNo;
-                    if (sideEffect)
-                        sideEffect();
-                }};
+                [this](QWidget *owner) { record(owner, "new card"); },
+                [this](QWidget *owner, const QString &cardNo) { record(owner, "recharge " + cardNo); }};
+    }
+    void record(QWidget *owner, const QString &call)
+    {
+        calls << call;
+        owners << owner;
+        if (sideEffect)
+            sideEffect();
     }
 };
 
@@ -44,16 +43,19 @@ protected:
     RecordedActions recorded;
 };
 
-TEST_F(MemCardMgrActions, OpenAndDoubleClickShowTheCurrentCardsDetailsWithoutReloading)
+TEST_F(MemCardMgrActions, OpenAndDoubleClickShowTheCurrentCardsDetailsOwnedByTheListThenReload)
 {
-    recorded.sideEffect = [this] { addMemberCard({.number = "200009"}); };
+    // The details change the card's points as an exchange does; the list shows them afterwards.
+    recorded.sideEffect = [this] { exec("update T_会员卡信息 set 积分 = 42 where 会员卡编号 = '100002'"); };
     openCardList(recorded.actions());
     pickCard("100002");
     list->ToolButton3->click();
+    EXPECT_EQ(list->dsMemCard.asString("会员卡编号"), "100002") << "the cursor stays on the card";
+    EXPECT_EQ(list->dsMemCard.asInteger("积分"), 42);
     TDModTestAccess::rights(*dm).CanEditMemberInfo = true;
     doubleClickRow(list->DBAdvStringGrid, 2);
     EXPECT_EQ(recorded.calls, (QStringList{"details 100002 read-only", "details 100003 editable"}));
-    EXPECT_EQ(listed(), (QStringList{"100001", "100002", "100003"})) << "no reload after the details";
+    EXPECT_EQ(recorded.owners, (QList<QWidget *>{list.get(), list.get()}));
 }
 
 TEST_F(MemCardMgrActions, NewCardIsIssuedAndTheListReloads)
@@ -62,6 +64,7 @@ TEST_F(MemCardMgrActions, NewCardIsIssuedAndTheListReloads)
     openCardList(recorded.actions());
     list->ToolBtn_OpenRoom->click();
     EXPECT_EQ(recorded.calls, (QStringList{"new card"}));
+    EXPECT_EQ(recorded.owners, (QList<QWidget *>{list.get()}));
     EXPECT_EQ(listed(), (QStringList{"100001", "100002", "100003", "200009"}));
     EXPECT_EQ(list->lblDisplayCount->text(), "总记录数：4");
 }
@@ -74,6 +77,7 @@ TEST_F(MemCardMgrActions, RechargeTakesTheCurrentCardAndTheListReloads)
     pickCard("100001");
     list->ToolButton8->click();
     EXPECT_EQ(recorded.calls, (QStringList{"recharge 100001"}));
+    EXPECT_EQ(recorded.owners, (QList<QWidget *>{list.get()}));
     ASSERT_TRUE(list->dsMemCard.locate("会员卡编号", "100001"));
     EXPECT_EQ(list->dsMemCard.asMoney("余额"), money::Money::fromWhole(800));
 

@@ -1,6 +1,8 @@
 // The card list's class tree, state boxes, number search and attribute search,
 // as an operator uses them; typed text is matched as typed.
 #include "MemberCardWindowFixture.h"
+#include "DataGrid.h"
+#include "ui/testing/Screenshot.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -67,6 +69,17 @@ TEST_F(MemCardMgrFilter, OpensOnEveryCardWithTheClassTreeAndTheCounts)
         EXPECT_TRUE(box->isChecked());
     EXPECT_FALSE(list->PanelSearch->isVisible());
     EXPECT_FALSE(list->ToolButton8->isEnabled()) << "王丽 has no recharge right here";
+
+    // Every number of the list reads from the right, the points too.
+    const QAbstractItemModel *cards = list->DBAdvStringGrid->model();
+    for (int column = 0; column < cards->columnCount(); ++column) {
+        const QString title = cards->headerData(column, Qt::Horizontal).toString();
+        if (title == "余额/次数" || title == "累计消费" || title == "积分") {
+            EXPECT_TRUE(cards->index(0, column).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight)
+                << title.toStdString();
+        }
+    }
+    ui::testing::saveScreenshot(list.get(), "card-list");
 }
 
 TEST_F(MemCardMgrFilter, RechargeIsEnabledWithTheRechargeRight)

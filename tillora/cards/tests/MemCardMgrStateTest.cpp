@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include "ui/testing/ModalDriver.h"
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -40,6 +42,24 @@ protected:
     }
 };
 
+// The question on the real box, answered with Enter: the list read again stays on the card.
+TEST_F(MemCardMgrState, AStateSetOnTheRealQuestionShowsInTheListAtTheSameCard)
+{
+    openCardList();
+    pickCard("100002");
+    useRealBoxes();
+    QList<RealBox> seen;
+    answerRealBox(seen, Qt::Key_Return);
+    QTest::mouseClick(list->BtnDJ, Qt::LeftButton);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].text, "是否设置此会员卡(100002)为<冻结>状态？");
+    EXPECT_EQ(cardState("100002"), 1);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->dsMemCard.asString("会员卡编号"), "100002");
+    EXPECT_EQ(list->dsMemCard.asInteger("状态代码"), 1);
+    EXPECT_EQ(buttonsDown(), "冻结");
+}
+
 TEST_F(MemCardMgrState, TheStateButtonsFollowTheRowClickedOrReachedByKey)
 {
     addMemberCard({.number = "200001", .state = 1});
@@ -67,7 +87,7 @@ TEST_F(MemCardMgrState, ReportingAFrozenCardLostAfterYes)
     const QVariantList before = balanceAndPoints("200001");
     boxes.answerNext(ui::Answer::Yes);
     QTest::mouseClick(list->BtnGS, Qt::LeftButton);
-    expectQuestion("是否设置此会员卡为<挂失>状态？");
+    expectQuestion("是否设置此会员卡(200001)为<挂失>状态？");
     EXPECT_EQ(cardState("200001"), 2);
     EXPECT_EQ(balanceAndPoints("200001"), before);
     EXPECT_EQ(list->dsMemCard.asString("会员卡编号"), "200001");
@@ -82,7 +102,7 @@ TEST_F(MemCardMgrState, AnsweringNoLeavesTheCardAndRestoresTheButtons)
     pickCard("200001");
     boxes.answerNext(ui::Answer::No);
     QTest::mouseClick(list->BtnGS, Qt::LeftButton);
-    expectQuestion("是否设置此会员卡为<挂失>状态？");
+    expectQuestion("是否设置此会员卡(200001)为<挂失>状态？");
     EXPECT_EQ(cardState("200001"), 1);
     EXPECT_EQ(buttonsDown(), "冻结");
 }
@@ -94,7 +114,7 @@ TEST_F(MemCardMgrState, ReleasingThePressedButtonOfALostCardMakesItNormal)
     pickCard("200002");
     boxes.answerNext(ui::Answer::Yes);
     QTest::mouseClick(list->BtnGS, Qt::LeftButton);
-    expectQuestion("是否取消此会员卡的<挂失>状态？");
+    expectQuestion("是否取消此会员卡(200002)的<挂失>状态？");
     EXPECT_EQ(cardState("200002"), 0);
     EXPECT_EQ(buttonsDown(), "");
 }
@@ -103,7 +123,7 @@ TEST_F(MemCardMgrState, CancellingAndFreezingANormalCard)
 {
     openCardList();
     const std::tuple<QToolButton *, QString, int> presses[] = {
-        {list->BtnZX, "是否设置此会员卡为<注销>状态？", 3}, {list->BtnDJ, "是否设置此会员卡为<冻结>状态？", 1}};
+        {list->BtnZX, "是否设置此会员卡(100003)为<注销>状态？", 3}, {list->BtnDJ, "是否设置此会员卡(100003)为<冻结>状态？", 1}};
     for (const auto &[button, question, state] : presses) {
         SCOPED_TRACE(question.toStdString());
         pickCard("100003");
@@ -115,15 +135,54 @@ TEST_F(MemCardMgrState, CancellingAndFreezingANormalCard)
     }
 }
 
-TEST_F(MemCardMgrState, AStateChangeOnAnEmptyListChangesNoCard)
+TEST_F(MemCardMgrState, AStateChangeOnAnEmptyListAsksNothingAndChangesNoCard)
 {
     openCardList();
     QTest::keyClicks(list->EditSearchByNo, "999");
     ASSERT_TRUE(listed().isEmpty());
-    boxes.answerNext(ui::Answer::Yes);
     QTest::mouseClick(list->BtnDJ, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(scalar("select count(*) from T_会员卡信息 where 状态代码 <> 0").toInt(), 0);
     EXPECT_EQ(buttonsDown(), "");
+}
+
+// After every kind of reload the buttons show the row now current, and the
+// question names the card the update then changes: never the card clicked before.
+TEST_F(MemCardMgrState, AfterAReloadTheButtonsAndTheQuestionFollowTheCurrentRow)
+{
+    addMemberCard({.number = "200001", .state = 1});
+    addMemberCard({.number = "200002", .state = 2});
+    addMemberCard({.number = "300003", .classCode = "03", .state = 2});
+    openCardList();
+    struct Reload {
+        const char *how;
+        QString picked; // a lost card clicked before the reload
+        std::function<void()> run;
+        QString current;
+        QString down;
+    };
+    const Reload reloads[] = {
+        {"number search", "300003", [this] { QTest::keyClicks(list->EditSearchByNo, "2000"); }, "200001", "冻结"},
+        {"search cleared", "200002", [this] { list->EditSearchByNo->clear(); }, "100001", ""},
+        {"state boxes", "300003", [this] { clickBox(list->CheckBox0); }, "200001", "冻结"},
+        {"refresh", "300003", [this] { QTest::mouseClick(list->BtnRefresh, Qt::LeftButton); }, "200001", "冻结"},
+    };
+    for (const Reload &r : reloads) {
+        SCOPED_TRACE(r.how);
+        pickCard(r.picked);
+        ASSERT_EQ(buttonsDown(), "挂失");
+        r.run();
+        EXPECT_EQ(list->dsMemCard.asString("会员卡编号"), r.current);
+        EXPECT_EQ(buttonsDown(), r.down);
+    }
+
+    // The current row is the frozen 200001; pressing "冻结" up asks about it and thaws it alone.
+    boxes.answerNext(ui::Answer::Yes);
+    QTest::mouseClick(list->BtnDJ, Qt::LeftButton);
+    expectQuestion("是否取消此会员卡(200001)的<冻结>状态？");
+    EXPECT_EQ(cardState("200001"), 0);
+    EXPECT_EQ(cardState("300003"), 2) << "the lost card clicked before is untouched";
+    EXPECT_EQ(cardState("200002"), 2);
 }
 
 TEST_F(MemCardMgrState, AFrozenCardIsRefusedAtTheSalesScreenAndByQuickDeductionThenLost)
@@ -144,7 +203,7 @@ TEST_F(MemCardMgrState, AFrozenCardIsRefusedAtTheSalesScreenAndByQuickDeductionT
     SettlementTenders tenders;
     tenders.card = "1";
     tenders.cardMoney = money::Money::fromWhole(38);
-    EXPECT_EQ(dm->CommitOrderDish(kBill, money::Money::fromWhole(38), tenders, "100001"), -1);
+    EXPECT_EQ(dm->CommitOrderDish(kBill, money::Money::fromWhole(38), tenders, "100001").code, -1);
     EXPECT_EQ(billState(), 0);
     form.reset();
 
@@ -164,6 +223,35 @@ TEST_F(MemCardMgrState, AFrozenCardIsRefusedAtTheSalesScreenAndByQuickDeductionT
     QTest::mouseClick(list->BtnGS, Qt::LeftButton);
     EXPECT_EQ(cardState("100001"), 2);
     EXPECT_DOUBLE_EQ(cardBalance("100001"), 500);
+}
+
+// The platform's own question box, answered in its own event loop: it names
+// the card of the row now current after a search, and "否" changes nothing.
+TEST_F(MemCardMgrState, TheRealQuestionBoxNamesTheCurrentCard)
+{
+    addMemberCard({.number = "200001", .state = 1});
+    addMemberCard({.number = "300003", .state = 2});
+    openCardList();
+    pickCard("300003");
+    QTest::keyClicks(list->EditSearchByNo, "2000");
+    ui::setDialogService(nullptr); // the real boxes
+    QStringList asked;
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        ui::testing::onNextModal<QMessageBox>([&](QMessageBox *box) {
+            asked << box->windowTitle() + " " + box->text() + (list->BtnDJ->isChecked() ? " (down)" : " (up)");
+            box->button(answer)->click();
+        });
+        QTest::mouseClick(list->BtnDJ, Qt::LeftButton);
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(cardState("200001"), 1);
+            EXPECT_EQ(buttonsDown(), "冻结") << "the button shows the card's state again";
+        }
+    }
+    ui::setDialogService(&boxes);
+    EXPECT_EQ(asked, QStringList(2, "VQ会员管理 是否取消此会员卡(200001)的<冻结>状态？ (up)"));
+    EXPECT_EQ(cardState("200001"), 0);
+    EXPECT_EQ(cardState("300003"), 2);
+    EXPECT_EQ(buttonsDown(), "");
 }
 
 } // namespace tillora

@@ -4,6 +4,8 @@
 #include "TfrmMemSms.h"
 #include <QDateEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include "ui/testing/ModalDriver.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -165,6 +167,57 @@ TEST_F(MemSms, AnsweringNoQueuesNothingAndKeepsTheForm)
     EXPECT_EQ(boxes.count(), 1);
     EXPECT_EQ(scalar("select count(*) from sms_queue").toInt(), 0);
     EXPECT_TRUE(sms->isVisible());
+}
+
+// A single quote typed first: the quote rule closes it at the end, also when
+// the typed text already fills the 128 characters the box takes; the closing
+// quote stays on screen and goes out with the message.
+TEST_F(MemSms, TheClosingQuoteSurvivesTheLengthLimit)
+{
+    const struct {
+        int typed;
+        QString sent;
+    } cases[] = {
+        {127, "\"" + QString(126, 'x') + "\""},
+        {128, "\"" + QString(127, 'x') + "\""},
+        {129, "\"" + QString(127, 'x') + "\""}, // the box kept 128 of the 129 typed
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        exec("delete from sms_queue");
+        auto form = std::make_unique<TfrmMemSms>(*dm);
+        form->show();
+        typeText(form->Memo1, "'" + QString(c.typed - 1, 'x'));
+        boxes.answerNext(ui::Answer::Yes);
+        form->RzButton1->click();
+        EXPECT_EQ(form->Memo1->toPlainText(), c.sent);
+        const QList<QVariantList> rows = queued();
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.first().at(4).toString(), c.sent);
+        EXPECT_EQ(rows.first().at(4).toString().count('"') % 2, 0);
+    }
+}
+
+// The question and the closing message in the platform's own boxes; the memo
+// already shows the closed quote while the question is open.
+TEST_F(MemSms, TheRealBoxesAskThenConfirm)
+{
+    typeMessage("A:'" + QString(125, 'x')); // the 128 characters the box takes
+    ui::setDialogService(nullptr);
+    QStringList said;
+    ui::testing::onNextModal<QMessageBox>([&](QMessageBox *question) {
+        said << question->text() + " " + QString::number(sms->Memo1->toPlainText().size());
+        ui::testing::onNextModal<QMessageBox>([&](QMessageBox *done) {
+            said << done->text();
+            done->button(QMessageBox::Ok)->click();
+        });
+        question->button(QMessageBox::Yes)->click();
+    });
+    sms->RzButton1->click();
+    ui::setDialogService(&boxes);
+    EXPECT_EQ(said, (QStringList{"确认发送短信？ 129", "短信已经提交，请再次检查短信平台已开启!!!"}));
+    ASSERT_FALSE(queued().isEmpty());
+    EXPECT_EQ(queued().first().at(4).toString(), "A:\"" + QString(125, 'x') + "\"");
 }
 
 } // namespace tillora

@@ -75,8 +75,10 @@ protected:
     // The list's details action, recorded.
     MemberCardActions recordingDetails()
     {
-        return {[this](const QString &cardNo, bool editable) { details << cardNo + (editable ? " editable" : ""); }, {},
-                {}};
+        return {[this](QWidget *, const QString &cardNo, bool editable) {
+                    details << cardNo + (editable ? " editable" : "");
+                },
+                {}, {}};
     }
 
     SimulatedCardReader reader;

@@ -61,6 +61,7 @@ struct MemberDetails {
     QStringList values;                  // parallel to columns()
     QString value(const QString &column) const;
     void setValue(const QString &column, const QString &text);
+    bool operator==(const MemberDetails &) const = default;
 };
 
 // The card row (T_会员卡信息) as the detail form shows it.
@@ -77,6 +78,15 @@ struct CardDetails {
 struct CardEdits {
     QString endDate, checker, checkDate, stateDescription;
     money::Money paid;
+    static CardEdits of(const CardDetails &card);
+    bool operator==(const CardEdits &) const = default;
+};
+
+// A card and its member as the detail form read them, and as it saves them.
+struct CardDetailsEdit {
+    CardEdits card;
+    MemberDetails member;
+    bool operator==(const CardDetailsEdit &) const = default;
 };
 
 // A new card as the detail form issues it.

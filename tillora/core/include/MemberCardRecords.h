@@ -1,4 +1,5 @@
 #pragma once
+#include "MemberCardTypes.h"
 #include "money/Money.h"
 #include <QList>
 #include <QString>
@@ -50,7 +51,7 @@ struct MemberCardFilter {
     enum class Kind { All, ClassAndState, Number, Attributes };
     Kind kind = Kind::All;
     QString classCode;  // ClassAndState: empty = every class
-    QList<int> states;  // ClassAndState: empty = every state
+    QList<TMemberCardState> states; // ClassAndState: empty = every state
     QString number;     // Number: 会员卡编号 contains it
     MemberCardSearch search; // Attributes
 };
@@ -59,6 +60,7 @@ struct MemberCardFilter {
 struct QuickDeductionResult {
     int result = 0;    // 0 charged; -1 card unusable, -2 balance low, -3 previous day open, others
     QString accountNo; // the bill booked, empty unless charged
+    QString reason;    // why it was refused (@ErrStr)
 };
 
 } // namespace tillora

@@ -3,6 +3,7 @@
 #include "FrontDeskRecords.h"
 #include "FrontDeskSettings.h"
 #include "MemberCardRecords.h"
+#include "ProcedureResult.h"
 #include "ReportRecords.h"
 #include "SysOptions.h"
 #include "db/Connection.h"
@@ -29,7 +30,9 @@ namespace tillora {
 class TDMod : public QObject {
     Q_OBJECT
 public:
-    enum class StartResult { Ok, ConnectionFailed, LogonCancelled };
+    // SettingsUnreadable: a settings file is there but cannot be read; start-up
+    // has said so on standard error and in the error box.
+    enum class StartResult { Ok, ConnectionFailed, LogonCancelled, SettingsUnreadable };
     // The log-on step of start-up: true once an operator has logged on through
     // LogOn, false when the operator gave up.
     using LogonStep = std::function<bool(TDMod &)>;
@@ -42,9 +45,11 @@ public:
     StartResult DataModuleCreate(const LogonStep &logon);
 
     // Steps of DataModuleCreate, usable on their own.
-    // false: the connection failed (and is closed). A database file (and data
+    // false: the connection failed (and is closed), or a settings file could
+    // not be read (SettingsUnreadable() then). A database file (and data
     // folder) that opening creates gets no group or other permissions.
     bool OpenConnection();
+    bool SettingsUnreadable() const { return m_settingsUnreadable; }
     // Why the last OpenConnection failed; empty after a success.
     QString ConnectionError() const { return m_connectionError; }
     // The log entry, the options and the reader settings; an error shows the error box.
@@ -122,8 +127,8 @@ public:
     BillSums DiscountableTotals(const QString &accountNo);
     // The card, its class and its member as the sales screen's card box needs them.
     MemberCardLookup LookUpMemberCard(const QString &cardNo, const QDate &today);
-    // usp_CommitOrderDish for the bill: 0 or the procedure's negative reason.
-    int CommitOrderDish(const QString &accountNo, money::Money billTotal, const SettlementTenders &tenders,
+    // usp_CommitOrderDish for the bill: 0, or the procedure's negative result with its @ErrStr.
+    ProcedureResult CommitOrderDish(const QString &accountNo, money::Money billTotal, const SettlementTenders &tenders,
                         const QString &cardNo);
 
     // --- member cards: card list, quick deduction, text messages
@@ -136,8 +141,8 @@ public:
     int SelectMemberCards(db::Dataset &list, const MemberCardFilter &filter);
     // The distinct non-empty 核对人姓名 of the cards, on ADOQuery.
     QStringList MemberCardAuditors();
-    // 状态代码 := state for the card (0 normal, 1 frozen, 2 lost, 3 cancelled); balance and points stay.
-    void SetMemberCardState(const QString &cardNo, int state);
+    // 状态代码 := state for the card; balance and points stay.
+    void SetMemberCardState(const QString &cardNo, TMemberCardState state);
     // usp_Tillora_Comsume: charges amount (a count or time card: one use) to the card for the operator.
     QuickDeductionResult TilloraConsume(const QString &cardNo, money::Money amount);
     // KR_MemberSMS: queues the message for the cards of the classes in cardTypeList ('01','03').
@@ -155,7 +160,8 @@ public:
 
     // --- administration: catalogue, operators, business parameters
     // The forms edit the current row of ADOQueryMenuType, ADOQueryMenu,
-    // ADOTableOperUserSet or ADOTableSysPare through these operations only.
+    // ADOTableOperUserSet, ADOTableSysPare, ADOTableMemberCardClass or
+    // ADOQueryServiceCharge through these operations only.
     enum class RowSave {
         Saved,
         ChangedElsewhere, // the row in the database is no longer the row as read (or is gone)
@@ -212,8 +218,12 @@ public:
     MemberDetails MemberOf(const QString &cardNo); // empty values without a member row
     // usp_MC_NewCard for the operator: card and member row.
     IssueResult IssueCard(const NewCard &card);
-    // The operator's changes of an existing card and its member row, in one transaction.
-    void SaveCardDetails(const QString &cardNo, const CardEdits &card, const MemberDetails &member);
+    // The card's editable values and its member row as the detail form shows them.
+    CardDetailsEdit CardDetailsEditOf(const QString &cardNo);
+    // The operator's changes of an existing card and its member row, in one
+    // transaction, unless the card is gone or its values differ from asRead
+    // (another workstation saved them meanwhile): then nothing is written.
+    RowSave SaveCardDetails(const QString &cardNo, const CardDetailsEdit &asRead, const CardDetailsEdit &edited);
     void SetCardSerial(const QString &cardNo, std::uint32_t serial);
     // usp_MC_ExchangePoints for the operator.
     PointsResult ExchangePoints(const QString &cardNo, qint64 points);
@@ -223,8 +233,9 @@ public:
     // --- backup, restore, opening initialisation
     // The backup folder: dbbackup/ in the program's folder, with a trailing '/'.
     QString BackupFolder() const;
-    // Backs the database up to BackupFolder() + backupFileName(when) and
-    // returns that path. Throws db::DbError (patronvault::BackupError).
+    // Backs the database up to BackupFolder() + backupFileName(when) (with
+    // " (2)", ... behind it when a backup of that second exists) and returns
+    // that path. Throws db::DbError (patronvault::BackupError).
     QString BackupDatabase(const QDateTime &when);
     // password is the system operator's (000000) password (启用状态 not looked at).
     bool SystemPasswordMatches(const QString &password);
@@ -244,7 +255,8 @@ public:
     // 单位名称 of the business parameters (empty without a row).
     QString BusinessName();
     // report := the rows of QX_000023 (all cashiers) or, with a cashier's
-    // code, QX_000024: the open day's bills of a bill type.
+    // code, QX_000024: the open day's bills of a bill type. The report
+    // openers leave the rows shown before when their query fails.
     void OpenDailyReport(db::Dataset &report, int roomType, int billType, const QString *cashierCode = nullptr);
     // ADOQueryAccountUnit := every column of the bills the query finds plus
     // 单号, by bill number; with state only the bills of that 帐单状态代码.
@@ -294,6 +306,10 @@ private:
     friend class TDModTestAccess; // the test library's way to set up an operator and options
 
     void SetOperator(const QString &code, const QString &name);
+    // A report form's data set := the rows of sql; a query that fails leaves
+    // the rows the form showed (db::Dataset::replaceQuery).
+    void OpenReportRows(db::Dataset &report, const QStringList &moneyFields, const QString &sql,
+                        const QVariantList &params);
 
     QString m_userName;
     QString m_userID;
@@ -325,6 +341,7 @@ private:
     QString m_catalog = QStringLiteral("Patronvault"); // the database on a server
     FrontDeskSettings m_settings;
     QString m_connectionError;
+    bool m_settingsUnreadable = false;
 };
 
 extern TDMod *DMod;

@@ -1,4 +1,8 @@
 #include "FrontDeskFixture.h"
+#include "ui/testing/ModalDriver.h"
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include "patronvault/Database.h"
 #include "patronvault/Operators.h"
 #include "patronvault/Password.h"
@@ -129,6 +133,28 @@ TDMod &FrontDeskFixture::openDataModule()
     DMod = dm.get();
     EXPECT_TRUE(dm->OpenConnection());
     return *dm;
+}
+
+void FrontDeskFixture::useRealBoxes()
+{
+    ui::setDialogService(nullptr);
+}
+
+void FrontDeskFixture::answerRealBox(QList<RealBox> &seen, int key)
+{
+    ui::testing::onNextModal<QMessageBox>([&seen, key](QMessageBox *box) {
+        const QMessageBox::StandardButton standard = box->standardButton(box->defaultButton());
+        seen.append({box->text(), standard == QMessageBox::Yes ? ui::Answer::Yes
+                                  : standard == QMessageBox::No ? ui::Answer::No
+                                  : standard == QMessageBox::Ok ? ui::Answer::Ok
+                                                                : ui::Answer::Cancel});
+        if (key == Qt::Key_Y || key == Qt::Key_N) {
+            const QMessageBox::StandardButton wanted = key == Qt::Key_Y ? QMessageBox::Yes : QMessageBox::No;
+            QTest::mouseClick(box->button(wanted), Qt::LeftButton);
+            return;
+        }
+        QTest::keyClick(box, Qt::Key(key));
+    });
 }
 
 } // namespace tillora

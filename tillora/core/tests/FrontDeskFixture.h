@@ -53,6 +53,20 @@ protected:
     // Creates DMod on the folder and opens its connection.
     TDMod &openDataModule();
 
+    // From here on the platform's real boxes (modal, with their own event loop)
+    // instead of the recording double: answer them with answerRealBox.
+    static void useRealBoxes();
+    // A real box seen when it opens: its text, the answer its default button
+    // gives, and the answer given.
+    struct RealBox {
+        QString text;
+        ui::Answer defaultAnswer = ui::Answer::Cancel;
+    };
+    // Answers the next real message box from inside its event loop with a key
+    // press (Enter: its default button) or a click (Qt::Key_Y, Qt::Key_N: that
+    // button), adding it to seen.
+    static void answerRealBox(QList<RealBox> &seen, int key);
+
     ui::testing::RecordingDialogs boxes;
     std::unique_ptr<TDMod> dm;
 

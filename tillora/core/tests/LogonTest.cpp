@@ -45,6 +45,7 @@ protected:
         addOperator("000002", "李四", "4321", true, false);
         addOperator("000001", "张三", "1234", true, true);
         addOperator("000003", "王五", "555", false, true);
+        exec("delete from T_经营参数"); // the row a new database starts with
         exec("insert into T_经营参数 (单位名称) values ('测试酒吧')");
         openDataModule();
     }

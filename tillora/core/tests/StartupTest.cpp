@@ -4,6 +4,11 @@
 #include "ui/testing/ModalDriver.h"
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QPushButton>
+#include "settings/BoundedRead.h"
+#include "ui/Dialogs.h"
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -69,6 +74,21 @@ protected:
     static constexpr uid_t kNobody = 65534;
     // A folder that every user can reach (the usual temporary folder may not be).
     inline static const QString kSharedTemp = QStringLiteral("/tmp/Tillora-XXXXXX");
+
+    // Writes a settings file as Windows editors save UTF-16: little endian, byte order mark, CRLF.
+    static void writeUtf16(const QString &file, const QString &text)
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray bytes("\xFF\xFE", 2);
+        const QString lines = QString(text).replace("\n", "\r\n");
+        for (const QChar c : lines) {
+            bytes.append(char(c.unicode() & 0xFF));
+            bytes.append(char(c.unicode() >> 8));
+        }
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
 
     static void writeServerName(const QString &folder, const QString &name)
     {
@@ -164,7 +184,12 @@ TEST_F(Startup, FailedStartWritesOneLineSayingWhyAndShowsNothing)
     const FailureCase cases[] = {
         {"unreachable server",
          [](const QString &folder) { writeServerName(folder, "dbserver01"); },
-         "on the server dbserver01"},
+         "服务器dbserver01上"},
+        {"unreachable server named in UTF-16",
+         [](const QString &folder) {
+             writeUtf16(folder + "/etc/DBConnSrv.ini", "[SQLServerCfg]\nSQLServerName=dbserver01\n");
+         },
+         "服务器dbserver01上"},
         {"corrupt database",
          [](const QString &folder) {
              QFile f(folder + "/data/Patronvault.sqlite");
@@ -216,6 +241,80 @@ TEST_F(Startup, FailedStartWritesOneLineSayingWhyAndShowsNothing)
         EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.reason))) << lines[0].toStdString();
         EXPECT_TRUE(run.standardError.endsWith('\n'));
         ::chmod(QFile::encodeName(folder.path() + "/data").constData(), 0755);
+    }
+}
+
+TEST_F(Startup, SettingsFilesSavedAsUtf16AreRead)
+{
+    // The database of the test, named by its file rather than by the default name.
+    writeUtf16(baseDir() + "/etc/DBConnSrv.ini", "[SQLServerCfg]\nSQLServerName=data/Patronvault.sqlite\n");
+    writeUtf16(baseDir() + "/etc/Credentials.ini", "[CardReader]\nSectorKey=A0A1A2A3A4A5\n");
+    ASSERT_TRUE(QFile::setPermissions(baseDir() + "/etc/Credentials.ini", QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_EQ(startAndLogOn(), TDMod::StartResult::Ok);
+    EXPECT_EQ(dm->ServerName(), "data/Patronvault.sqlite");
+    EXPECT_EQ(dm->Settings().sectorKey, "A0A1A2A3A4A5");
+}
+
+// A settings file that is there but cannot be read ends the start with one
+// line on standard error and the error box, and nothing is made in its stead.
+TEST_F(Startup, ASettingsFileThatCannotBeReadEndsTheStartSayingWhy)
+{
+    struct UnreadableCase {
+        const char *name;
+        const char *file;
+        std::function<void(const QString &path)> spoil;
+        const char *why;
+    };
+    const UnreadableCase cases[] = {
+        {"server settings are a folder", "DBConnSrv.ini", [](const QString &path) { QDir().mkpath(path); },
+         "DBConnSrv.ini: "},
+        {"server settings too large", "DBConnSrv.ini",
+         [](const QString &path) {
+             writeServerName(QFileInfo(path).absolutePath() + "/..", "dbserver01");
+             ASSERT_TRUE(QFile(path).resize(settings::kMaxSettingsFileSize + 1));
+         },
+         "more than 65536 bytes"},
+        {"credentials in broken UTF-16", "Credentials.ini",
+         [](const QString &path) {
+             writeUtf16(path, "[Database]\nUserID=desk\n");
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             f.write("x");
+             ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+         },
+         "Credentials.ini: it begins as UTF-16"},
+    };
+    ui::setDialogService(nullptr); // the real box, with its own event loop
+    for (const UnreadableCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("etc/") + c.file);
+        QDir().mkpath(folder.filePath("etc"));
+        c.spoil(path);
+        ASSERT_FALSE(HasFatalFailure());
+        TDMod desk(folder.path());
+        QString shown;
+        onNextModal<QMessageBox>([&](QMessageBox *box) {
+            shown = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        bool loggedOn = false;
+        testing::internal::CaptureStderr();
+        const TDMod::StartResult result = desk.DataModuleCreate([&](TDMod &) { return loggedOn = true; });
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(result, TDMod::StartResult::SettingsUnreadable);
+        EXPECT_FALSE(loggedOn);
+        EXPECT_FALSE(desk.ADOConnection().isOpen());
+        EXPECT_FALSE(QFile::exists(folder.filePath("data/Patronvault.sqlite")));
+        // The toolkit may add words of its own about the box.
+        const QStringList lines = err.split('\n').filter(QRegularExpression("^Tillora"));
+        EXPECT_EQ(lines.size(), 1) << err.toStdString();
+        if (lines.isEmpty())
+            continue;
+        EXPECT_TRUE(lines[0].startsWith("Tillora: Cannot read the settings file " + path + ": ")) << err.toStdString();
+        EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.why))) << err.toStdString();
+        EXPECT_EQ(shown, "设置文件无法读取，程序终止：" + lines[0].mid(9));
     }
 }
 
@@ -324,19 +423,49 @@ TEST_F(Startup, CredentialsOthersCanReadAreUsedWithOneWarning)
     }
 }
 
-TEST_F(Startup, WithoutOptionsRowTheOptionsStayClearedAndTheBaudErrorShowsOnce)
+TEST_F(Startup, ANewDatabaseStartsWithoutABoxOnItsDefaultParameters)
 {
-    exec("delete from T_经营参数");
     ASSERT_EQ(startAndLogOn(), TDMod::StartResult::Ok);
-    EXPECT_EQ(dm->ReaderPortIndex(), -1);
-    EXPECT_EQ(dm->ReaderBaud(), 0);
-    EXPECT_EQ(dm->SysOptions().SysOpt_PriceMode, "");
-    EXPECT_FALSE(dm->SysOptions().SysOpt_CanUsedStore);
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
-    EXPECT_EQ(boxes.last().text, "'' is not a valid integer value");
-    // The log entry came before the failing step.
-    EXPECT_EQ(scalar("select count(*) from operator_log").toInt(), 1);
+    EXPECT_EQ(boxes.count(), 0);
+    const TSysOptions &o = dm->SysOptions();
+    EXPECT_EQ(o.SysOpt_CompanyName, "");
+    EXPECT_EQ(o.SysOpt_ReadBaud, "9600");
+    EXPECT_EQ(o.SysOpt_MCPlusJF, 1000);
+    EXPECT_EQ(o.SysOpt_DiscountLimit, 100);
+    EXPECT_EQ(o.SysOpt_PriceMode, "单价1");
+    EXPECT_FALSE(o.SysOpt_CanUsedStore);
+    EXPECT_FALSE(o.SysOpt_CanUsedReader);
+    EXPECT_EQ(dm->ReaderPortIndex(), 0);
+    EXPECT_EQ(dm->ReaderBaud(), 9600);
+}
+
+TEST_F(Startup, MissingOrUnreadableParametersAreNamedInChineseOnceAndTheStartGoesOn)
+{
+    const struct {
+        const char *name;
+        const char *setUp; // statement on the parameters row
+        const char *text;
+    } cases[] = {
+        {"no row", "delete from T_经营参数", "经营参数尚未设置，请系统管理员在“经营参数”中设置！"},
+        {"blank baud", "update T_经营参数 set 波特率 = ''",
+         "经营参数“波特率”的值“”不是整数，请系统管理员在“经营参数”中改正！"},
+        {"baud with letters", "update T_经营参数 set 波特率 = '96OO'",
+         "经营参数“波特率”的值“96OO”不是整数，请系统管理员在“经营参数”中改正！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        exec("delete from T_经营参数");
+        exec("insert into T_经营参数 (单位名称) values ('测试')");
+        exec(QString::fromUtf8(c.setUp));
+        dm.reset();
+        ASSERT_EQ(startAndLogOn(), TDMod::StartResult::Ok);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
+        EXPECT_EQ(boxes.last().text, QString::fromUtf8(c.text));
+    }
+    // The log entry came before the failing step, once per start.
+    EXPECT_EQ(scalar("select count(*) from operator_log").toInt(), 3);
 }
 
 TEST_F(Startup, NullOptionColumnsTakeTheirDefaultsAndFillTheReaderSettings)

@@ -16,7 +16,8 @@ class TDMod;
 
 // The member consumption query: the cards that paid bills of the open day
 // or of a range of closed days, and the chosen card's bills of that period.
-// Reads only; a backwards range is refused with a box.
+// Reads only; a backwards range is refused with a box. "打印" prints both
+// lists as they are shown.
 class TfrmQueryMemConsume : public QDialog {
     Q_OBJECT
 public:
@@ -35,7 +36,7 @@ public:
     QLabel *LabelTo;
     QDateEdit *DatePick2;
     QToolButton *SpeedButton3; // "查询"
-    QToolButton *SpeedButton1; // "打印" (no action)
+    QToolButton *SpeedButton1; // "打印": prints both lists as shown
     QToolButton *SpeedButton2; // "关闭"
     DataGrid *DBAdvStringGrid1; // cards
     DataGrid *DBAdvStringGrid2; // the card's bills
@@ -48,6 +49,7 @@ public:
     void RadioGroup1Click();
     void SpeedButton3Click();
     void DBAdvStringGrid1Click();
+    void SpeedButton1Click();
     void SpeedButton2Click();
 
 private:
@@ -56,6 +58,7 @@ private:
 
     TDMod &m_dm;
     BillTables m_billTable = BillTables::Today;
+    QString m_billsCardNo; // the card whose bills the bill list holds
 };
 
 } // namespace tillora

@@ -62,8 +62,10 @@ public:
     void qrReportPreview(const print::PreparedReport &pages);
 
 protected:
-    // Grid columns of the derived report (field, title, format, alignment).
-    void SetGridColumns(const QList<db::DatasetModel::Column> &columns);
+    // Grid columns of the derived report (field, title, format, alignment,
+    // font and colour) and their widths in pixels, in column order (none: the
+    // grid's own); both hold whenever the grid is bound again.
+    void SetGridColumns(const QList<db::DatasetModel::Column> &columns, const QList<int> &widths = {});
     // Binds a data set as a derived form's layout does from the start.
     void SetDesignDataSet(db::Dataset *dataset);
 
@@ -71,10 +73,12 @@ private:
     void BindDataSet(db::Dataset *dataset);
     void AttachGrid();
     void DetachGrid();
+    void ApplyColumnWidths();
 
     db::Dataset *m_dsData = nullptr;
     std::unique_ptr<db::DatasetModel> m_model;
     QList<db::DatasetModel::Column> m_columns;
+    QList<int> m_columnWidths;
     QPointer<TfrmRepPreview> m_preview;
 };
 

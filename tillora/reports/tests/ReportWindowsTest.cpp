@@ -4,9 +4,17 @@
 #include "TfrmAccountReport.h"
 #include "TfrmMemCardReport.h"
 #include "TfrmQueryBusinessSum.h"
+#include "TfrmQueryAccountUnit.h"
 #include "TfrmQueryMemConsume.h"
 #include "print/PrintError.h"
+#include "ui/testing/GridText.h"
+#include "ui/testing/Screenshot.h"
+#include "ui/testing/ModalDriver.h"
+#include <QApplication>
+#include <QBrush>
 #include <QDateEdit>
+#include <QFont>
+#include <QMessageBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QToolButton>
@@ -59,6 +67,80 @@ TEST_F(ReportWindows, DailyReportPrintsItsRowsAndAMissingPrinterReachesTheErrorB
     print::setDirectPrintHandler({});
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.last().text.contains("没有默认打印机")) << boxes.last().text.toStdString();
+}
+
+TEST_F(ReportWindows, DailyReportGridKeepsItsColumnWidthsAndTheDarkRedDiscountAndGifts)
+{
+    sellTheDay();
+    TfrmAccountReport form(*dm);
+    form.show();
+    const auto expectLook = [&form](const char *when) {
+        SCOPED_TRACE(when);
+        const QAbstractItemModel *grid = form.DBAdvGrid->model();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->columnCount(), 16);
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QString title = grid->headerData(c, Qt::Horizontal).toString();
+            SCOPED_TRACE(title.toStdString());
+            EXPECT_EQ(form.DBAdvGrid->columnWidth(c), c == 0 ? 106 : 64);
+            const bool red = title == "折扣额" || title == "赠送额";
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                const QModelIndex cell = grid->index(row, c);
+                EXPECT_EQ(cell.data(Qt::FontRole).value<QFont>().bold(), red);
+                if (red)
+                    EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(185, 0, 0));
+                else
+                    EXPECT_FALSE(cell.data(Qt::ForegroundRole).isValid());
+            }
+        }
+    };
+    expectLook("the creation query");
+    QTest::mouseClick(form.sbCreateReport, Qt::LeftButton);
+    ASSERT_EQ(form.DBAdvGrid->model()->rowCount(), 3);
+    expectLook("a report built");
+    QTest::mouseClick(form.sbPrintPreview, Qt::LeftButton);
+    QTest::mouseClick(form.sbPrintPreview, Qt::LeftButton);
+    ASSERT_TRUE(form.GridOnDataSource());
+    expectLook("back from the preview");
+}
+
+// A report query that fails: the platform's error box, answered there; the
+// grid and what a print takes keep the rows shown before.
+TEST_F(ReportWindows, DailyReportWhoseQueryFailsKeepsItsRows)
+{
+    sellTheDay();
+    TfrmAccountReport form(*dm);
+    form.show();
+    QTest::mouseClick(form.sbCreateReport, Qt::LeftButton);
+    ASSERT_EQ(column(form.ADOQuery1, "帐单号"), (QStringList{A, B, C}));
+
+    conn.execute("ALTER TABLE T_帐单库 RENAME TO T_帐单库_aside");
+    choose(form.cbbAccountType, "废单(作废帐单)");
+    {
+        const ui::testing::PlatformBoxes platformBoxes(boxes);
+        QString shown;
+        ui::testing::onNextModal<QMessageBox>([&](QMessageBox *box) {
+            shown = box->windowTitle();
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(form.sbCreateReport, Qt::LeftButton);
+        EXPECT_EQ(shown, QApplication::applicationName());
+    }
+    EXPECT_EQ(column(form.ADOQuery1, "帐单号"), (QStringList{A, B, C}));
+    const QAbstractItemModel *grid = form.DBAdvGrid->model();
+    ASSERT_NE(grid, nullptr);
+    QStringList shownBills;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        shownBills << grid->index(row, 0).data().toString();
+    EXPECT_EQ(shownBills, (QStringList{A, B, C}));
+    QTest::mouseClick(form.sbPrint, Qt::LeftButton);
+    ASSERT_EQ(printer.count(), 1);
+    EXPECT_TRUE(printer.last().textValues().contains(A));
+
+    conn.execute("ALTER TABLE T_帐单库_aside RENAME TO T_帐单库");
+    QTest::mouseClick(form.sbCreateReport, Qt::LeftButton);
+    EXPECT_EQ(column(form.ADOQuery1, "帐单号"), QStringList{D});
 }
 
 TEST_F(ReportWindows, HistorySummaryWritesNoTotalRowAndShowsOneWhateverTheRange)
@@ -201,6 +283,70 @@ TEST_F(ReportWindows, MemberConsumptionListsTheCardsOfThePeriodAndTheChosenCards
     form.DatePick2->setDate(workDay());
     QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
     EXPECT_EQ(boxes.last().text, "起始日期不能晚于截至日期！");
+}
+
+// The bill number and time columns of the daily report, the bill query and
+// the member consumption query show every value whole, as a person reads it.
+TEST_F(ReportWindows, BillNumbersAndTimesShowWholeInTheirColumns)
+{
+    sellTheDay();
+    const auto expectWhole = [](const QAbstractItemView *grid, const QString &title) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_GT(grid->model()->rowCount(), 0);
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QString shown = ui::testing::shownCellText(grid, row, title);
+            EXPECT_FALSE(shown.isEmpty());
+            EXPECT_FALSE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        }
+    };
+    {
+        TfrmAccountReport form(*dm);
+        form.resize(1024, 700);
+        form.show();
+        QTest::mouseClick(form.sbCreateReport, Qt::LeftButton);
+        expectWhole(form.DBAdvGrid, "帐单号");
+        ui::testing::saveScreenshot(&form, "daily-report");
+    }
+    {
+        TfrmQueryAccountUnit form(*dm);
+        form.resize(1024, 700);
+        form.show();
+        QTest::mouseClick(form.RadioButton1, Qt::LeftButton);
+        QTest::mouseClick(form.SpeedButton8, Qt::LeftButton);
+        expectWhole(form.DBAdvStringGrid2, "帐单号");
+        ui::testing::saveScreenshot(&form, "bill-query");
+    }
+    {
+        TfrmQueryMemConsume form(*dm, nullptr, QDateTime(workDay(), QTime(15, 0)));
+        form.resize(1024, 700);
+        form.show();
+        QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+        clickRow(form.DBAdvStringGrid1, 0);
+        expectWhole(form.DBAdvStringGrid2, "帐单号");
+        expectWhole(form.DBAdvStringGrid2, "结算时间");
+        ui::testing::saveScreenshot(&form, "member-consumption");
+    }
+}
+
+// "打印" puts both lists on paper as the window shows them: the cards of the
+// period, then the chosen card's bills under its number.
+TEST_F(ReportWindows, MemberConsumptionPrintsBothListsAsShown)
+{
+    sellTheDay();
+    TfrmQueryMemConsume form(*dm, nullptr, QDateTime(workDay(), QTime(15, 0)));
+    form.show();
+    QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+    clickRow(form.DBAdvStringGrid1, 0);
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(printer.count(), 1);
+    const QStringList texts = printer.last().textValues();
+    const QString day = workDay().toString("yyyy-MM-dd");
+    const QStringList expected = {"会员卡消费查询", "查询日期:" + day, "会员卡列表", "100001", "500.00", "489.80",
+                                  "消费记录明细（卡号：100001）", B, C, "87.00", "43.20"};
+    for (const QString &text : expected)
+        EXPECT_TRUE(texts.contains(text)) << text.toStdString();
+    EXPECT_LT(texts.indexOf("489.80"), texts.indexOf(B)) << "the cards come first, then the bills";
+    EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 
 } // namespace tillora

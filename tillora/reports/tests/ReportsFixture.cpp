@@ -34,7 +34,7 @@ QString ReportsFixture::sell(const QList<QPair<QString, int>> &items, const Sett
     const QString bill = dm->CreateAccount();
     for (const auto &[item, count] : items)
         dm->OrderDish(bill, item, count);
-    const int result = dm->CommitOrderDish(bill, dm->BillTotals(bill).amount, tenders, cardNo);
+    const int result = dm->CommitOrderDish(bill, dm->BillTotals(bill).amount, tenders, cardNo).code;
     EXPECT_EQ(result, 0) << bill.toStdString();
     return bill;
 }

@@ -9,6 +9,8 @@ namespace tillora {
 // data set's cursor follow each other, so the row a cashier picks is the data
 // set's current row and a data set opened anew shows its first row picked.
 // keyPressed() is emitted after the grid has handled a key (the cursor has moved).
+// A column whose width cannot hold a title or value it shows is widened to it
+// each time the data set opens anew; no column is made narrower.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:

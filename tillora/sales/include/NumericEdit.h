@@ -7,8 +7,10 @@ namespace tillora {
 
 // An amount box: holds an amount typed or set, shown with the display format
 // "#.00" (two decimals, no leading zero before the point: 0 shows ".00").
-// Typing is limited to a sign, digits and one decimal point; the text is
-// formatted again when the box loses the focus.
+// Typing is limited to an amount without a sign and with at most two
+// decimals; the whole text is selected whenever the box gets the focus (Tab,
+// click or program), so what is typed replaces it; the text is formatted
+// again when the box loses the focus.
 class NumericEdit : public QLineEdit {
     Q_OBJECT
 public:

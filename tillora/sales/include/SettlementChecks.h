@@ -52,6 +52,13 @@ struct PaidAllowance {
 
 enum class Tender { Cash, Card, Voucher, Credit };
 
+// A Yes/No question before the settlement; one whose Yes takes more money
+// than is due has No as its default answer.
+struct SettlementQuestion {
+    QString text;
+    bool defaultNo = false;
+};
+
 struct SettlementCheck {
     enum class Outcome {
         Refused,     // show message with icon (caption "Kestrun科技") and stop
@@ -62,7 +69,7 @@ struct SettlementCheck {
     QString message;
     ui::Icon icon = ui::Icon::Error;
     Tender emptyTender = Tender::Cash;
-    QStringList questions;
+    QList<SettlementQuestion> questions;
     SettlementTenders tenders;
 };
 
@@ -70,7 +77,8 @@ SettlementCheck checkSettlement(const SettlementBill &bill, const SettlementCard
                                 const PaidAllowance &allowance);
 
 // The message for a result of usp_CommitOrderDish other than 0 (and for the
-// screen's own -9 and -10).
-QString settlementResultMessage(int code);
+// screen's own -9 and -10); for a result the screen has no words of its own,
+// the procedure's reason (@ErrStr), or the result code when it gave none.
+QString settlementResultMessage(int code, const QString &reason = {});
 
 } // namespace tillora

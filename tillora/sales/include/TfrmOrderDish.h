@@ -62,6 +62,9 @@ public:
     // The total (edShouldMoney) and the amount due (edFactMoney) as shown.
     money::Money BillTotal() const;
     money::Money AmountDue() const;
+    // What the other tender amount boxes leave of the amount due; 0 when they
+    // cover it or more (a tender is never filled with a negative amount).
+    money::Money RestOfDue(const NumericEdit *box) const;
     // total − discountable × (100 − rate) ÷ 100, rounded once to cents
     static money::Money DiscountedAmount(money::Money total, money::Money discountable, int rate);
     // Writes an amount into edShouldMoney, edFactMoney or EditSumMoney.
@@ -126,6 +129,7 @@ public:
     QLabel *Label14;            // card status line
     QLabel *Label10;            // member's name
     QLabel *Label15;            // balance
+    QLabel *LabelBalanceUnit;   // "元", or "次" for a count card's uses
     QLabel *Label19;            // discount rate with "%"
     QLabel *Label20;            // card kind
     QCheckBox *CheckBox3;       // "免   单"

@@ -1,6 +1,9 @@
 // The card number box: the lookup on every change, its status texts, and leaving the box.
 #include "NumericEdit.h"
+#include "DataGrid.h"
 #include "SettlementFixture.h"
+#include "ui/testing/Screenshot.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,7 +61,8 @@ TEST_F(OrderDishCard, AStoredValueCardWithDiscountLowersTheAmountDue)
     EXPECT_TRUE(f.CardValid);
     EXPECT_EQ(f.Label14->text(), "会员卡正常");
     EXPECT_EQ(f.Label10->text(), "张伟");
-    EXPECT_EQ(f.Label15->text(), "500");
+    EXPECT_EQ(f.Label15->text(), "500.00");
+    EXPECT_EQ(f.LabelBalanceUnit->text(), "元");
     EXPECT_EQ(f.Label19->text(), "90%");
     EXPECT_EQ(f.Label20->text(), "储值卡");
     EXPECT_DOUBLE_EQ(f.CardBalance.toDouble(), 500);
@@ -94,6 +98,26 @@ TEST_F(OrderDishCard, ADiscountCardOfAllDiscountableItemsAndTheSwitchThatKeepsTh
     EXPECT_EQ(f.edFactMoney->text(), "160.00");
     EXPECT_EQ(f.Label20->text(), "折扣卡");
     EXPECT_FALSE(f.Edit2->isEnabled());
+}
+
+// The card's status fills five empty lines of the tender box: the entry bar
+// and the grids stay where they were, so a click aimed at them still lands.
+TEST_F(OrderDishCard, TheWindowKeepsItsLayoutWhenTheCardStatusAppears)
+{
+    TfrmOrderDish &f = *form;
+    f.resize(1024, 700);
+    QApplication::processEvents();
+    const auto place = [&f](QWidget *w) { return QRect(w->mapTo(&f, QPoint()), w->size()); };
+    QWidget *watched[] = {f.EditMenuID, f.EditMenuName, f.EditCount, f.DBGridMenu, f.DBAdvStringGrid};
+    QList<QRect> before;
+    for (QWidget *w : watched)
+        before << place(w);
+    type("100001");
+    QApplication::processEvents();
+    ASSERT_EQ(f.Label14->text(), "会员卡正常");
+    for (int i = 0; i < int(std::size(watched)); ++i)
+        EXPECT_EQ(place(watched[i]), before[i]) << watched[i]->metaObject()->className();
+    ui::testing::saveScreenshot(&f, "sales-screen-with-card");
 }
 
 TEST_F(OrderDishCard, FailedLookupsShowTheirStatusAndLeaveNoCardInUse)
@@ -197,6 +221,42 @@ TEST_F(OrderDishCard, LeavingTheBoxWithoutAValidCardGivesUpTheCard)
     EXPECT_TRUE(f.CheckBox2->isChecked()) << "a valid card stays";
     EXPECT_TRUE(f.CardValid);
     EXPECT_EQ(f.Edit3->text(), "100001");
+}
+
+// A count card shows its uses (no "元") and, at 0 uses, cannot be used; a
+// count or time card pays its service without money, so the cash box is
+// unticked and shows no amount.
+TEST_F(OrderDishCard, CountCardsShowUsesAndNoBoxShowsMoneyNotTaken)
+{
+    addCard("200016", "21", 10, false, 100);
+    addCard("200017", "22", 0, false, 100);
+    addCard("200018", "21", 0, false, 100);
+    removeLine("0602");
+    removeLine("0601");
+    addItem("0601");
+    const struct {
+        const char *card;
+        const char *balance;
+        const char *unit;
+    } cases[] = {{"200016", "10", "次"}, {"200017", "0.00", "元"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.card);
+        if (!form->CheckBox1->isChecked())
+            click(form->CheckBox1); // the cashier ticks cash (again)
+        ASSERT_TRUE(form->CheckBox1->isChecked());
+        type(c.card);
+        ASSERT_TRUE(form->CardValid);
+        EXPECT_EQ(form->Label15->text(), c.balance);
+        EXPECT_EQ(form->LabelBalanceUnit->text(), c.unit);
+        EXPECT_FALSE(form->CheckBox1->isChecked());
+        EXPECT_DOUBLE_EQ(form->Edit1->value().toDouble(), 0);
+        EXPECT_DOUBLE_EQ(form->Edit2->value().toDouble(), 0);
+    }
+
+    type("200018");
+    EXPECT_EQ(form->Label14->text(), "会员卡余额不足");
+    EXPECT_FALSE(form->CardValid);
+    EXPECT_EQ(form->LabelBalanceUnit->text(), "元");
 }
 
 } // namespace tillora

@@ -64,13 +64,13 @@ TEST_F(OrderDishMoney, AmountsShowAlikeInTheGridTheBoxesAndTheReceipt)
     EXPECT_EQ(form->EditSumMoney->text(), "100003.82");
     EXPECT_EQ(form->Edit1->text(), "100003.82");
 
-    // Negative change: a voucher above the amount due leaves the cash box below zero.
+    // A voucher above the amount due leaves nothing for the cash box, never a negative amount.
     click(form->CheckBox4);
     typeAmount(form->Edit4, "100004.32");
     form->RecalcBill();
-    EXPECT_EQ(form->Edit1->text(), "-.50");
+    EXPECT_EQ(form->Edit1->text(), ".00");
     click(form->CheckBox4);
-    EXPECT_EQ(form->Edit1->text(), "-.50");
+    EXPECT_EQ(form->Edit1->text(), ".00");
     typeAmount(form->Edit1, "100003.82");
 
     boxes.answerNext(ui::Answer::Yes);

@@ -85,10 +85,10 @@ TEST_F(OrderDishReceipt, AStubCopyFollowsWhenTheStubSwitchIsSet)
 TEST_F(OrderDishReceipt, APrintingErrorStillClosesTheSettledBill)
 {
     print::setDirectPrintHandler([](const print::PreparedReport &) {
-        throw print::PrintError(QStringLiteral("There is no default printer."));
+        throw print::PrintError(QStringLiteral("没有默认打印机。"));
     });
     pressSettle();
-    EXPECT_EQ(boxes.last().text, "There is no default printer.");
+    EXPECT_EQ(boxes.last().text, "没有默认打印机。");
     EXPECT_EQ(boxes.last().icon, ui::Icon::Error);
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(billState(), 1);

@@ -226,7 +226,7 @@ TEST_F(OrderDishSettlement, ABoxWithoutANumberIsSetToZeroAndTheSettlementEndsSil
     click(form->CheckBox4);
     for (NumericEdit *box : {form->Edit1, form->Edit4}) {
         SCOPED_TRACE(box == form->Edit1 ? "cash" : "voucher");
-        typeAmount(box, "-");
+        typeAmount(box, ".");
         pressSettle();
         EXPECT_EQ(box->text(), ".00");
         EXPECT_TRUE(boxes.boxes().isEmpty());
@@ -327,7 +327,7 @@ TEST_F(OrderDishSettlement, RefusalCodesOfTheDatabaseShowTheirMessage)
         {"stock row gone", [this] { removeStock("0101"); }, [this] { setStock("0101", "120"); }, "库存不足"},
         {"stock sold meanwhile", [this] { setStock("0101", "1"); }, [this] { setStock("0101", "120"); }, "库存不足"},
         {"bill settled elsewhere", [this] { exec("update T_帐单库 set 帐单状态代码 = 2"); },
-         [this] { exec("update T_帐单库 set 帐单状态代码 = 0"); }, "未知错误"},
+         [this] { exec("update T_帐单库 set 帐单状态代码 = 0"); }, "帐单不存在或已结算，没有保存任何数据。"},
     };
     addItem("0101", 2); // 30, discountable
     useCard("100001");  // due 27

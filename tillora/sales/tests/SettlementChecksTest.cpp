@@ -101,7 +101,12 @@ TEST(SettlementChecks, FirstRefusalOrTheQuestionsInTheScreensOrder)
             EXPECT_EQ(check.emptyTender, c.emptyTender);
             break;
         case Outcome::Ask: {
-            EXPECT_EQ(check.questions, c.questions);
+            QStringList texts;
+            for (const SettlementQuestion &q : check.questions) {
+                texts << q.text;
+                EXPECT_EQ(q.defaultNo, q.text == overpaid) << q.text.toStdString(); // Yes would take too much
+            }
+            EXPECT_EQ(texts, c.questions);
             const SettlementTenders &t = check.tenders;
             EXPECT_EQ(t.cash + t.card + t.free + t.voucher + t.credit, c.flags);
             EXPECT_EQ(t.cashMoney + t.cardMoney + t.voucherMoney + t.creditMoney, yuan(c.paid));

@@ -1,4 +1,6 @@
 #include "receipt_fixture.h"
+#include "print/testing/LayoutCheck.h"
+#include "ui/testing/Screenshot.h"
 
 namespace tillora {
 
@@ -144,6 +146,38 @@ TEST_F(Receipt, ManyLinesGoOnToAFurtherPageUnderTheLineHeaderAgain)
     EXPECT_EQ(lines.size(), 15) << "every line prints once";
     EXPECT_EQ(receipt.pages[1].bands.first().name, "QRBandLargessTitle");
     EXPECT_EQ(receipt.pages[1].bands.last().name, "SummaryBand1");
+}
+
+// Both layouts painted on a picture, with long names and large numbers: no
+// text runs into another text or a rule, and a line's quantity stands apart
+// from its amount.
+TEST_F(Receipt, PaintedReceiptsKeepEveryTextClearOfTheOthers)
+{
+    addLine("0101", "青岛啤酒", 12.5, 4);
+    addLine("0202", "果盘(大)", 38, 12);
+    addLine("0303", "皇家礼炮21年苏格兰威士忌", 1680, 100);
+    addCard("000123", "01", 1234.5, 30);
+    billOnCard("000123");
+    auto form = salesForm();
+    form->QRLabel14->setText(">>>星光酒吧<<<");
+    form->QRLabel2->setText("消费小票(第一联)");
+    const print::PreparedReport sales = form->PrepareLayout();
+    EXPECT_EQ(print::testing::layoutFaults(sales).join(u'\n').toStdString(), "");
+    ui::testing::saveScreenshot(print::testing::pageImage(sales, 0, 300), "receipt-sales");
+
+    TfrmQRAccountUnit recharge(*dm, nullptr, 1);
+    recharge.QRLabel15->setText(">>>星光酒吧<<<");
+    recharge.QRLabel16->setText("消费小票(充值小票第一联)");
+    recharge.QRLabel57->setText(recharge.QRLabel57->text() + "000001");
+    recharge.QRLabel55->setText(recharge.QRLabel55->text() + "2024-03-09 20:00:00");
+    recharge.QRLabel68->setText(recharge.QRLabel68->text() + "000123" + "  (储值卡)");
+    recharge.QRLabel66->setText(recharge.QRLabel66->text() + "1234.5" + "元");
+    recharge.QRLabel75->setText(recharge.QRLabel75->text() + "11234.5" + "元");
+    recharge.QRLabel73->setText(recharge.QRLabel73->text() + "10000" + "元");
+    recharge.QRLabel76->setText(recharge.QRLabel76->text() + "30");
+    const print::PreparedReport receipt = recharge.PrepareLayout();
+    EXPECT_EQ(print::testing::layoutFaults(receipt).join(u'\n').toStdString(), "");
+    ui::testing::saveScreenshot(print::testing::pageImage(receipt, 0, 300), "receipt-recharge");
 }
 
 TEST_F(Receipt, RechargeLayoutPrintsTheCallersLabels)

@@ -9,6 +9,9 @@
 
 namespace db {
 
+struct FetchedRows;
+
+
 // A query or table opened into a client-side static cursor.
 //
 // Query mode: setSql() with '?' or ':name' placeholders; values through
@@ -48,6 +51,10 @@ public:
     void setMoneyFields(const QStringList &fields);
     QStringList moneyFields() const;
     int execSql(); // runs a statement that returns no rows; returns rows affected
+    // Opens the data set on sql with the positional values params in place of
+    // what it shows now. A statement that fails throws and leaves the data set
+    // as it was: its statement, values and rows (or closed, when it was).
+    void replaceQuery(const QString &sql, const QVariantList &params);
 
     // --- table mode
     void setTableName(const QString &table);
@@ -141,6 +148,7 @@ signals:
 
 private:
     struct Impl;
+    void openOn(FetchedRows &&fetched); // the rows of the statement just run
     Impl *d;
 };
 

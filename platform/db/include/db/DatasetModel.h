@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Dataset.h"
 #include <QAbstractTableModel>
+#include <QMap>
 #include <QPointer>
 
 namespace db {
@@ -21,6 +22,9 @@ public:
         QString title;
         QString displayFormat; // e.g. "0.00" for two decimals; empty: as stored
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        // Data of further roles, the same for every cell of the column (a
+        // font, a text colour), e.g. {Qt::FontRole, QFont}.
+        QMap<int, QVariant> cellRoles = {};
     };
     void setColumns(const QList<Column> &columns);
     QString fieldAt(int column) const;

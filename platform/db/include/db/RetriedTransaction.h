@@ -18,7 +18,10 @@ enum class TransactionEnd { Commit, Rollback };
 // embedded file still locked after the busy wait), it runs again from its
 // start, 16 times at most, after a random pause whose range doubles with each
 // attempt (up to half a second); from the fifth attempt on it runs alone
-// (beginAlone), so that no conflict undoes it. attempt must be safe to run
+// (beginAlone), so that no conflict undoes it. All attempts together wait at
+// most 20 s for other programs (the embedded engine's busy waits of the later
+// attempts are cut to what is left); then the call fails with a DbError that
+// says so. attempt must be safe to run
 // again. Inside an open transaction it runs once, in a savepoint, and a
 // conflict passes up to the transaction's owner; with the transaction rule
 // switched off for a test (setUnguardedTransactionsForTesting) it runs once.

@@ -16,13 +16,19 @@ std::optional<QString> readIniValue(const QString &path, const QString &section,
                                     const QString &key);
 
 // A settings file read once for several values; value() answers as
-// readIniValue() would for the file as it was read.
+// readIniValue() would for the file as it was read. The file is UTF-8 or
+// UTF-16 (SettingsText.h).
 class IniValues {
 public:
     static IniValues read(const QString &path);
     std::optional<QString> value(const QString &section, const QString &key) const;
+    // Why the file could not be read (it exists but cannot be opened or read,
+    // is larger than kMaxSettingsFileSize, or holds broken UTF-16); it then
+    // holds no values. Empty when it was read or does not exist.
+    QString problem() const { return m_problem; }
 
 private:
+    QString m_problem;
     struct Entry {
         QString section;
         QString key;

@@ -20,7 +20,7 @@ struct LevelsProgram { // Levelsbook: warehouse or "-1", user
 };
 using ModalLoader = std::variant<BillProgram, QueryProgram, LevelsProgram>;
 
-// The arguments as the class library counts them: each argument the system
+// The arguments the program reads from its command line: each argument the system
 // passes is one (blanks inside it were grouped by quotes), its double quotes
 // removed; an argument that is empty after that (an empty pair of quotes) is not
 // counted. The program name is not part of argv here.

@@ -18,7 +18,8 @@
  * the program, valid until the next call of an exported function; empty when
  * the window opened. The calling convention is the platform's C convention.
  *
- * Exports (the original's ordinals in brackets; ELF has no ordinals):
+ * Exports (their ordinal numbers in brackets, the numbers hosts call them by;
+ *          ELF has no ordinals, so hosts call them by name):
  *   UserParameter (1 and 2)  all six programs    no effect
  *   LoadBillImport (3)       all six programs    no effect
  *   LoadBillExport (4)       Issuebook           stock-out window, modal

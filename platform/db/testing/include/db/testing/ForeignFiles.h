@@ -17,6 +17,11 @@ const char *describe(ForeignFile kind);
 // Writes the file anew; throws DbError when it cannot.
 void writeForeignFile(const QString &path, ForeignFile kind);
 
+// Damages a database file of this system the way a failing disk does: the
+// first page of the table T_收银员 is overwritten with other bytes, while the
+// schema pages stay readable. Throws DbError when it cannot.
+void damageDatabaseFile(const QString &path);
+
 // SHA-256 of the file's bytes; empty when it cannot be read.
 QByteArray fileDigest(const QString &path);
 

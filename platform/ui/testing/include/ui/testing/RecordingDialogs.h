@@ -57,4 +57,17 @@ private:
     bool m_real = false;
 };
 
+// The platform's own boxes for its lifetime: a box then runs its own event
+// loop and is answered from there (onNextModal); the double is back afterwards.
+class PlatformBoxes {
+public:
+    explicit PlatformBoxes(RecordingDialogs &double_) : m_double(double_) { setDialogService(nullptr); }
+    ~PlatformBoxes() { setDialogService(&m_double); }
+    PlatformBoxes(const PlatformBoxes &) = delete;
+    PlatformBoxes &operator=(const PlatformBoxes &) = delete;
+
+private:
+    RecordingDialogs &m_double;
+};
+
 } // namespace ui::testing
