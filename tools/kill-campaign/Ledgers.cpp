@@ -14,14 +14,15 @@ const QString kLines = QStringLiteral("(SELECT 帐单号 FROM T_消费明细库 
 const QString kPayments = QStringLiteral("(SELECT 帐单号, 付款方式名称, 付款金额, 备注 FROM T_帐单付款方式明细 UNION ALL "
                                          "SELECT 帐单号, 付款方式名称, 付款金额, 备注 FROM T_历史帐单付款方式明细)");
 
-QString cardLedger()
+// The ledger of the card row named card (an alias or the table's name).
+QString cardLedger(const QString &card = QStringLiteral("c"))
 {
     // The face value is the opening credit; issuing writes no recharge row.
-    return QStringLiteral("c.面值金额 + COALESCE((SELECT SUM(r.充值金额) FROM T_会员卡充值记录明细 r "
-                          "WHERE r.会员卡编号 = c.会员卡编号), 0) "
+    return QStringLiteral("%2.面值金额 + COALESCE((SELECT SUM(r.充值金额) FROM T_会员卡充值记录明细 r "
+                          "WHERE r.会员卡编号 = %2.会员卡编号), 0) "
                           "- COALESCE((SELECT SUM(p.付款金额) FROM %1 p WHERE p.付款方式名称 = '会员卡' "
-                          "AND p.备注 = c.会员卡编号), 0)")
-        .arg(kPayments);
+                          "AND p.备注 = %2.会员卡编号), 0)")
+        .arg(kPayments, card);
 }
 
 struct Rule {
@@ -92,8 +93,7 @@ QStringList offenders(db::Connection &conn, const QString &rule, const QString &
 
 void balanceCardsToLedger(db::Connection &conn)
 {
-    conn.execute(QStringLiteral("UPDATE T_会员卡信息 SET 余额 = %1").arg(cardLedger().replace(QStringLiteral("c.会员卡编号"),
-                                                                                          QStringLiteral("T_会员卡信息.会员卡编号"))));
+    conn.execute(QStringLiteral("UPDATE T_会员卡信息 SET 余额 = %1").arg(cardLedger(QStringLiteral("T_会员卡信息"))));
 }
 
 } // namespace killcampaign

@@ -12,12 +12,13 @@ namespace ui::testing {
 namespace {
 
 // The modal window on top, or a dialog shown as a popup (a look-up), which
-// keeps its own event loop as a modal one does.
+// keeps its own event loop as a modal one does and lies above any modal window.
 QWidget *activeModal()
 {
-    if (QWidget *modal = QApplication::activeModalWidget())
-        return modal;
-    return qobject_cast<QDialog *>(QApplication::activePopupWidget());
+    // A popup opened from a modal window lies above it.
+    if (auto *popup = qobject_cast<QDialog *>(QApplication::activePopupWidget()))
+        return popup;
+    return QApplication::activeModalWidget();
 }
 
 } // namespace

@@ -190,7 +190,7 @@ TEST_F(ConnectionTest, ACorrectedChoiceConnects)
     createSysData();
     EXPECT_TRUE(SysData->Connection->isOpen());
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(boxes.last().text.startsWith("数据库无法连接：The database file ")) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.startsWith("数据库无法连接：数据库文件")) << boxes.last().text.toStdString();
     EXPECT_EQ(readDataLinkFile(dataLinkPath()), "Provider=SQLite;Data Source=" + databaseFile());
 }
 
