@@ -27,6 +27,7 @@ endif()
 # tillora_add_fuzzer(<name> SOURCES <files> SEEDS <folder>
 #                    [INCLUDES <folders>] [LIBS <static library targets, users first>]
 #                    [IMPORTED <imported targets such as Qt6::Core, users first>]
+#                    [SYSTEM_LIBS <libraries by name, e.g. pq, linked last>]
 #                    [OPTIONS <libFuzzer options>])
 # SOURCES are compiled with the instrumentation; LIBS are linked as the main
 # build made them (their include folders come along). The CTest test <name>
@@ -36,7 +37,7 @@ function(tillora_add_fuzzer name)
   if(NOT TILLORA_FUZZING)
     return()
   endif()
-  cmake_parse_arguments(F "" "SEEDS" "SOURCES;INCLUDES;LIBS;IMPORTED;OPTIONS" ${ARGN})
+  cmake_parse_arguments(F "" "SEEDS" "SOURCES;INCLUDES;LIBS;IMPORTED;SYSTEM_LIBS;OPTIONS" ${ARGN})
   if(NOT F_OPTIONS)
     set(F_OPTIONS -max_total_time=5)
   endif()
@@ -63,6 +64,9 @@ function(tillora_add_fuzzer name)
     set(dirs "$<FILTER:$<TARGET_PROPERTY:${target},INTERFACE_INCLUDE_DIRECTORIES>,EXCLUDE,^/usr/include/?$>")
     list(APPEND includes "$<$<BOOL:${dirs}>:${option}$<JOIN:${dirs},$<SEMICOLON>${option}>>")
     list(APPEND link "$<TARGET_LINKER_FILE:${target}>")
+  endforeach()
+  foreach(library ${F_SYSTEM_LIBS})
+    list(APPEND link -l${library})
   endforeach()
   foreach(target ${F_LIBS})
     list(APPEND depends ${target})

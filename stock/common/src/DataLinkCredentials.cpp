@@ -15,7 +15,7 @@ namespace {
 
 const QString kSection = QStringLiteral("DataLink");
 
-[[noreturn]] void fail(const QString &text)
+[[noreturn]] void failCredentials(const QString &text)
 {
     throw std::runtime_error(text.toStdString());
 }
@@ -63,19 +63,19 @@ QString dataLinkPassword(const QString &baseDir, const QString &user)
 void storeDataLinkLogin(const QString &baseDir, const QString &user, const QString &password)
 {
     if (user.contains(u'\n') || user.contains(u'\r') || password.contains(u'\n') || password.contains(u'\r'))
-        fail(QStringLiteral("A login cannot hold a line break."));
+        failCredentials(QStringLiteral("用户名和密码不能含有换行。"));
     const QString path = credentialsFilePath(baseDir);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        fail(QStringLiteral("Cannot create the folder of %1.").arg(path));
+        failCredentials(QStringLiteral("无法创建%1所在的文件夹。").arg(path));
 
     QStringList lines;
     QFile current(path);
     if (current.exists()) {
         if (!current.open(QIODevice::ReadOnly))
-            fail(QStringLiteral("Cannot read %1: %2").arg(path, current.errorString()));
+            failCredentials(QStringLiteral("无法读取%1：%2").arg(path, current.errorString()));
         const std::optional<QByteArray> bytes = settings::readAtMost(current);
         if (!bytes)
-            fail(QStringLiteral("%1 is larger than a settings file.").arg(path));
+            failCredentials(QStringLiteral("%1大于设置文件的上限。").arg(path));
         lines = QString::fromUtf8(*bytes).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
         while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
             lines.removeLast();
@@ -110,12 +110,12 @@ void storeDataLinkLogin(const QString &baseDir, const QString &user, const QStri
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        failCredentials(QStringLiteral("无法写入%1：%2").arg(path, file.errorString()));
     // Owner-only before the login is in it.
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const QByteArray bytes = (lines.join(QStringLiteral("\n")) + u'\n').toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit())
-        fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        failCredentials(QStringLiteral("无法写入%1：%2").arg(path, file.errorString()));
 }
 
 } // namespace stock

@@ -33,7 +33,7 @@ QString readDataLinkFile(const QString &path)
                  .arg(settings::kMaxSettingsFileSize));
     const std::optional<QString> decoded = settings::decodeSettingsText(*bytes);
     if (!decoded)
-        fail(QStringLiteral("The file %1 is not a data-link file: its UTF-16 text is broken.").arg(path));
+        fail(QStringLiteral("文件%1不是数据连接文件：它的UTF-16文本不完整。").arg(path));
     const QString &text = *decoded;
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     bool header = false;

@@ -57,8 +57,8 @@ void focusBox(QWidget *box, Way way)
     ASSERT_TRUE(box->hasFocus());
 }
 
-const QString kConfirm = QStringLiteral("是否【确认】落单？");
-const QString kOverpaid = QStringLiteral("实收金额大于应收金额，是否【确认】落单？");
+const QString kConfirmQuestion = QStringLiteral("是否【确认】落单？");
+const QString kOverpaidQuestion = QStringLiteral("实收金额大于应收金额，是否【确认】落单？");
 
 } // namespace
 
@@ -138,7 +138,7 @@ TEST_F(OrderDishTypedAmount, EnterAtTheRealOverpaymentQuestionTakesNothing)
     answerRealBox(seen, Qt::Key_Return);
     QTest::mouseClick(form->ToolButton1, Qt::LeftButton);
     ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0].text, kOverpaid);
+    EXPECT_EQ(seen[0].text, kOverpaidQuestion);
     EXPECT_EQ(seen[0].defaultAnswer, ui::Answer::No);
     EXPECT_EQ(billState(), 0);
     EXPECT_TRUE(form->isVisible());
@@ -151,7 +151,7 @@ TEST_F(OrderDishTypedAmount, EnterAtTheRealOverpaymentQuestionTakesNothing)
     answerRealBox(seen, Qt::Key_Return);
     QTest::mouseClick(form->ToolButton1, Qt::LeftButton);
     ASSERT_EQ(seen.size(), 2);
-    EXPECT_EQ(seen[1].text, kConfirm);
+    EXPECT_EQ(seen[1].text, kConfirmQuestion);
     EXPECT_EQ(seen[1].defaultAnswer, ui::Answer::Yes);
     EXPECT_EQ(billState(), 1);
     EXPECT_EQ(storedPayments(), (QList<std::pair<QString, money::Money>>{{"现金", money::Money::fromWhole(15)}}));
